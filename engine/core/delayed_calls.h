@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/weak_ref.h"
+
+namespace engine {
+
+class Component;
+
+// Calls run once after a delay, by name. The frame loop runs due calls after the
+// per-frame tasks. A call whose owner is destroyed is dropped.
+class DelayedCalls {
+ public:
+  struct Id {
+    uint64_t value = 0;
+  };
+
+  Id Start(const Component* owner, std::shared_ptr<LifeToken> ownerLife, std::string name, float delaySeconds,
+           std::function<void()> call, bool unscaled = false);
+  void Cancel(Id id);
+  void Cancel(const Component* owner, std::string_view name);
+  void CancelAll(const Component* owner);
+  bool IsPending(const Component* owner, std::string_view name) const;
+  bool IsPending(Id id) const;
+  void RunDue(double time, double realtime);
+  void Clear() { calls.clear(); }
+
+ private:
+  struct Call {
+    uint64_t id;
+    const Component* owner;
+    std::shared_ptr<LifeToken> ownerLife;
+    std::string name;
+    double due;
+    bool unscaled;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  std::vector<Call> calls;
+  uint64_t nextId = 1;
+};
+
+}  // namespace engine

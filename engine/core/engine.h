@@ -1,0 +1,88 @@
+// engine/core: the object model, the frame loop, tasks, delayed calls, events, time,
+// logging, random numbers, templates, settings and app information. Every other
+// engine module builds on it; it depends only on the standard library and
+// nlohmann-json (settings).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/delayed_calls.h"
+#include "engine/core/engine_system.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/task_scheduler.h"
+
+namespace engine {
+
+class Component;
+
+// Runs frames. One Engine exists at a time; game code reaches it through Instance().
+// Each frame: input, physics steps, Update, tasks, delayed calls, LateUpdate,
+// rendering, end-of-frame tasks, removal of destroyed objects, pending scene load.
+class Engine {
+ public:
+  explicit Engine(Clock& clock);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Instance();
+  static Engine* InstanceOrNull();
+
+  // Runs one frame with the time elapsed on the clock since the last one.
+  void Step();
+  bool InFrame() const { return inFrame; }
+
+  SceneManager& Scenes() { return *scenes; }
+  TaskScheduler& Tasks() { return tasks; }
+  DelayedCalls& Delayed() { return delayed; }
+  Clock& GetClock() { return clock; }
+
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+
+  // Frame-time cap, as engines do after a stall (seconds).
+  void SetMaximumDeltaTime(float seconds) { maximumDeltaTime = seconds; }
+
+  void RequestQuit(int exitCode = 0);
+  bool QuitRequested() const { return quitRequested; }
+  int ExitCode() const { return exitCode; }
+
+  // Number of components whose callbacks run each frame.
+  size_t ActiveComponentCount() const;
+
+ private:
+  friend class Component;
+  friend class GameObject;
+
+  void RegisterActive(Component* component);
+  void UnregisterActive(Component* component);
+  void QueueDestroy(GameObject* object);
+  void QueueDestroy(Component* component);
+  void RunStarts();
+  void RunFixedSteps(float unscaledDelta);
+  void FlushDestroyed();
+  void CompactActive();
+  template <typename F>
+  void ForEachActive(F&& call);
+
+  Clock& clock;
+  std::unique_ptr<SceneManager> scenes;
+  TaskScheduler tasks;
+  DelayedCalls delayed;
+  std::vector<EngineSystem*> systems;
+  std::vector<Component*> active;
+  bool activeHoles = false;
+  std::vector<Ref<Component>> pendingStart;
+  std::vector<Ref<GameObject>> destroyObjects;
+  std::vector<Ref<Component>> destroyComponents;
+  double lastClock = -1;
+  double fixedAccumulator = 0;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  bool inFrame = false;
+  bool quitRequested = false;
+  int exitCode = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/weak_ref.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+class Scene;
+
+// An object of the scene: a name, an activation flag, a transform in its parent's
+// space, children (owned) and components (owned). Destroy() is deferred to the end of
+// the frame; SetActive() acts at once and runs the enable/disable callbacks.
+class GameObject {
+ public:
+  // Creates an object under parent (keeping a local identity transform), or as a root
+  // of the active scene when parent is null.
+  static GameObject* Create(std::string name, GameObject* parent = nullptr);
+  // Marks the object (with its children) for removal at the end of the frame.
+  static void Destroy(GameObject* object);
+  static void Destroy(Component* component);
+  // Removes at once; for scene unloads and tests, never while the object runs a callback.
+  static void DestroyImmediate(GameObject* object);
+
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& Name() const { return name; }
+  void SetName(std::string value) { name = std::move(value); }
+  Ref<GameObject> GetRef() { return Ref<GameObject>(this, life); }
+  const std::shared_ptr<LifeToken>& Life() const { return life; }
+  bool IsDestroyPending() const { return destroyPending; }
+  Scene* GetScene() const;
+  int layer = 0;
+
+  // Activation.
+  bool ActiveSelf() const { return activeSelf; }
+  bool ActiveInHierarchy() const { return activeInHierarchy; }
+  void SetActive(bool value);
+
+  // Hierarchy.
+  GameObject* Parent() const { return parent; }
+  void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  size_t ChildCount() const { return children.size(); }
+  GameObject* Child(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  // Finds a descendant by a "/"-separated path of child names; null when absent.
+  GameObject* FindChild(std::string_view path) const;
+  bool IsChildOf(const GameObject* ancestor) const;
+
+  // Transform, local to the parent.
+  Vector3 LocalPosition() const { return localPosition; }
+  void SetLocalPosition(Vector3 p);
+  Quaternion LocalRotation() const { return localRotation; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 LocalScale() const { return localScale; }
+  void SetLocalScale(Vector3 s);
+  Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+  // Transform in world space.
+  Vector3 Position() const;
+  void SetPosition(Vector3 p);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 LossyScale() const;
+  const Matrix4x4& LocalToWorld() const;
+  Matrix4x4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+  Vector3 TransformPoint(Vector3 p) const { return LocalToWorld().MultiplyPoint(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocal().MultiplyPoint(p); }
+  // Bumped whenever this object's world transform may have changed.
+  uint64_t TransformVersion() const;
+
+  // Components.
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending) out.push_back(t);
+    return out;
+  }
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <typename T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+ private:
+  friend class Scene;
+  friend class SceneManager;
+  friend class Engine;
+  friend class Component;
+
+  explicit GameObject(std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshActivation();
+  void MarkTransformDirty();
+  void RemoveDestroyedComponents();
+  void RunDestroyCallbacks();
+  std::unique_ptr<GameObject> DetachFromOwner();
+  void AttachTo(GameObject* newParent, Scene* newScene, std::unique_ptr<GameObject> self);
+
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (const auto& child : children) child->CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name;
+  std::shared_ptr<LifeToken> life;
+  Scene* scene = nullptr;  // set on roots; children ask their root
+  GameObject* parent = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children;
+  std::vector<std::unique_ptr<Component>> components;
+  bool activeSelf = true;
+  bool activeInHierarchy = false;
+  bool destroyPending = false;
+
+  Vector3 localPosition;
+  Quaternion localRotation;
+  Vector3 localScale{1, 1, 1};
+  mutable Matrix4x4 worldMatrix;
+  mutable bool worldDirty = true;
+  mutable uint64_t transformVersion = 1;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return object ? object->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

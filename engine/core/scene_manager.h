@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// Scenes by name. A scene is built by a registered builder function; loading one
+// removes the previous scene's objects except those marked to survive scene loads.
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  SceneManager();
+  ~SceneManager();
+
+  static void Register(const std::string& name, Builder builder);
+  static bool IsRegistered(const std::string& name);
+
+  // Loads at the end of the current frame (or at once outside a frame).
+  void LoadScene(const std::string& name);
+  // Loads now; returns false (with a log line) for an unknown scene.
+  bool LoadSceneImmediate(const std::string& name);
+  bool HasPendingLoad() const { return !pendingLoad.empty(); }
+  void ProcessPendingLoad();
+
+  Scene& ActiveScene();
+  Scene& PersistentScene() { return *persistent; }
+  // Moves a root object into the scene that survives loads.
+  void DontDestroyOnLoad(GameObject* object);
+  // Calls visit for every object of the loaded scenes, depth first.
+  void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+  void UnloadAll();
+
+  // Raised after a scene has been built and activated, with its name.
+  Event<const std::string&> sceneLoaded;
+
+ private:
+  std::unique_ptr<Scene> active;
+  std::unique_ptr<Scene> persistent;
+  std::string pendingLoad;
+};
+
+}  // namespace engine

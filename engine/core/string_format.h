@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+template <typename T>
+std::string ToText(const T& value) {
+  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return std::string(std::string_view(value));
+  } else {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+  }
+}
+std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args);
+}  // namespace detail
+
+// Replaces {0}, {1}, ... in pattern with the arguments, as the game's log texts are
+// written ("[Gallery] Success: {0}, Path: {1}"). "{{" and "}}" give literal braces.
+template <typename... Args>
+std::string Format(std::string_view pattern, const Args&... args) {
+  return detail::FormatIndexed(pattern, {detail::ToText(args)...});
+}
+
+}  // namespace engine

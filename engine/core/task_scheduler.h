@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/task.h"
+#include "engine/core/weak_ref.h"
+
+namespace engine {
+
+class Component;
+
+// Runs the tasks of all components. Owned by the Engine; the frame loop calls
+// ResumeFrame() after the per-frame callbacks and ResumeEndOfFrame() after rendering.
+class TaskScheduler {
+ public:
+  TaskScheduler() = default;
+  ~TaskScheduler();
+  TaskScheduler(const TaskScheduler&) = delete;
+  TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+  // Starts the task (runs it to its first wait). owner may be null for engine tasks.
+  TaskHandle Start(Component* owner, std::shared_ptr<LifeToken> ownerLife, Task task, std::string name,
+                   uint64_t parentId = 0);
+  // Starts a task under the same owner as the running task parentId (co_await Task).
+  TaskHandle StartChildOf(uint64_t parentId, Task task);
+  void Stop(uint64_t id);
+  void StopByName(const Component* owner, std::string_view name);
+  void StopAllOf(const Component* owner);
+  void StopAll();
+  bool IsRunning(uint64_t id) const;
+  size_t RunningCount() const;
+
+  void ResumeFrame(int64_t frame, double time, double realtime);
+  void ResumeEndOfFrame(int64_t frame);
+
+ private:
+  struct Entry {
+    uint64_t id = 0;
+    uint64_t parentId = 0;
+    std::string name;
+    const Component* owner = nullptr;
+    std::shared_ptr<LifeToken> ownerLife;
+    Task::Handle handle;
+    bool running = false;
+    bool finished = false;
+  };
+
+  Entry* FindEntry(uint64_t id) const;
+  void Resume(Entry& entry);
+  void Finish(Entry& entry);
+  bool IsDue(const Entry& entry, int64_t frame, double time, double realtime) const;
+  void Compact();
+
+  std::vector<std::unique_ptr<Entry>> entries;
+  uint64_t nextId = 1;
+  int depth = 0;  // nesting of Resume calls; compaction waits until it is 0
+};
+
+}  // namespace engine

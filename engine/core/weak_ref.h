@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+// Shared liveness flag of an object or component; cleared when it is destroyed.
+struct LifeToken {
+  bool alive = true;
+};
+
+// A checked weak reference: reads as null once its target is destroyed. Hold these
+// (never raw pointers) across frames, tasks, callbacks and network completions.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target, std::shared_ptr<LifeToken> token) : ptr(target), life(std::move(token)) {}
+  template <typename U>
+  Ref(const Ref<U>& other) : ptr(other.ptr), life(other.life) {}
+
+  T* Get() const { return life && life->alive ? ptr : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  void Reset() {
+    ptr = nullptr;
+    life.reset();
+  }
+
+ private:
+  template <typename U>
+  friend class Ref;
+  T* ptr = nullptr;
+  std::shared_ptr<LifeToken> life;
+};
+
+}  // namespace engine

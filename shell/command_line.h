@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The options of the numbrush executable.
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::string scriptPath;
+  std::string dataDir;
+  std::string configDir;
+  std::string settingsPath;
+  int screenWidth = 0;   // 0: the mode's default
+  int screenHeight = 0;
+  std::string device;    // phone | tablet | desktop
+  std::string model;
+  std::optional<unsigned> seed;
+  std::string open;      // an artwork file to open at start (window and headless)
+
+  // Parses argv; returns nullopt and fills error for a bad command line.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string HelpText();
+};
+
+}  // namespace shell

@@ -1,0 +1,50 @@
+#include <fstream>
+#include <sstream>
+
+#include "app/GameBoot.h"
+#include "engine/automation/script_commands.h"
+#include "engine/automation/script_runner.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "shell/run_modes.h"
+
+namespace shell {
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}
+
+int RunHeadless(const CommandLine& options) {
+  std::ifstream in(options.scriptPath);
+  if (!in) {
+    engine::Log::Error("[Shell] Cannot read script " + options.scriptPath);
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  // Frames advance a manual clock by a fixed step, so every run of a script is the same.
+  engine::ManualClock clock;
+  engine::Engine engine(clock);
+  engine::ScriptCommands::RegisterBuiltins();
+  GameBoot::Options boot;
+  boot.headless = true;
+  boot.openPath = options.open;
+  GameBoot::Start(boot);
+
+  engine::GameObject* runnerObject = engine::GameObject::Create("ScriptRunner");
+  engine.Scenes().DontDestroyOnLoad(runnerObject);
+  auto* runner = runnerObject->AddComponent<engine::ScriptRunner>();
+  runner->SetScript(text.str(), options.scriptPath);
+
+  while (!engine.QuitRequested()) {
+    clock.Advance(kFrameSeconds);
+    engine.Step();
+  }
+  GameBoot::Stop();
+  return engine.ExitCode();
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+// numbrush: one executable, two modes: the game window, or headless with a script.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "shell/command_line.h"
+#include "shell/run_modes.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = shell::CommandLine::Parse(args, error);
+  if (!options) {
+    std::fprintf(stderr, "numbrush: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(shell::CommandLine::HelpText().c_str(), stdout);
+    return 0;
+  }
+
+  engine::Application::Configure({options->dataDir, options->configDir, {}});
+  engine::Log::OpenFile(engine::Application::DataPath() + "/numbrush.log");
+  if (!options->settingsPath.empty() && !engine::Settings::LoadFile(options->settingsPath)) return 2;
+
+  // What the device detection reads.
+  int defaultWidth = options->headless ? 1080 : 540, defaultHeight = options->headless ? 1920 : 960;
+  engine::Settings::Set("screen.width", std::to_string(options->screenWidth ? options->screenWidth : defaultWidth));
+  engine::Settings::Set("screen.height", std::to_string(options->screenHeight ? options->screenHeight : defaultHeight));
+  if (!options->device.empty()) engine::Settings::Set("device.kind", options->device);
+  if (!options->model.empty()) engine::Settings::Set("device.model", options->model);
+  if (options->seed) engine::Random::SetSeed(*options->seed);
+
+  int code = options->headless ? shell::RunHeadless(*options) : shell::RunWindow(*options);
+  engine::Log::CloseFile();
+  return code;
+}
