@@ -152,12 +152,11 @@ void Engine::Step() {
 void Engine::QueueDestroy(GameObject* object) {
   object->destroyPending = true;
   destroyObjects.push_back(object->GetRef());
-  if (!inFrame) FlushDestroyed();
 }
 
 void Engine::QueueDestroy(Component* component) {
+  component->destroyPending = true;
   destroyComponents.push_back(component->GetRef());
-  if (!inFrame) FlushDestroyed();
 }
 
 void Engine::FlushDestroyed() {

@@ -24,7 +24,8 @@ class GameObject {
   // Creates an object under parent (keeping a local identity transform), or as a root
   // of the active scene when parent is null.
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
-  // Marks the object (with its children) for removal at the end of the frame.
+  // Marks the object (with its children) for removal at the end of the frame (the
+  // current one, or the next one when called between frames).
   static void Destroy(GameObject* object);
   static void Destroy(Component* component);
   // Removes at once; for scene unloads and tests, never while the object runs a callback.

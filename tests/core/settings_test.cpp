@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/string_format.h"
+
+namespace {
+
+TEST(Settings, FileValuesFlattenAndEnvironmentOverrides) {
+  auto path = std::filesystem::temp_directory_path() / "numbrush_settings_test.json";
+  std::ofstream(path) << R"({"server": {"host": "example.org", "port": 8443}, "net": {"caFile": "a.pem"}, "flag": true})";
+  engine::Settings::Clear();
+  ASSERT_TRUE(engine::Settings::LoadFile(path.string()));
+  EXPECT_EQ(engine::Settings::GetString("server.host"), "example.org");
+  EXPECT_EQ(engine::Settings::GetInt("server.port", 0), 8443);
+  EXPECT_TRUE(engine::Settings::GetBool("flag", false));
+  EXPECT_EQ(engine::Settings::EnvironmentName("net.caFile"), "NUMBRUSH_NET_CAFILE");
+  setenv("NUMBRUSH_NET_CAFILE", "b.pem", 1);
+  EXPECT_EQ(engine::Settings::GetString("net.caFile"), "b.pem");
+  unsetenv("NUMBRUSH_NET_CAFILE");
+
+  engine::LogCapture log;
+  engine::Settings::Set("bad", "12x");
+  EXPECT_EQ(engine::Settings::GetInt("bad", 7), 7);
+  EXPECT_EQ(engine::Settings::GetFloat("bad", 1.5), 1.5);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "bad"));
+  std::ofstream(path) << "[1, 2]";
+  EXPECT_FALSE(engine::Settings::LoadFile(path.string()));
+  std::filesystem::remove(path);
+  engine::Settings::Clear();
+}
+
+TEST(Format, IndexedPlaceholders) {
+  EXPECT_EQ(engine::Format("[Gallery] Success: {0}, Path: {1}", true, "/x"), "[Gallery] Success: 1, Path: /x");
+  EXPECT_EQ(engine::Format("{1}{0}{{}}{2}", "a", 2), "2a{}{2}");
+}
+
+TEST(Random, SeededDrawsRepeatAndRangesHold) {
+  engine::Random::SetSeed(42);
+  std::vector<int> first;
+  for (int i = 0; i < 20; ++i) first.push_back(engine::Random::Range(0, 5));
+  engine::Random::SetSeed(42);
+  for (int i = 0; i < 20; ++i) {
+    int v = engine::Random::Range(0, 5);
+    EXPECT_EQ(v, first[i]);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 5);
+  }
+  EXPECT_EQ(engine::Random::Range(3, 3), 3);
+  uint8_t a[32] = {}, b[32] = {};
+  engine::Random::StrongBytes(a, sizeof a);
+  engine::Random::StrongBytes(b, sizeof b);
+  EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
+}
+
+}  // namespace

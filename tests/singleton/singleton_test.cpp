@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "app/Utils/Singleton/Singleton.h"
+#include "app/Utils/Singleton/SingletonData.h"
+#include "app/Utils/Singleton/SingletonPersistent.h"
+#include "engine/core/scene_manager.h"
+#include "engine/testing/engine_harness.h"
+
+using engine::GameObject;
+
+namespace {
+
+struct PerScene : Singleton<PerScene> {};
+struct Persistent : SingletonPersistent<Persistent> {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+struct Record : SingletonData<Record> {
+  int value = 3;
+};
+
+TEST(Singleton, FindsOrCreatesAndCountsDestroyedAsMissing) {
+  engine::EngineHarness h;
+  GameObject* placed = GameObject::Create("placed");
+  PerScene* existing = placed->AddComponent<PerScene>();
+  EXPECT_EQ(PerScene::Instance(), existing);
+  GameObject::Destroy(placed);
+  h.Step();
+  PerScene* fresh = PerScene::Instance();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh->Object(), nullptr);
+  EXPECT_EQ(PerScene::Instance(), fresh);
+}
+
+TEST(SingletonPersistent, FirstInstanceWinsAndCopiesRemoveThemselves) {
+  engine::EngineHarness h;
+  static GameObject* copy = nullptr;
+  engine::SceneManager::Register("WithCopy", [](engine::Scene&) {
+    copy = GameObject::Create("copy");
+    copy->AddComponent<Persistent>();
+  });
+  Persistent* first = GameObject::Create("first")->AddComponent<Persistent>();
+  EXPECT_EQ(Persistent::Instance(), first);
+  auto& scenes = h.GetEngine().Scenes();
+  EXPECT_EQ(first->Object()->GetScene(), &scenes.PersistentScene());
+
+  scenes.LoadSceneImmediate("WithCopy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsDestroyPending());
+  EXPECT_FALSE(copy->ActiveInHierarchy());  // never runs
+  engine::Ref<GameObject> copyRef = copy->GetRef();
+  h.Step();
+  EXPECT_FALSE(copyRef);
+  EXPECT_EQ(Persistent::Instance(), first);
+  EXPECT_GT(first->updates, 0);
+
+  GameObject::Destroy(first->Object());
+  h.Step();
+  Persistent* replacement = Persistent::Instance();
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_NE(replacement, first);
+  EXPECT_EQ(replacement->Object()->GetScene(), &scenes.PersistentScene());
+}
+
+TEST(SingletonData, DefaultOnFirstUseAndAssignable) {
+  Record::ResetInstance();
+  EXPECT_EQ(Record::Instance().value, 3);
+  Record::Instance().value = 5;
+  EXPECT_EQ(Record::Instance().value, 5);
+  Record replacement;
+  replacement.value = 9;
+  Record::SetInstance(replacement);
+  EXPECT_EQ(Record::Instance().value, 9);
+}
+
+}  // namespace
