@@ -25,7 +25,10 @@ TaskHandle TaskScheduler::Start(Component* owner, std::shared_ptr<LifeToken> own
   handle.promise().scheduler = this;
   handle.promise().id = entry->id;
   Entry& ref = *entry;
+  if (parentId)
+    if (Entry* parent = FindEntry(parentId)) parent->children.push_back(ref.id);
   entries.push_back(std::move(entry));
+  ++liveByOwner[owner];
   uint64_t id = ref.id;
   Resume(ref);
   return {id};
@@ -57,8 +60,12 @@ void TaskScheduler::Resume(Entry& entry) {
   --depth;
   entry.running = false;
   // The entry may have been stopped while it ran (it deactivated its own owner, say).
-  if (entry.finished || entry.handle.done()) Finish(entry);
-  if (depth == 0) Compact();
+  if (entry.finished || entry.handle.done()) {
+    Finish(entry);
+    return;
+  }
+  const WaitRequest& wait = entry.handle.promise().wait;
+  if (wait.kind == WaitKind::Task) waiters[wait.taskId].push_back(entry.id);
 }
 
 void TaskScheduler::Finish(Entry& entry) {
@@ -73,26 +80,28 @@ void TaskScheduler::Finish(Entry& entry) {
   }
   entry.finished = true;
   if (!wasLive) return;
+  if (auto it = liveByOwner.find(entry.owner); it != liveByOwner.end() && --it->second <= 0) liveByOwner.erase(it);
   ++depth;  // keep entries in place while walking them
   // Children of a finished task end with it; a task waiting on this one resumes.
   uint64_t id = entry.id;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& other = *entries[i];
-    if (other.finished) continue;
-    if (other.parentId == id) Finish(other);
-  }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& other = *entries[i];
-    if (other.finished || other.running || !other.handle) continue;
-    const WaitRequest& wait = other.handle.promise().wait;
-    if (wait.kind == WaitKind::Task && wait.taskId == id) Resume(other);
+  std::vector<uint64_t> children = std::move(entry.children);
+  for (uint64_t child : children)
+    if (Entry* other = FindEntry(child); other && !other->finished) Finish(*other);
+  if (auto it = waiters.find(id); it != waiters.end()) {
+    std::vector<uint64_t> waiting = std::move(it->second);
+    waiters.erase(it);
+    for (uint64_t waiter : waiting) {
+      Entry* other = FindEntry(waiter);
+      if (!other || other->finished || other->running || !other->handle) continue;
+      const WaitRequest& wait = other->handle.promise().wait;
+      if (wait.kind == WaitKind::Task && wait.taskId == id) Resume(*other);
+    }
   }
   --depth;
 }
 
 void TaskScheduler::Stop(uint64_t id) {
   if (Entry* entry = FindEntry(id); entry && !entry->finished) Finish(*entry);
-  if (depth == 0) Compact();
 }
 
 void TaskScheduler::StopByName(const Component* owner, std::string_view name) {
@@ -102,17 +111,16 @@ void TaskScheduler::StopByName(const Component* owner, std::string_view name) {
     if (!entry.finished && entry.owner == owner && entry.parentId == 0 && entry.name == name) Finish(entry);
   }
   --depth;
-  if (depth == 0) Compact();
 }
 
 void TaskScheduler::StopAllOf(const Component* owner) {
+  if (!liveByOwner.count(owner)) return;
   ++depth;
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& entry = *entries[i];
     if (!entry.finished && entry.owner == owner) Finish(entry);
   }
   --depth;
-  if (depth == 0) Compact();
 }
 
 void TaskScheduler::StopAll() {
@@ -173,7 +181,9 @@ void TaskScheduler::ResumeEndOfFrame(int64_t frame) {
 }
 
 void TaskScheduler::Compact() {
+  if (depth != 0) return;
   std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->finished && !e->running; });
+  std::erase_if(waiters, [this](const auto& pair) { return !IsRunning(pair.first); });
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/task.h"
@@ -46,6 +47,7 @@ class TaskScheduler {
     Task::Handle handle;
     bool running = false;
     bool finished = false;
+    std::vector<uint64_t> children;  // tasks started by co_await inside this one
   };
 
   Entry* FindEntry(uint64_t id) const;
@@ -54,7 +56,9 @@ class TaskScheduler {
   bool IsDue(const Entry& entry, int64_t frame, double time, double realtime) const;
   void Compact();
 
-  std::vector<std::unique_ptr<Entry>> entries;
+  std::vector<std::unique_ptr<Entry>> entries;  // in start order, so ids are sorted
+  std::unordered_map<uint64_t, std::vector<uint64_t>> waiters;  // awaited id -> waiting ids
+  std::unordered_map<const Component*, int> liveByOwner;        // skips owners without tasks
   uint64_t nextId = 1;
   int depth = 0;  // nesting of Resume calls; compaction waits until it is 0
 };
