@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input_script_commands.h"
+#include "engine/input/input_system.h"
 #include "shell/run_modes.h"
 
 namespace shell {
@@ -28,7 +30,9 @@ int RunHeadless(const CommandLine& options) {
   // Frames advance a manual clock by a fixed step, so every run of a script is the same.
   engine::ManualClock clock;
   engine::Engine engine(clock);
+  engine::InputSystem input;
   engine::ScriptCommands::RegisterBuiltins();
+  engine::RegisterInputScriptCommands();
   GameBoot::Options boot;
   boot.headless = true;
   boot.openPath = options.open;

@@ -1,0 +1,48 @@
+// engine/input: touches, mouse, keys and the back key, read by game code once per
+// frame. The window feeds it from SDL events (the mouse acts as one finger, the wheel
+// and ctrl+drag as a pinch); headless scripts feed it through the same calls.
+// Positions are screen pixels from the bottom-left corner, y up, as cameras use them.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/math/vector2.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;  // movement since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Back = Escape, Space, Return, Z, Y, LeftControl };
+
+class Input {
+ public:
+  static int TouchCount();
+  // The touch at index (0 .. TouchCount() - 1), in the order the fingers went down.
+  static Touch GetTouch(int index);
+
+  static Vector2 MousePosition();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  // Wheel movement this frame (y: positive away from the user).
+  static Vector2 MouseScrollDelta();
+
+  static bool GetKey(Key key);
+  static bool GetKeyDown(Key key);
+  static bool GetKeyUp(Key key);
+
+  // Whether the pointer (a finger id, or -1 for the mouse) is over an interface element;
+  // answered by the interface module once it registers itself.
+  static bool IsPointerOverUI(int pointerId = -1);
+  static void SetPointerOverUIProvider(std::function<bool(int pointerId)> provider);
+};
+
+}  // namespace engine

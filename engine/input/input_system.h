@@ -1,0 +1,73 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+// Collects raw pointer and key events between frames and turns them into the frame's
+// input state at the start of each frame. A finger that goes down and up between two
+// frames still shows Began in one frame and Ended in the next, so no tap is lost; a
+// release that follows movement waits a frame, so the last movement shows as Moved.
+class InputSystem : public EngineSystem {
+ public:
+  InputSystem();
+  ~InputSystem() override;
+  static InputSystem* Instance();
+
+  // Raw events, in screen pixels from the bottom-left.
+  void PointerDown(int fingerId, Vector2 position);
+  void PointerMove(int fingerId, Vector2 position);
+  void PointerUp(int fingerId, Vector2 position);
+  void PointerCancel(int fingerId);
+  void MouseMove(Vector2 position);
+  void MouseButton(int button, bool down);
+  void Scroll(Vector2 delta);
+  void KeyEvent(Key key, bool down);
+
+  void BeginFrame() override;
+
+  // Current frame state (read through Input).
+  const std::vector<Touch>& Touches() const { return touches; }
+  Vector2 Mouse() const { return mousePosition; }
+  bool MouseHeld(int button) const;
+  bool MouseDown(int button) const;
+  bool MouseUp(int button) const;
+  Vector2 ScrollDelta() const { return scrollDelta; }
+  bool KeyHeld(Key key) const;
+  bool KeyDownThisFrame(Key key) const;
+  bool KeyUpThisFrame(Key key) const;
+  // Fingers currently down or with events still queued.
+  bool HasPendingPointers() const;
+
+ private:
+  enum class RawKind { Down, Move, Up, Cancel };
+  struct RawPointer {
+    RawKind kind;
+    Vector2 position;
+  };
+  struct Finger {
+    Touch touch;
+    bool down = false;
+    bool ended = false;
+    std::deque<RawPointer> pending;
+  };
+  struct ButtonState {
+    bool held = false, down = false, up = false;
+    std::deque<bool> pending;
+  };
+
+  std::map<int, Finger> fingers;
+  std::vector<int> fingerOrder;
+  std::vector<Touch> touches;
+  Vector2 mousePosition;
+  Vector2 pendingScroll, scrollDelta;
+  std::map<int, ButtonState> buttons;
+  std::map<Key, ButtonState> keys;
+};
+
+}  // namespace engine
