@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/device/url_opener.h"
+
+namespace engine {
+
+// Desktop form: runs xdg-open with the URL as its only argument (no shell), without
+// waiting for it.
+class DesktopUrlOpener : public UrlOpener {
+ public:
+  bool Open(std::string_view url) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/device/url_opener.h"
+
+namespace engine {
+
+// Test double: keeps every URL it is given and opens nothing.
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  bool Open(std::string_view url) override {
+    opened.emplace_back(url);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+// Hands a URL to the system (browser, store app, mail client). Device::OpenURL uses the
+// installed opener; tests install a RecordingUrlOpener.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // True when the URL was handed over (not that anything showed it).
+  virtual bool Open(std::string_view url) = 0;
+};
+
+}  // namespace engine

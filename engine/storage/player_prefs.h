@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Small values by key (integers and strings), kept in an embedded SQLite database in the
+// app's config folder. Every write is committed before the call returns, so a value whose
+// Set* has returned survives a crash of the process. Main thread only.
+class PlayerPrefs {
+ public:
+  static void SetInt(std::string_view key, int value);
+  // The stored integer, or fallback when the key is absent or holds a string.
+  static int GetInt(std::string_view key, int fallback = 0);
+  static void SetString(std::string_view key, std::string_view value);
+  // The stored string, or fallback when the key is absent or holds an integer.
+  static std::string GetString(std::string_view key, std::string_view fallback = {});
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // No-op: every write commits on its own.
+  static void Save();
+  // Opens (creating when needed) folder/"preferences.sqlite3". Without a call, the first use
+  // opens Application::ConfigPath()/"preferences.sqlite3". Opening another folder closes the
+  // current one first.
+  static void Open(const std::string& folder);
+  static void Close();
+};
+
+}  // namespace engine
