@@ -1,9 +1,56 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh machine, builds the game and runs it on the bundled
-# catalogue. Extra arguments go to the game (see build/release/bin/numbrush --help).
+# Sets everything up on a fresh machine, builds the game, starts the catalogue server
+# on the bundled catalogue (assets/catalogue) and runs the game against it. The server
+# stops when the game exits. Extra arguments go to the game (build/release/bin/numbrush --help).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec ./build/release/bin/numbrush "$@"
+
+certs=var/certs
+if [[ ! -f $certs/ca.pem || ! -f $certs/server.pem || ! -f $certs/server.key ]]; then
+  ./scripts/make-certs.sh "$certs"
+fi
+
+catalogue=assets/catalogue
+if [[ ! -f $catalogue/catalogue.json ]]; then
+  echo "run: $catalogue has no catalogue.json; serving the small test catalogue instead" >&2
+  catalogue=tests/net/fixtures/catalogue
+fi
+
+mkdir -p var
+server_log=var/catalogue-server.log
+port_file=$(mktemp)
+./build/release/bin/numbrush-catalogue-server --catalogue "$catalogue" --cert "$certs/server.pem" \
+  --key "$certs/server.key" --port "${NUMBRUSH_CATALOGUE_PORT:-0}" >"$port_file" 2>"$server_log" &
+server_pid=$!
+cleanup() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  rm -f "$port_file"
+}
+trap cleanup EXIT
+
+port=""
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$port_file")
+  [[ -n $port ]] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "run: the catalogue server did not start:" >&2
+    cat "$server_log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+[[ -n $port ]] || { echo "run: the catalogue server did not report its port" >&2; exit 1; }
+echo "run: catalogue server at https://127.0.0.1:$port (log: $server_log)"
+
+# The game trusts the local authority and talks to this server; the server is on this
+# machine, so it counts as reachable even without a network interface.
+export NUMBRUSH_CATALOGUE_HOST="127.0.0.1:$port"
+export NUMBRUSH_NET_CAFILE="$PWD/$certs/ca.pem"
+export NUMBRUSH_NET_REACHABILITY="${NUMBRUSH_NET_REACHABILITY:-online}"
+status=0
+./build/release/bin/numbrush "$@" || status=$?
+exit "$status"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/net/downloaded_picture.h"
+
+namespace engine {
+class WebRequest;
+}
+
+// The game's only way to fetch over HTTP. Text requests start at once, any number at a
+// time. Picture requests are jobs on one of two static first-in first-out queues (slow:
+// artwork thumbnails; fast: category icons), each downloading one picture at a time;
+// the queues are started on physics steps. Every transfer is limited to TimeOut seconds
+// of frame time and moved to https; pictures of 1,048,570 bytes or more are refused
+// and reported to the diagnostics channel.
+class HttpRequestService : public engine::Component {
+ public:
+  // The picture handed to ResponseCallback. The render module's texture takes its
+  // place once GetTexture decodes pixels (see GetTexture).
+  using Texture2D = engine::DownloadedPicture;
+  using ResponseCallback = std::function<void(std::shared_ptr<Texture2D> texture, const std::string& id)>;
+  using ErrorCallback = std::function<void()>;
+  using TextCallback = std::function<void(const std::string& body)>;
+
+  struct Job {
+    Job(std::string path, std::string id, ResponseCallback callback, ErrorCallback error, int32_t downloadRetries)
+        : Id(std::move(id)), Path(std::move(path)), Callback(std::move(callback)), DownloadRetries(downloadRetries),
+          Error(std::move(error)) {}
+    std::string Id;
+    std::string Path;
+    ResponseCallback Callback;
+    int32_t DownloadRetries = 0;
+    ErrorCallback Error;
+  };
+
+  struct HttpQueue {
+    bool IsProcessing = false;
+    std::deque<Job> MyQueue;
+    bool CanRun() const { return !MyQueue.empty() && !IsProcessing; }
+  };
+
+  static constexpr int TimeOut = 20;
+  // Pictures of this many bytes or more are refused.
+  static constexpr size_t kMaxPictureBytes = 0xFFFFA;  // 1,048,570
+
+  static HttpQueue slowHttpQueue;
+  static HttpQueue fastHttpQueue;
+
+  // Whether the informational lines are written (set on the scene object).
+  bool enableLog = false;
+
+  // GET url as text after delay seconds; responseHandle gets the body, errorHandle runs
+  // on any failure (at once when the device has no connection).
+  void AsyncRequest(const std::string& url, TextCallback responseHandle, ErrorCallback errorHandle = nullptr,
+                    float delay = 0);
+  // A picture job on the slow queue, unless a job keyed funcId is already waiting there.
+  void SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
+                   ErrorCallback error = nullptr);
+  // A picture job on the fast queue, always.
+  void SyncQuickRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
+                        ErrorCallback error = nullptr);
+  // Drops every job waiting in the slow queue, without callbacks. The job in flight and
+  // the fast queue are untouched.
+  static void ClearQueues();
+  // Whether a job keyed id (ordinal comparison) waits in the queue.
+  static bool ContainJob(const HttpQueue& httpQueue, const std::string& id);
+
+  // Always logs "[HttpRequestService] ERROR: " + msg + " + / URL: " + url.
+  static void HandleNetworkError(const std::string& url, const std::string& msg);
+  // The picture of a finished download, or null when its body is too large (reported to
+  // the diagnostics channel) or is not a picture.
+  static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
+  void DebugLog(const std::string& msg) const;
+
+ protected:
+  void FixedUpdate() override;
+  void OnDisable() override;
+
+ private:
+  engine::Task TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle, float delay);
+  engine::Task ProcessQueue(HttpQueue* queue);
+  // Waits, one test per frame, until the request is done or TimeOut seconds of frame
+  // time have passed; then aborts it and sets timedOut.
+  static engine::Task WaitWithTimeOut(engine::WebRequest* request, std::shared_ptr<bool> timedOut);
+
+  // The queues this service is processing, so that a service going away frees them.
+  bool processingSlow = false;
+  bool processingFast = false;
+};

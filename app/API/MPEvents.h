@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "app/API/Models/Category.h"
+#include "app/API/Models/HDWallpaper.h"
+#include "engine/core/event.h"
+
+// The catalogue's static events: ServerApi raises one per parsed answer; listeners run
+// in the order added.
+class MPEvents {
+ public:
+  static inline engine::Event<const CategoryList&> OnCategoryListFetched;
+  static inline engine::Event<const CategoryList&> OnCategoryStoryListFetched;
+  static inline engine::Event<const CategoryList&> OnCategoryFreestyleListFetched;
+  static inline engine::Event<const HDWallpaperList&> OnArtDataFetched;
+  static inline engine::Event<const HDWallpaperList&> OnDailyDataFetched;
+  static inline engine::Event<const HDWallpaperList&> OnFreestyleDataFetched;
+  static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryArtsFetched;
+  static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryFreestyleArtsFetched;
+  static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryStoryleArtsFetched;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/API/Models/Category.h"
+
+// The answer to a category-list query: {"HD_WALLPAPER": [category records]}.
+class CategoryListResponse {
+ public:
+  CategoryList HD_WALLPAPER;
+
+  // The answer, or nothing when text is not a JSON object whose "HD_WALLPAPER" is an
+  // array of objects. Logs nothing: the caller names the query in its warning.
+  static std::optional<CategoryListResponse> Parse(std::string_view text);
+};

@@ -1,0 +1,62 @@
+// Internal to engine/net: the transfer thread and the state it shares with requests.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::detail {
+
+// One transfer. The set-up fields are written on the main thread before the transfer
+// is handed over and only read afterwards. The outcome fields are written by the
+// transfer thread before it sets `finished` (release) and read by the main thread
+// after it sees `finished` (acquire).
+struct Transfer {
+  // Set-up.
+  std::string method;
+  std::string url;
+  std::string postBody;
+  // The system authorities plus the extra one, when an extra one is set (shared, never
+  // changed once made).
+  std::shared_ptr<const std::string> authorities;
+  size_t maxBodyBytes = 0;
+  long timeLimitSeconds = 0;  // 0: none (the caller counts its own time)
+
+  // Outcome.
+  bool connectionError = false;
+  long responseCode = 0;
+  std::string error;
+  std::string body;
+  std::atomic<bool> finished{false};
+
+  // Written by the main thread, read by the transfer thread.
+  std::atomic<bool> abortRequested{false};
+};
+
+// Runs every transfer of the process on one thread over a libcurl multi handle.
+class TransferWorker {
+ public:
+  static TransferWorker& Instance();
+  ~TransferWorker();
+
+  void Start(std::shared_ptr<Transfer> transfer);
+  // The transfer thread drops the transfer soon; its outcome is not read any more.
+  void Abort(const std::shared_ptr<Transfer>& transfer);
+
+ private:
+  TransferWorker();
+  void Run();
+  void Wake();
+
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Transfer>> incoming;
+  bool stopping = false;
+  void* multi = nullptr;  // CURLM*, used only by the transfer thread after start-up
+  std::thread thread;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,182 @@
+#include "engine/net/web_request.h"
+
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/net/detail/transfer_worker.h"
+#include "engine/net/url.h"
+
+namespace engine {
+namespace {
+constexpr long long kDefaultMaxBodyBytes = 32LL * 1024 * 1024;
+constexpr long kForgottenTimeLimitSeconds = 60;
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file of system authorities that curl uses by default.
+const std::string& SystemAuthorityFile() {
+  static const std::string path = [] {
+    detail::TransferWorker::Instance();  // initialises curl
+    std::string found = "/etc/ssl/certs/ca-certificates.crt";
+    if (CURL* easy = curl_easy_init()) {
+      char* info = nullptr;
+      if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &info) == CURLE_OK && info) found = info;
+      curl_easy_cleanup(easy);
+    }
+    return found;
+  }();
+  return path;
+}
+
+// The system authorities followed by the extra authority file, as one PEM bundle;
+// null when no extra file is set. Kept per file and its modification time.
+std::shared_ptr<const std::string> AuthorityBundle() {
+  std::string extra = Settings::GetString("net.caFile");
+  if (extra.empty()) return nullptr;
+  struct Entry {
+    std::filesystem::file_time_type modified;
+    std::shared_ptr<const std::string> bundle;
+  };
+  static std::map<std::string, Entry> cache;
+  std::error_code failed;
+  auto modified = std::filesystem::last_write_time(extra, failed);
+  if (auto it = cache.find(extra); it != cache.end() && !failed && it->second.modified == modified)
+    return it->second.bundle;
+  std::optional<std::string> extraText = ReadWhole(extra);
+  if (failed || !extraText) {
+    Log::Error("[Net] Cannot read the certificate authority file " + extra + " (net.caFile)");
+    return nullptr;
+  }
+  std::string bundle = ReadWhole(SystemAuthorityFile()).value_or("");
+  bundle += "\n";
+  bundle += *extraText;
+  auto shared = std::make_shared<const std::string>(std::move(bundle));
+  cache[extra] = Entry{modified, shared};
+  return shared;
+}
+}  // namespace
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::unique_ptr<WebRequest>(new WebRequest("GET", std::move(url), {}, false));
+}
+
+std::unique_ptr<WebRequest> WebRequest::GetPicture(std::string url) {
+  return std::unique_ptr<WebRequest>(new WebRequest("GET", std::move(url), {}, true));
+}
+
+std::unique_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFields& fields) {
+  return std::unique_ptr<WebRequest>(new WebRequest("POST", std::move(url), Url::FormEncode(fields), false));
+}
+
+WebRequest::WebRequest(std::string method, std::string url, std::string body, bool picture)
+    : method(std::move(method)), url(std::move(url)), postBody(std::move(body)), picture(picture) {}
+
+WebRequest::~WebRequest() { Abort(); }
+
+void WebRequest::Send() {
+  if (sent) return;
+  sent = true;
+  transfer = std::make_shared<detail::Transfer>();
+  transfer->method = method;
+  transfer->url = url;
+  transfer->postBody = postBody;
+  transfer->authorities = AuthorityBundle();
+  long long cap = Settings::GetInt("net.maxBodyBytes", kDefaultMaxBodyBytes);
+  transfer->maxBodyBytes = cap > 0 ? static_cast<size_t>(cap) : static_cast<size_t>(kDefaultMaxBodyBytes);
+  detail::TransferWorker::Instance().Start(transfer);
+}
+
+void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
+  if (!request || request->sent) return;
+  request->sent = true;
+  request->transfer = std::make_shared<detail::Transfer>();
+  auto& t = *request->transfer;
+  t.method = request->method;
+  t.url = request->url;
+  t.postBody = request->postBody;
+  t.authorities = AuthorityBundle();
+  t.maxBodyBytes = static_cast<size_t>(kDefaultMaxBodyBytes);
+  t.timeLimitSeconds = kForgottenTimeLimitSeconds;
+  detail::TransferWorker::Instance().Start(request->transfer);
+  request->transfer.reset();  // the transfer thread keeps it until it ends
+  request->done = true;
+}
+
+void WebRequest::Abort() {
+  if (!sent || done) return;
+  if (transfer && transfer->finished.load(std::memory_order_acquire)) {
+    Collect();
+    return;
+  }
+  if (transfer) detail::TransferWorker::Instance().Abort(transfer);
+  transfer.reset();
+  done = true;
+  result = WebRequestResult::ConnectionError;
+  error = "Request aborted";
+}
+
+bool WebRequest::IsDone() {
+  if (!done && transfer && transfer->finished.load(std::memory_order_acquire)) Collect();
+  return done;
+}
+
+void WebRequest::Collect() {
+  detail::Transfer& t = *transfer;
+  responseCode = t.responseCode;
+  if (t.connectionError) {
+    result = WebRequestResult::ConnectionError;
+    error = t.error;
+  } else if (t.responseCode >= 400) {
+    result = WebRequestResult::ProtocolError;
+    error = "HTTP/1.1 " + std::to_string(t.responseCode);
+    body = std::move(t.body);
+  } else {
+    result = WebRequestResult::Success;
+    body = std::move(t.body);
+  }
+  transfer.reset();
+  done = true;
+}
+
+WebRequestResult WebRequest::Result() {
+  IsDone();
+  return result;
+}
+
+long WebRequest::ResponseCode() {
+  IsDone();
+  return responseCode;
+}
+
+const std::string& WebRequest::Error() {
+  IsDone();
+  return error;
+}
+
+const std::string& WebRequest::Body() {
+  IsDone();
+  return body;
+}
+
+std::shared_ptr<DownloadedPicture> WebRequest::Picture() {
+  if (!IsDone() || result != WebRequestResult::Success) return nullptr;
+  if (!decodeTried) {
+    decodeTried = true;
+    decoded = DownloadedPicture::Decode(body);
+  }
+  return decoded;
+}
+
+}  // namespace engine

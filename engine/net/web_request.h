@@ -1,0 +1,93 @@
+// engine/net: HTTP(S) transfers for the game. Transfers run on the module's transfer
+// thread (libcurl's multi interface) while frames go on; game code starts a request
+// on the main thread and tests IsDone() once per frame. Certificates are always
+// verified, against the system store plus the extra authority file named by the
+// setting "net.caFile". Text bodies are capped by "net.maxBodyBytes" (32 MiB by
+// default); a larger body fails the request as a connection error.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/downloaded_picture.h"
+
+namespace engine {
+
+namespace detail {
+struct Transfer;
+}
+
+enum class WebRequestResult {
+  InProgress,       // sent, not finished
+  Success,          // an answer with a status below 400
+  ConnectionError,  // no answer: refused, name, TLS, too large a body, or aborted
+  ProtocolError,    // the server answered with an HTTP error status (400 and up)
+};
+
+// One HTTP request. Create it, Send() it, then test IsDone() each frame; the result,
+// status and body are read once it is done. Main thread only. Dropping a request that
+// is still in flight aborts it, except after SendAndForget().
+class WebRequest {
+ public:
+  using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+  static std::unique_ptr<WebRequest> Get(std::string url);
+  // A GET whose body is read as a picture (see Picture()).
+  static std::unique_ptr<WebRequest> GetPicture(std::string url);
+  // A POST of form fields (application/x-www-form-urlencoded).
+  static std::unique_ptr<WebRequest> PostForm(std::string url, const FormFields& fields);
+
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // Starts the transfer; a second call does nothing.
+  void Send();
+  // Starts the transfer and lets it finish on its own when this object is dropped
+  // (diagnostics posts whose answer nobody reads). Bounded by a 60-second limit.
+  static void SendAndForget(std::unique_ptr<WebRequest> request);
+  // Stops the transfer: the request is done at once, with a connection error
+  // "Request aborted". Does nothing once done.
+  void Abort();
+
+  bool IsSent() const { return sent; }
+  bool IsDone();
+  WebRequestResult Result();
+  bool IsConnectionError() { return Result() == WebRequestResult::ConnectionError; }
+  bool IsHttpError() { return Result() == WebRequestResult::ProtocolError; }
+  // The HTTP status of the answer; 0 without one.
+  long ResponseCode();
+  // What went wrong, empty on success.
+  const std::string& Error();
+  // The response body (empty until done).
+  const std::string& Body();
+  size_t BodySize() { return Body().size(); }
+  // The body read as a picture; null when it is not one. For any kind of request.
+  std::shared_ptr<DownloadedPicture> Picture();
+
+  const std::string& Url() const { return url; }
+  bool IsPictureRequest() const { return picture; }
+
+ private:
+  WebRequest(std::string method, std::string url, std::string body, bool picture);
+  // Copies the finished transfer's outcome to this (main-thread) side.
+  void Collect();
+
+  std::string method;
+  std::string url;
+  std::string postBody;
+  bool picture = false;
+  bool sent = false;
+  bool done = false;
+  WebRequestResult result = WebRequestResult::InProgress;
+  long responseCode = 0;
+  std::string error;
+  std::string body;
+  std::shared_ptr<DownloadedPicture> decoded;
+  bool decodeTried = false;
+  std::shared_ptr<detail::Transfer> transfer;
+};
+
+}  // namespace engine
