@@ -54,11 +54,13 @@ TEST(SingletonPersistent, FirstInstanceWinsAndCopiesRemoveThemselves) {
   EXPECT_EQ(Persistent::Instance(), first);
   EXPECT_GT(first->updates, 0);
 
+  engine::Ref<Persistent> firstRef = first->GetRef<Persistent>();
   GameObject::Destroy(first->Object());
   h.Step();
+  EXPECT_FALSE(firstRef);
   Persistent* replacement = Persistent::Instance();
   ASSERT_NE(replacement, nullptr);
-  EXPECT_NE(replacement, first);
+  EXPECT_TRUE(replacement->GetRef<Persistent>());
   EXPECT_EQ(replacement->Object()->GetScene(), &scenes.PersistentScene());
 }
 
