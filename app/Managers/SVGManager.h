@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Models/PlayerArtworkData.h"
+#include "app/Models/ShapeColorObject.h"
+#include "app/SVG/SVGNumber.h"
+#include "app/Utils/Singleton/Singleton.h"
+#include "engine/core/event.h"
+#include "engine/core/task.h"
+#include "engine/core/weak_ref.h"
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/vector/scene.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class SpriteRenderer;
+}  // namespace engine
+class ColoringCamera;
+class ColoringScreen;
+class SVGShape;
+
+// The heart of the coloring scene. When the coloring part is switched on it opens the
+// gallery's current artwork: reads its SVG text (from the data folder, or downloads and
+// stores it), parses it, sizes the camera, loads the progress record of the mode and
+// walks the colour layer once, building one shape object per shape, the palette
+// (colour numbers in the order colours are first met), the shape table and the number
+// markers. In the numbered modes the layer's direct children are arranged at random and
+// each solid colour varied slightly, both once per artwork and stored with its
+// progress, so a reopened artwork looks the same. Switching the part off resets it all.
+class SVGManager : public Singleton<SVGManager> {
+ public:
+  static constexpr float pixelsPerUnit = 100.0f;
+
+  // Scene set-up.
+  std::shared_ptr<engine::Material> svgMat;             // solid and freestyle shapes
+  std::shared_ptr<engine::Material> svgGradientMat;     // gradient shapes
+  std::shared_ptr<engine::Material> svgShadeCheckered;  // highlighted shapes
+  engine::Ref<ColoringCamera> cam;
+  engine::Ref<engine::SpriteRenderer> specialImageSprite;  // inactive until a special artwork
+  engine::Color freestyleColor{0, 0, 0, 0};
+  engine::Ref<engine::GameObject> particles;  // completion effect, inactive
+
+  bool isSpecial = false;
+  std::vector<engine::Color> colorsList;       // the palette; index = colour number
+  std::vector<ShapeColorObject> scObjects;     // numbered modes; index = shape number
+  std::vector<engine::Ref<SVGShape>> shapes;   // index = shape number
+  std::vector<SVGNumber> numbers;              // number label records
+  engine::Rect viewBox;
+  int currentColor = -1;
+  engine::Color gray{0.5822f, 0.5822f, 0.5822f, 1};
+  std::string svgFileName = "baggage";
+  PlayerArtworkData playerArtdata;  // progress of the open artwork in the current mode
+  PlayerArtworkData playerCashArt;  // freestyle undo history
+  std::optional<engine::vector::SceneInfo> svgscene;
+  engine::Ref<ColoringScreen> coloring;
+  engine::Ref<engine::GameObject> shapesContainer;
+  int shapeNameCount = 0;
+  int currentCash = 0;
+  int allColoredShapes = 0;
+  bool shuffledChildren = false;
+  bool previousColorVariantsAvailable = false;
+  std::vector<int> randomizedOrderList;
+  std::vector<engine::Color> randomizedColorList;
+
+  engine::Event<> OnShapesLoaded;
+  engine::Event<const std::string&> OnTapContextUsed;
+
+  // Loading.
+  void StartSVGLoad();
+  void LoadDataFromUrl();
+  engine::Task CreateScene(std::string svgData);
+  // False (with a log line) when the progress file of the mode cannot be read.
+  bool LoadColorsFromSave();
+  void CreateShapes(engine::vector::SceneNode& node);
+  engine::Color GetColorVariant(const engine::vector::Shape& baseShape);
+  engine::Color ReapplyColorVariant(int i);
+  void UpdateColoringScreen();
+  void StoreRandomizedPaletteData();
+  void CreateLinesLayer(int lineartIndex);
+  void CreateSpecialImageLayer(const std::string& filepath);
+
+  // Filling (the bookkeeping that loading and the automatic fill rely on).
+  void FillShapeCompleted(int shapeIndex, int colorId);
+  void AddColoredShapeID(int shapeID);
+  bool CheckShapeComplete(int shapeIndex) const;
+  void CheckColorComplete(int colorID);
+  void CheckAllColorsComplete();
+  // Removes the label of shape i (the labels are NumbersManager's).
+  void DestroyNumber(int i);
+  void OnBack();
+  void ShowTapContext(const std::string& text);
+
+  // Where the build is: waiting for the text, building, or ready (OnShapesLoaded raised).
+  enum class LoadPhase { Idle, WaitingForText, Building, Ready, Failed };
+  LoadPhase Phase() const { return phase; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void BuildNumberedShape(engine::vector::Shape& shape, const engine::Matrix2D& transform, bool filled,
+                          bool gradient);
+  void BuildFreestyleShape(engine::vector::Shape& shape, const engine::Matrix2D& transform, bool filled);
+  void ArrangeChildren(engine::vector::SceneNode& node);
+  void Abandon();
+  bool IsFreestyle() const;
+  ColoringScreen* Coloring();
+
+  engine::Subscription paletteListener, boundsListener, numbersListener, tapContextListener;
+  int solidShapesBuilt = 0;   // counts solid shapes for their stored variants
+  uint64_t loadGeneration = 0;  // a download answer for an earlier opening is dropped
+  bool abandoned = false;
+  LoadPhase phase = LoadPhase::Idle;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/weak_ref.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix2d.h"
+#include "engine/math/vector3.h"
+#include "engine/vector/fill.h"
+#include "engine/vector/scene.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class MeshRenderer;
+}  // namespace engine
+
+// One shape object of the coloring scene: it tessellates its shape into a mesh, draws
+// it white, highlighted, in its colour or with its gradient, and gives it a collider for
+// taps. Built by SVGManager's walk with one of the three builders.
+class SVGShape : public engine::Component {
+ public:
+  int baseColorID = -1;  // the colour number; -1 for none
+  int shapeID = -1;      // the shape number
+  engine::Ref<engine::MeshRenderer> myMeshRenderer;
+  // The shape alone with its node's transform, kept for tessellating again.
+  engine::vector::Scene scene;
+  // Numbered modes: the colour the shape takes when filled. Freestyle: the colour
+  // painted on it in this visit, transparent black while none.
+  engine::Color baseColor{0, 0, 0, 0};
+  // The gradient shown when the shape is filled.
+  std::optional<engine::vector::Fill> gradientdFill;
+  engine::Vector3 realPos;  // the mesh's first vertex, local (collider test)
+  std::shared_ptr<engine::Material> origMaterial;
+
+  // A solid shape of the numbered modes; baseShape's fill may be replaced by white.
+  void CreateNewScene(engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
+                      bool isColored, engine::GameObject* parent);
+  // A gradient shape of the numbered modes.
+  void CreateNewGradientScene(engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
+                              bool isColored, engine::GameObject* parent);
+  // A shape of freestyle mode.
+  void CreateFreestyleScene(engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
+                            bool isColored, engine::GameObject* parent);
+  // Makes sure the collider can be hit from the main camera; otherwise logs
+  // "Broken collider||" with the object's name and mirrors the object along z.
+  void CheckMeshCollider();
+
+  void Highlight();
+  void Unhighlight();
+  // Shows the shape filled (hidden in a special artwork), then the fill's bookkeeping.
+  void FillShape();
+  void ClearColor();
+  void SetColor(engine::Color newColor);
+  // The fill attempt of a tap in the numbered modes: true when the shape was filled.
+  bool FillIn();
+
+ private:
+  // Placement, the scene of one shape, the mesh holder and the renderer.
+  void BuildObject(const engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
+                   engine::GameObject* parent);
+  void AttachMesh(const std::shared_ptr<engine::Material>& material, bool withGradientTexture);
+  void AddCollider();
+  // The colour number of colour c by the palette rule; -1 for fixed colours when tested.
+  static int ColorNumberFor(engine::Color c, bool testFixed);
+};

@@ -1,0 +1,100 @@
+#include "engine/physics/mesh_collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+MeshCollider::MeshCollider() = default;
+
+MeshCollider::~MeshCollider() {
+  if (world) world->Unregister(*this);
+}
+
+void MeshCollider::SetMesh(std::vector<Vector3> positions, std::vector<uint32_t> triangleIndices) {
+  size_t whole = triangleIndices.size() / 3 * 3;
+  size_t kept = 0, dropped = 0;
+  for (size_t i = 0; i < whole; i += 3) {
+    uint32_t a = triangleIndices[i], b = triangleIndices[i + 1], c = triangleIndices[i + 2];
+    if (a >= positions.size() || b >= positions.size() || c >= positions.size()) {
+      ++dropped;
+      continue;
+    }
+    triangleIndices[kept++] = a;
+    triangleIndices[kept++] = b;
+    triangleIndices[kept++] = c;
+  }
+  triangleIndices.resize(kept);
+  if (dropped > 0)
+    Log::Warning("[Physics] MeshCollider on '" + (Object() ? Object()->Name() : std::string("?")) + "': " +
+                 std::to_string(dropped) + " triangles name missing vertices and were dropped");
+  vertices = std::move(positions);
+  indices = std::move(triangleIndices);
+  syncedTransformVersion = 0;
+  if (world) world->Refresh(*this);
+}
+
+void MeshCollider::ClearMesh() { SetMesh({}, {}); }
+
+bool MeshCollider::RefreshWorldTriangles(bool force) {
+  GameObject* owner = Object();
+  if (!owner) return false;
+  uint64_t version = owner->TransformVersion();
+  if (!force && version == syncedTransformVersion) return false;
+  syncedTransformVersion = version;
+  if (indices.empty()) {
+    worldTriangles.Clear();
+    return true;
+  }
+  const Matrix4x4& toWorld = owner->LocalToWorld();
+  std::vector<Vector3> placed;
+  placed.reserve(vertices.size());
+  for (const Vector3& v : vertices) placed.push_back(toWorld.MultiplyPoint(v));
+  // The exact tests take Cross(b - a, c - a) as the front; a front corner order is
+  // counter-clockwise as seen, so every triangle is turned, except under a mirroring
+  // transform, which turns the local order already (the front side stays in front).
+  const auto& m = toWorld.m;
+  float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                      m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                      m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+  worldTriangles.Build(std::move(placed), indices, determinant >= 0);
+  return true;
+}
+
+Bounds MeshCollider::WorldBounds() const {
+  if (worldTriangles.Empty()) return {};
+  const physics_detail::Aabb& box = worldTriangles.Bounds();
+  return Bounds::MinMax(box.min, box.max);
+}
+
+bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+  return SphereCast(ray, 0.0f, hit, maxDistance);
+}
+
+bool MeshCollider::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance) {
+  if (!(radius >= 0) || !(maxDistance >= 0)) return false;
+  Vector3 direction = ray.direction.Normalized();
+  if (direction.SqrMagnitude() == 0) return false;
+  if (world) world->SyncCollider(*this, false);
+  else RefreshWorldTriangles(false);
+  physics_detail::TriangleContact contact;
+  int triangle = -1;
+  bool backfaces = world ? world->QueriesHitBackfaces() : PhysicsWorld::Default().QueriesHitBackfaces();
+  if (!worldTriangles.Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;
+  hit = RaycastHit{this, contact.point, contact.normal, contact.distance, triangle};
+  return true;
+}
+
+size_t MeshCollider::MemoryBytes() const {
+  return vertices.capacity() * sizeof(Vector3) + indices.capacity() * sizeof(uint32_t) +
+         worldTriangles.MemoryBytes();
+}
+
+void MeshCollider::OnEnable() { PhysicsWorld::Default().Register(*this); }
+
+void MeshCollider::OnDisable() {
+  if (world) world->Unregister(*this);
+}
+
+}  // namespace engine
