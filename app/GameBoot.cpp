@@ -1,9 +1,17 @@
 #include "app/GameBoot.h"
 
+#include "app/Automation/ColoringCommands.h"
+#include "app/Prefabs/UIPrefabs.h"
+#include "app/Scenes/ColoringScene.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/ui_script_commands.h"
 
 void GameBoot::Start(const Options&) {
+  ColoringScene::Register();
+  ColoringCommands::Register();
+  UIPrefabs::Register();
+  engine::ui::RegisterUIScriptCommands();
   engine::SceneManager::Register("Splash", [](engine::Scene&) {});
   engine::Engine::Instance().Scenes().LoadSceneImmediate("Splash");
 }

@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=debug
-[[ "${1:-}" == "--sanitize" ]] && preset=sanitize
+if [[ "${1:-}" == "--sanitize" ]]; then
+  preset=sanitize
+  # Full stacks for allocations, so the suppressions for the GL driver's own caches match.
+  export ASAN_OPTIONS="fast_unwind_on_malloc=0:detect_leaks=1:abort_on_error=0"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 ./scripts/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

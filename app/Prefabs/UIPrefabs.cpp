@@ -1,0 +1,9 @@
+#include "app/Prefabs/UIPrefabs.h"
+
+#include "app/Prefabs/PopupPrefabs.h"
+#include "app/Prefabs/ShellPrefabs.h"
+
+void UIPrefabs::Register() {
+  PopupPrefabs::Register();
+  ShellPrefabs::Register();
+}

@@ -1,0 +1,5 @@
+#include "app/UI/Transition.h"
+
+void Transition::OnTransition() {
+  if (auto* player = animClip.Get()) player->Play();
+}

@@ -1,0 +1,246 @@
+#include "app/UI/UIScreenManager.h"
+
+#include <algorithm>
+
+#include "app/UI/Screens/AScreen.h"
+#include "app/UI/UINotification.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/string_format.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/back_key.h"
+
+namespace {
+engine::Ref<UIScreenManager>& Registered() {
+  static engine::Ref<UIScreenManager> instance;
+  return instance;
+}
+}  // namespace
+
+UIScreenManager* UIScreenManager::InstanceOrNull() { return Registered().Get(); }
+
+UIScreenManager* UIScreenManager::Instance() {
+  if (UIScreenManager* live = Registered().Get()) return live;
+  // A bare manager: empty tables and no uiRoot, so shows do nothing.
+  auto* object = engine::GameObject::Create("UIScreenManager");
+  auto* manager = object->AddComponent<UIScreenManager>();
+  Registered() = manager->GetRef<UIScreenManager>();
+  return manager;
+}
+
+void UIScreenManager::Awake() { Registered() = GetRef<UIScreenManager>(); }
+
+void UIScreenManager::OnDestroy() {
+  if (Registered().Get() == this) Registered().Reset();
+}
+
+void UIScreenManager::OnEnable() {
+  if (!firstScreen.empty()) Show(firstScreen);
+  HideOverlay();
+}
+
+void UIScreenManager::Update() {
+  if (engine::ui::BackKey::WentDown()) Back();
+}
+
+void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {
+  engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
+  if (success)
+    if (UINotification* toast = notification.Get()) toast->OnShow();
+}
+
+std::optional<std::string> UIScreenManager::GetScreenTemplate(const std::string& screenName) {
+  if (auto it = loadedTemplates.find(screenName); it != loadedTemplates.end()) return it->second;
+  std::string path = screenTemplateLocation + "/" + screenName;
+  if (!engine::Resources::HasTemplate(path)) return std::nullopt;
+  std::string templateName = path.substr(path.rfind('/') + 1);
+  loadedTemplates[templateName] = path;
+  return path;
+}
+
+void UIScreenManager::PruneActive() {
+  std::erase_if(activeScreens, [](const engine::Ref<AScreen>& s) { return !s; });
+}
+
+AScreen* UIScreenManager::GetActiveScreen(const std::string& screenName) const {
+  for (const auto& ref : activeScreens)
+    if (AScreen* s = ref.Get(); s && s->ScreenName() == screenName) return s;
+  return nullptr;
+}
+
+std::vector<AScreen*> UIScreenManager::GetActiveScreenList() const {
+  std::vector<AScreen*> out;
+  for (const auto& ref : activeScreens)
+    if (AScreen* s = ref.Get()) out.push_back(s);
+  return out;
+}
+
+engine::GameObject* UIScreenManager::TopScreenObject() const {
+  for (const auto& ref : activeScreens)
+    if (AScreen* s = ref.Get()) return s->Object();
+  return nullptr;
+}
+
+void UIScreenManager::Show(const std::string& screenName) {
+  if (GetActiveScreen(screenName) || !uiRoot) return;
+  std::optional<std::string> path = GetScreenTemplate(screenName);
+  if (!path) return;
+  AScreen* screen = nullptr;
+  if (auto it = loadedScreens.find(screenName); it != loadedScreens.end() && it->second) {
+    screen = it->second.Get();
+  } else {
+    engine::GameObject* object = engine::Resources::Instantiate(*path, uiRoot.Get(), false);
+    if (!object) return;
+    object->SetLocalScale({1, 1, 1});
+    object->SetLocalPosition({0, 0, 0});
+    object->SetLocalRotation(engine::Quaternion::Identity());
+    object->SetName(screenName);
+    object->SetActive(false);
+    screen = object->GetComponent<AScreen>();
+    if (!screen) {
+      engine::Log::Error("[UIScreenManager] Template '" + *path + "' has no screen component");
+      engine::GameObject::Destroy(object);
+      return;
+    }
+    loadedScreens[screenName] = screen->GetRef<AScreen>();
+    std::erase(loadedScreenNames, screenName);
+    loadedScreenNames.push_back(screenName);
+  }
+  screen->Show();
+}
+
+void UIScreenManager::ShowHidden(const std::string& screenName) {
+  if (GetActiveScreen(screenName) || !uiRoot || !GetScreenTemplate(screenName)) return;
+  auto it = loadedScreens.find(screenName);
+  if (it == loadedScreens.end() || !it->second) return;
+  engine::Ref<AScreen> screenRef = it->second;
+  if (!screenRef->IsModal()) {
+    PruneActive();
+    while (!activeScreens.empty()) {
+      AScreen* top = activeScreens.front().Get();
+      top->Hide();
+      // A screen the manager no longer knows cannot hide itself: drop it here.
+      if (!activeScreens.empty() && activeScreens.front().Get() == top) activeScreens.erase(activeScreens.begin());
+      PruneActive();
+    }
+  }
+  if (!screenRef) return;
+  if (screenRef->IsRootScreen()) ClearStacks(screenName);
+  if (auto pos = std::find(screenStacks.begin(), screenStacks.end(), screenName); pos != screenStacks.end())
+    screenStacks.erase(pos);
+  PruneActive();
+  if (screenRef->IsSwitch() && !activeScreens.empty() && activeScreens.front()->IsSwitch())
+    activeScreens.front()->OnBack();
+  if (!screenRef) return;
+  activeScreens.insert(activeScreens.begin(), screenRef);
+  screenStacks.insert(screenStacks.begin(), screenName);
+  screenRef->Object()->SetActive(true);
+  if (auto* animator = screenRef->GetComponent<engine::ui::Animator>()) animator->SetTrigger("Intro");
+}
+
+void UIScreenManager::ClearStacks(const std::string& screenName) {
+  screenStacks.clear();
+  for (size_t i = 0; i < loadedScreenNames.size();) {
+    const std::string name = loadedScreenNames[i];
+    auto it = loadedScreens.find(name);
+    if (name == screenName || it == loadedScreens.end()) {
+      ++i;
+      continue;
+    }
+    engine::Ref<AScreen> screen = it->second;
+    loadedScreens.erase(it);
+    std::erase_if(activeScreens, [&](const engine::Ref<AScreen>& s) { return s.Get() == screen.Get(); });
+    if (AScreen* s = screen.Get()) engine::GameObject::Destroy(s->Object());
+    loadedScreenNames.erase(loadedScreenNames.begin() + static_cast<long>(i));
+  }
+}
+
+void UIScreenManager::Hide(const std::string& screenName) { Hide(screenName, nullptr); }
+
+void UIScreenManager::Hide(const std::string& screenName, std::function<void()> hideCallback) {
+  auto it = loadedScreens.find(screenName);
+  if (it == loadedScreens.end() || !it->second) return;
+  engine::Ref<AScreen> screen = it->second;
+  std::erase_if(activeScreens, [&](const engine::Ref<AScreen>& s) { return s.Get() == screen.Get(); });
+  if (screen->GetComponent<engine::ui::Animator>() && IsActiveAndEnabled()) {
+    StartTask(HideTask(screen, std::move(hideCallback)), "hide " + screenName);
+    return;
+  }
+  FinishHide(screen.Get(), hideCallback);
+}
+
+engine::Task UIScreenManager::HideTask(engine::Ref<AScreen> screen, std::function<void()> hideCallback) {
+  if (auto* animator = screen->GetComponent<engine::ui::Animator>()) animator->SetTrigger("Outro");
+  while (true) {
+    AScreen* s = screen.Get();
+    if (!s) co_return;
+    auto* animator = s->GetComponent<engine::ui::Animator>();
+    if (!animator || animator->IsInState("IdleOutro")) break;
+    co_await engine::NextFrame();
+  }
+  FinishHide(screen.Get(), hideCallback);
+}
+
+void UIScreenManager::FinishHide(AScreen* screen, const std::function<void()>& hideCallback) {
+  if (!screen) return;
+  engine::Ref<AScreen> ref = screen->GetRef<AScreen>();
+  screen->Object()->SetActive(false);
+  if (hideCallback) hideCallback();
+  if (AScreen* s = ref.Get(); s && !s->IsRootScreen()) engine::GameObject::Destroy(s->Object());
+}
+
+void UIScreenManager::Back() {
+  PruneActive();
+  if (!activeScreens.empty()) activeScreens.front()->OnBack();
+}
+
+void UIScreenManager::BackHidden() {
+  if (screenStacks.size() <= 1) return;
+  Hide(screenStacks.front(), [this] {
+    if (screenStacks.empty()) return;
+    screenStacks.erase(screenStacks.begin());
+    if (!screenStacks.empty()) Show(screenStacks.front());
+  });
+}
+
+void UIScreenManager::ForceBackHidden(const std::string& screenName) {
+  if (screenStacks.size() <= 1) return;
+  if (!screenName.empty()) {
+    auto pos = std::find(screenStacks.begin(), screenStacks.end(), screenName);
+    auto i = static_cast<size_t>(pos - screenStacks.begin());
+    if (pos != screenStacks.end() && i > 0) {
+      screenStacks.erase(pos);
+      screenStacks.insert(screenStacks.begin(), screenName);
+      if (i < activeScreens.size()) {
+        engine::Ref<AScreen> moved = activeScreens[i];
+        activeScreens.erase(activeScreens.begin() + static_cast<long>(i));
+        activeScreens.insert(activeScreens.begin(), moved);
+      }
+    }
+  }
+  BackHidden();
+}
+
+void UIScreenManager::ExecuteHideCallback() {
+  if (screenStacks.size() <= 1) return;
+  screenStacks.erase(screenStacks.begin());
+  Show(screenStacks.front());
+}
+
+void UIScreenManager::Remove(AScreen* uiScreen) {
+  for (auto it = loadedScreens.begin(); it != loadedScreens.end();)
+    if (it->second.Get() == uiScreen || !it->second) it = loadedScreens.erase(it);
+    else ++it;
+  std::erase_if(activeScreens, [&](const engine::Ref<AScreen>& s) { return !s || s.Get() == uiScreen; });
+}
+
+void UIScreenManager::ShowOverlay() {
+  if (engine::GameObject* o = overlay.Get()) {
+    o->SetAsLastSibling();
+    o->SetActive(true);
+  }
+}
+
+void UIScreenManager::HideOverlay() {
+  if (engine::GameObject* o = overlay.Get()) o->SetActive(false);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace engine::ui {
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InBack, OutBack };
+
+// Easing curves: f(0) = 0 and f(1) = 1; the back curves overshoot (InBack dips
+// below 0 first, OutBack rises above 1 before settling).
+class Easing {
+ public:
+  static float Evaluate(Ease ease, float t);
+  // The curve as a function of t, for components that take an animation curve.
+  static std::function<float(float)> Curve(Ease ease);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,84 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/texture_2d.h"
+
+namespace engine::ui {
+
+void Text::SetText(std::string value) {
+  if (value == text) return;
+  text = std::move(value);
+  SetVerticesDirty();
+}
+void Text::SetFontSize(float value) {
+  settings.fontSize = value;
+  if (!settings.bestFit) settings.maxSize = value;
+  SetVerticesDirty();
+}
+void Text::SetStyle(FontStyle value) {
+  style = value;
+  SetVerticesDirty();
+}
+void Text::SetFont(std::shared_ptr<Font> value) {
+  font = std::move(value);
+  SetVerticesDirty();
+}
+void Text::SetAlignment(TextAnchor value) {
+  settings.alignment = value;
+  SetVerticesDirty();
+}
+void Text::SetWrap(bool value) {
+  settings.wrap = value;
+  SetVerticesDirty();
+}
+void Text::SetLineSpacing(float value) {
+  settings.lineSpacing = value;
+  SetVerticesDirty();
+}
+void Text::SetBestFit(bool enabled, float minSize, float maxSize) {
+  settings.bestFit = enabled;
+  settings.minSize = minSize;
+  settings.maxSize = maxSize;
+  SetVerticesDirty();
+}
+
+Font* Text::GetFont() const {
+  if (font) return font.get();
+  return Font::Default(style).get();
+}
+
+const Texture* Text::MainTexture() const {
+  Font* f = GetFont();
+  return f ? f->AtlasTexture().get() : nullptr;
+}
+
+Vector2 Text::PreferredSize(float wrapWidth) {
+  Font* f = GetFont();
+  if (!f) return {};
+  TextLayout m = TextGenerator::Measure(*f, text, settings.fontSize, std::max(1.0f, builtScale), wrapWidth);
+  return {m.width, m.height};
+}
+
+bool Text::IsStale(float pixelScale) const {
+  Font* f = GetFont();
+  if (f && f->AtlasGeneration() != builtGeneration) return true;
+  return std::fabs(pixelScale - builtScale) > 1e-3f * std::max(builtScale, 1e-3f);
+}
+
+void Text::Populate(UIMesh& mesh, const Rect& rect, float pixelScale) {
+  builtScale = pixelScale;
+  Font* f = GetFont();
+  if (!f) return;
+  uint64_t before = f->AtlasGeneration();
+  TextSettings s = settings;
+  s.pixelScale = pixelScale > 0 ? pixelScale : 1.0f;
+  lastLayout = TextGenerator::Layout(*f, text, rect, s);
+  if (f->AtlasGeneration() != before)  // the atlas was cleared while laying out: again
+    lastLayout = TextGenerator::Layout(*f, text, rect, s);
+  builtGeneration = f->AtlasGeneration();
+  for (const GlyphQuad& q : lastLayout.quads) mesh.AddQuad(q.area, q.uv);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,218 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/batch_2d.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tween.h"
+
+namespace engine::ui {
+namespace {
+
+// Keeps the system alive exactly as long as the engine's persistent scene: a new
+// engine (a new test) gets a new system.
+class UIHost : public Component {
+ public:
+  std::unique_ptr<UISystem> system = std::make_unique<UISystem>();
+
+ protected:
+  void OnDestroy() override {
+    if (Engine* e = Engine::InstanceOrNull()) e->RemoveSystem(system.get());
+  }
+};
+
+Ref<UIHost>& Host() {
+  static Ref<UIHost> host;
+  return host;
+}
+
+// Sibling path from the scene root, persistent scene first: hierarchy order.
+std::vector<int> HierarchyKey(GameObject* o) {
+  std::vector<int> key;
+  for (GameObject* g = o; g; g = g->Parent()) key.push_back(g->SiblingIndex());
+  Engine* e = Engine::InstanceOrNull();
+  key.push_back(e && o->GetScene() == &e->Scenes().PersistentScene() ? 0 : 1);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+Rect ScreenBounds(const Matrix4x4& m, const Rect& r) {
+  Vector3 corners[4] = {m.MultiplyPoint({r.XMin(), r.YMin(), 0}), m.MultiplyPoint({r.XMax(), r.YMin(), 0}),
+                        m.MultiplyPoint({r.XMax(), r.YMax(), 0}), m.MultiplyPoint({r.XMin(), r.YMax(), 0})};
+  Vector2 lo{corners[0].x, corners[0].y}, hi = lo;
+  for (const Vector3& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return Rect::MinMax(lo, hi);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Vector2 lo{std::max(a.XMin(), b.XMin()), std::max(a.YMin(), b.YMin())};
+  Vector2 hi{std::min(a.XMax(), b.XMax()), std::min(a.YMax(), b.YMax())};
+  return Rect::MinMax(lo, {std::max(lo.x, hi.x), std::max(lo.y, hi.y)});
+}
+
+}  // namespace
+
+UISystem::UISystem() : EngineSystem(-100) { Tween::Reset(); }
+
+UISystem::~UISystem() {
+  if (overlayPassId >= 0 && RenderSystem::Instance() == overlayOwner)
+    RenderSystem::Instance()->RemoveOverlayPass(overlayPassId);
+}
+
+UISystem& UISystem::Get() {
+  if (UISystem* existing = Find()) return *existing;
+  Engine& engine = Engine::Instance();
+  GameObject* object = GameObject::Create("[UI]");
+  engine.Scenes().DontDestroyOnLoad(object);
+  UIHost* host = object->AddComponent<UIHost>();
+  Host() = host->GetRef<UIHost>();
+  engine.AddSystem(host->system.get());
+  return *host->system;
+}
+
+UISystem* UISystem::Find() {
+  UIHost* host = Host().Get();
+  return host ? host->system.get() : nullptr;
+}
+
+Vector2 UISystem::ScreenSize() const {
+  return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+void UISystem::BeginFrame() {
+  EnsureOverlayPass();
+  events.ProcessQueued();
+  Tween::Advance(Time::DeltaTime());
+}
+
+void UISystem::Render() { UpdateLayout(); }
+
+void UISystem::EnsureOverlayPass() {
+  RenderSystem* render = RenderSystem::Instance();
+  if (!render || render == overlayOwner) return;
+  overlayOwner = render;
+  overlayPassId = render->AddOverlayPass(100, [this](Batch2D& batch) {
+    if (layoutFrame != Time::FrameCount()) UpdateLayout();
+    Draw(batch);
+  });
+}
+
+void UISystem::UpdateLayout() {
+  layoutFrame = Time::FrameCount();
+  elements.clear();
+  Vector2 screen = ScreenSize();
+  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+  for (Canvas* c : Canvas::Enabled())
+    if (!c->IsNested()) roots.emplace_back(HierarchyKey(c->Object()), c);
+  std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+    return a.first < b.first;
+  });
+  for (auto& [key, canvas] : roots) {
+    canvas->FitScreen(screen);
+    Visit(canvas->Object(), canvas, canvas->ToScreen(), nullptr, 1.0f, true, false, {}, true);
+  }
+}
+
+void UISystem::Visit(GameObject* o, Canvas* canvas, const Matrix4x4& canvasToScreen, const Rect* parentRect,
+                     float alpha, bool blocks, bool clipped, Rect clip, bool isRoot) {
+  RectTransform* rt = nullptr;
+  bool mask = false;
+  size_t firstGraphic = elements.size();
+  for (const auto& c : o->Components()) {
+    Component* comp = c.get();
+    if (!comp->IsActiveAndEnabled()) continue;
+    if (auto* r = dynamic_cast<RectTransform*>(comp)) rt = r;
+    else if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+      alpha *= g->alpha;
+      blocks = blocks && g->blocksRaycasts;
+    } else if (dynamic_cast<RectMask*>(comp)) mask = true;
+    else if (auto* graphic = dynamic_cast<Graphic*>(comp)) {
+      UIElement e;
+      e.graphic = graphic;
+      e.object = o;
+      e.canvas = canvas;
+      elements.push_back(e);
+    }
+  }
+  if (rt && parentRect && !isRoot) rt->ApplyLayout(*parentRect);
+  else if (rt && isRoot && canvas->renderMode == RenderMode::WorldSpace) rt->ApplyRootSize();
+  Matrix4x4 toScreen = canvasToScreen * o->LocalToWorld();
+  if (mask && rt) {
+    Rect bounds = ScreenBounds(toScreen, rt->GetRect());
+    clip = clipped ? Intersect(clip, bounds) : bounds;
+    clipped = true;
+  }
+  float pixelScale = std::sqrt(toScreen.m[0][0] * toScreen.m[0][0] + toScreen.m[0][1] * toScreen.m[0][1]);
+  for (size_t i = firstGraphic; i < elements.size(); ++i) {
+    UIElement& e = elements[i];
+    e.toScreen = toScreen;
+    e.alpha = alpha;
+    e.blocksRaycasts = blocks;
+    e.clipped = clipped;
+    e.clip = clip;
+    e.pixelScale = pixelScale;
+  }
+  Rect ownRect = rt ? rt->GetRect() : Rect();
+  for (size_t i = 0; i < o->ChildCount(); ++i) {
+    GameObject* child = o->Child(i);
+    if (!child->ActiveSelf() || child->IsDestroyPending()) continue;
+    Visit(child, canvas, canvasToScreen, rt ? &ownRect : nullptr, alpha, blocks, clipped, clip, false);
+  }
+}
+
+void UISystem::Draw(Batch2D& batch) {
+  // Geometry first, so glyph atlases are uploaded once before anything is drawn.
+  std::vector<const UIMesh*> meshes(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i)
+    meshes[i] = &elements[i].graphic->GetMesh(elements[i].pixelScale);
+  for (const UIElement& e : elements)
+    if (auto* text = dynamic_cast<Text*>(e.graphic))
+      if (Font* f = text->GetFont()) f->ApplyAtlasIfChanged();
+  static thread_local std::vector<Vertex2D> scratch;
+  bool clipOn = false;
+  Rect currentClip;
+  lastVertexCount = 0;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const UIElement& e = elements[i];
+    const UIMesh& mesh = *meshes[i];
+    Color tint = e.graphic->color * e.graphic->stateTint;
+    tint.a *= e.alpha;
+    if (mesh.Empty() || tint.a <= 0.0f) continue;
+    if (e.clipped != clipOn || (e.clipped && !(e.clip == currentClip))) {
+      if (e.clipped) batch.SetClipRect(e.clip);
+      else batch.ClearClipRect();
+      clipOn = e.clipped;
+      currentClip = e.clip;
+    }
+    scratch.resize(mesh.vertices.size());
+    const Matrix4x4& m = e.toScreen;
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+      const Vertex2D& src = mesh.vertices[v];
+      float x = src.position.x, y = src.position.y;
+      scratch[v].position = {m.m[0][0] * x + m.m[1][0] * y + m.m[3][0], m.m[0][1] * x + m.m[1][1] * y + m.m[3][1]};
+      scratch[v].uv = src.uv;
+      scratch[v].color = src.color * tint;
+    }
+    lastVertexCount += scratch.size();
+    batch.DrawTriangles(scratch, mesh.indices, e.graphic->MainTexture());
+  }
+  if (clipOn) batch.ClearClipRect();
+}
+
+}  // namespace engine::ui
