@@ -1,4 +1,5 @@
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/GameBoot.h"
@@ -10,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
+#include "engine/render/render_script_commands.h"
+#include "engine/render/render_system.h"
 #include "shell/run_modes.h"
 
 namespace shell {
@@ -31,6 +34,9 @@ int RunHeadless(const CommandLine& options) {
   engine::ManualClock clock;
   engine::Engine engine(clock);
   engine::InputSystem input;
+  // Without GL the script still runs; "screenshot" then fails with a clear line.
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateHeadless();
+  engine::RegisterRenderScriptCommands();
   engine::ScriptCommands::RegisterBuiltins();
   engine::RegisterInputScriptCommands();
   GameBoot::Options boot;

@@ -1,0 +1,161 @@
+#include "engine/render/batch_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/detail/gl.h"
+#include "engine/render/detail/shaders.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+static_assert(sizeof(Vertex2D) == 32, "Vertex2D is sent to the GPU as it is");
+
+struct Batch2D::State {
+  uint64_t contextId = 0;
+  uint32_t vao = 0, vbo = 0, ibo = 0;
+  bool active = false;
+};
+
+Batch2D::Batch2D() : state(new State) {}
+
+Batch2D::~Batch2D() {
+  if (state->vao && state->contextId == GLContext::CurrentId()) {
+    glDeleteVertexArrays(1, &state->vao);
+    glDeleteBuffers(1, &state->vbo);
+    glDeleteBuffers(1, &state->ibo);
+  }
+  delete state;
+}
+
+void Batch2D::Begin(int targetWidth, int targetHeight) {
+  width = std::max(1, targetWidth);
+  height = std::max(1, targetHeight);
+  drawCalls = 0;
+  clipOn = false;
+  currentTexture = nullptr;
+  vertexData.clear();
+  indexData.clear();
+  detail::Shaders* shaders = detail::CurrentShaders();
+  state->active = shaders && GLContext::Current() && shaders->Overlay().program;
+  if (!state->active) return;
+  if (state->contextId != GLContext::CurrentId()) {
+    state->contextId = GLContext::CurrentId();
+    state->vao = state->vbo = state->ibo = 0;
+  }
+  if (!state->vao) {
+    glGenVertexArrays(1, &state->vao);
+    glGenBuffers(1, &state->vbo);
+    glGenBuffers(1, &state->ibo);
+    glBindVertexArray(state->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, state->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(16));
+  }
+  const detail::ShaderProgram& program = shaders->Overlay();
+  glUseProgram(program.program);
+  // Pixels (origin bottom-left) to clip space.
+  float mvp[16] = {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+  glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp);
+  glUniform4f(program.color, 1, 1, 1, 1);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Batch2D::End() {
+  Flush();
+  if (state->active) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+  state->active = false;
+}
+
+void Batch2D::SetClipRect(const Rect& value) {
+  Flush();
+  clipOn = true;
+  clip = value;
+  if (!state->active) return;
+  int x0 = static_cast<int>(std::floor(value.x)), y0 = static_cast<int>(std::floor(value.y));
+  int x1 = static_cast<int>(std::ceil(value.XMax())), y1 = static_cast<int>(std::ceil(value.YMax()));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void Batch2D::ClearClipRect() {
+  Flush();
+  clipOn = false;
+  if (state->active) glDisable(GL_SCISSOR_TEST);
+}
+
+void Batch2D::Prepare(const Texture* texture) {
+  if (texture != currentTexture) {
+    Flush();
+    currentTexture = texture;
+  }
+}
+
+void Batch2D::DrawQuad(const Rect& screen, const Texture* texture, const Rect& uv, Color color) {
+  Vertex2D corners[4] = {
+      {{screen.x, screen.y}, {uv.x, uv.y}, color},
+      {{screen.XMax(), screen.y}, {uv.XMax(), uv.y}, color},
+      {{screen.XMax(), screen.YMax()}, {uv.XMax(), uv.YMax()}, color},
+      {{screen.x, screen.YMax()}, {uv.x, uv.YMax()}, color},
+  };
+  DrawQuad(corners, texture);
+}
+
+void Batch2D::DrawQuad(const Vertex2D corners[4], const Texture* texture) {
+  static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+  DrawTriangles(std::span<const Vertex2D>(corners, 4), kQuad, texture);
+}
+
+void Batch2D::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const uint32_t> indices,
+                            const Texture* texture) {
+  if (vertices.empty() || indices.size() < 3) return;
+  Prepare(texture);
+  uint32_t base = static_cast<uint32_t>(vertexData.size() / 8);
+  const float* raw = reinterpret_cast<const float*>(vertices.data());
+  vertexData.insert(vertexData.end(), raw, raw + vertices.size() * 8);
+  size_t whole = indices.size() - indices.size() % 3;
+  for (size_t i = 0; i < whole; ++i) {
+    uint32_t index = indices[i];
+    // An index past the vertices would read another element's geometry: drop it.
+    indexData.push_back(index < vertices.size() ? base + index : base);
+  }
+}
+
+void Batch2D::Flush() {
+  if (indexData.empty()) return;
+  if (state->active) {
+    detail::Shaders* shaders = detail::CurrentShaders();
+    // Textures upload lazily when first drawn; that is a cache fill, not a change.
+    uint32_t id = currentTexture ? const_cast<Texture*>(currentTexture)->BindableTexture() : 0;
+    if (!id) id = shaders->WhiteTexture();
+    glBindTexture(GL_TEXTURE_2D, id);
+    glBindVertexArray(state->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, state->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexData.size() * sizeof(float)), vertexData.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexData.size() * sizeof(uint32_t)),
+                 indexData.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexData.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+  }
+  vertexData.clear();
+  indexData.clear();
+}
+
+}  // namespace engine

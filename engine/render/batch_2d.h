@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector2.h"
+
+namespace engine {
+
+class Texture;
+
+// One vertex of 2D overlay geometry: a screen position in pixels (origin bottom-left,
+// y up), a texture coordinate (0..1, origin bottom-left of the texture) and a colour.
+struct Vertex2D {
+  Vector2 position;
+  Vector2 uv;
+  Color color = Color::White();
+};
+
+// Immediate-mode drawing of textured, tinted triangles in screen pixels, on top of
+// what the cameras drew. The interface module draws its images and text through it
+// in an overlay pass (RenderSystem::AddOverlayPass). Geometry is gathered and sent
+// in as few draws as the texture and clip changes allow, in submission order.
+// Colours multiply the texture (null texture = white); Alpha8 textures (glyph
+// atlases) give white with their coverage as alpha. Blending is straight alpha.
+class Batch2D {
+ public:
+  Batch2D();
+  ~Batch2D();
+  Batch2D(const Batch2D&) = delete;
+  Batch2D& operator=(const Batch2D&) = delete;
+
+  // Starts a pass over a target of this size in pixels.
+  void Begin(int targetWidth, int targetHeight);
+  // Sends whatever is gathered.
+  void End();
+
+  // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
+  // do not nest here: callers intersect their own.
+  void SetClipRect(const Rect& clip);
+  void ClearClipRect();
+
+  // An axis-aligned quad: screen rectangle, texture rectangle in uv units.
+  void DrawQuad(const Rect& screen, const Texture* texture, const Rect& uv = Rect(0, 0, 1, 1),
+                Color color = Color::White());
+  // A quad with four corners (bottom-left, bottom-right, top-right, top-left), for
+  // rotated or scaled elements.
+  void DrawQuad(const Vertex2D corners[4], const Texture* texture);
+  // Triangles by index into vertices.
+  void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const uint32_t> indices, const Texture* texture);
+
+  // Draw calls sent since Begin (for tests and stats).
+  int DrawCalls() const { return drawCalls; }
+
+ private:
+  void Flush();
+  void Prepare(const Texture* texture);
+
+  struct State;
+  State* state;
+  int width = 0;
+  int height = 0;
+  int drawCalls = 0;
+  bool clipOn = false;
+  Rect clip;
+  const Texture* currentTexture = nullptr;
+  std::vector<float> vertexData;
+  std::vector<uint32_t> indexData;
+};
+
+}  // namespace engine

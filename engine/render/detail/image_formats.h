@@ -1,0 +1,22 @@
+// Internal: the per-format decoders behind ImageCodec.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/render/image_codec.h"
+
+namespace engine::detail {
+
+bool IsPng(std::span<const uint8_t> bytes);
+bool IsJpeg(std::span<const uint8_t> bytes);
+// With headerOnly only the size and channels are filled.
+ImageDecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits, bool headerOnly);
+ImageDecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits, bool headerOnly);
+std::vector<uint8_t> EncodePngRows(std::span<const uint8_t> pixels, int width, int height, int channels);
+// Fills result with TooLarge and returns false when the size is above the limits.
+bool WithinLimits(unsigned long long width, unsigned long long height, const ImageLimits& limits,
+                  ImageDecodeResult& result);
+
+}  // namespace engine::detail

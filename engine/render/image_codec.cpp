@@ -1,0 +1,79 @@
+#include "engine/render/image_codec.h"
+
+#include "engine/core/settings.h"
+#include "engine/render/detail/image_formats.h"
+
+namespace engine {
+
+const char* ImageErrorName(ImageError error) {
+  switch (error) {
+    case ImageError::None: return "none";
+    case ImageError::Empty: return "empty";
+    case ImageError::UnknownFormat: return "unknown format";
+    case ImageError::TooLarge: return "too large";
+    case ImageError::Corrupt: return "corrupt";
+  }
+  return "unknown";
+}
+
+ImageLimits ImageLimits::FromSettings() {
+  ImageLimits limits;
+  limits.maxWidth = Settings::GetInt("image.maxWidth", 8192);
+  limits.maxHeight = Settings::GetInt("image.maxHeight", 8192);
+  if (limits.maxWidth < 1) limits.maxWidth = 8192;
+  if (limits.maxHeight < 1) limits.maxHeight = 8192;
+  limits.maxPixels = Settings::GetInt("image.maxPixels", limits.maxWidth * limits.maxHeight);
+  if (limits.maxPixels < 1) limits.maxPixels = limits.maxWidth * limits.maxHeight;
+  return limits;
+}
+
+namespace detail {
+
+bool WithinLimits(unsigned long long width, unsigned long long height, const ImageLimits& limits,
+                  ImageDecodeResult& result) {
+  if (width == 0 || height == 0) {
+    result.error = ImageError::Corrupt;
+    result.message = "picture has no pixels";
+    return false;
+  }
+  if (width <= static_cast<unsigned long long>(limits.maxWidth) &&
+      height <= static_cast<unsigned long long>(limits.maxHeight) &&
+      width * height <= static_cast<unsigned long long>(limits.maxPixels))
+    return true;
+  result.error = ImageError::TooLarge;
+  result.message = "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels is above the limit of " + std::to_string(limits.maxWidth) + " x " +
+                   std::to_string(limits.maxHeight) + " (" + std::to_string(limits.maxPixels) + " pixels)";
+  return false;
+}
+
+}  // namespace detail
+
+ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes) {
+  return Decode(bytes, ImageLimits::FromSettings());
+}
+
+ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+  if (bytes.empty()) return {ImageError::Empty, "no picture data", {}};
+  if (detail::IsPng(bytes)) return detail::DecodePng(bytes, limits, false);
+  if (detail::IsJpeg(bytes)) return detail::DecodeJpeg(bytes, limits, false);
+  return {ImageError::UnknownFormat, "picture is neither PNG nor JPEG", {}};
+}
+
+bool ImageCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
+  ImageLimits unlimited{1LL << 31, 1LL << 31, 1LL << 62};
+  ImageDecodeResult result;
+  if (detail::IsPng(bytes)) result = detail::DecodePng(bytes, unlimited, true);
+  else if (detail::IsJpeg(bytes)) result = detail::DecodeJpeg(bytes, unlimited, true);
+  else return false;
+  if (!result.Ok()) return false;
+  width = result.image.width;
+  height = result.image.height;
+  return true;
+}
+
+std::vector<uint8_t> ImageCodec::EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels) {
+  return detail::EncodePngRows(pixels, width, height, channels);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Why a picture could not be decoded.
+enum class ImageError {
+  None = 0,
+  Empty,          // no bytes at all
+  UnknownFormat,  // neither PNG nor JPEG
+  TooLarge,       // above the size limit; refused before decoding
+  Corrupt,        // bad or truncated data
+};
+
+const char* ImageErrorName(ImageError error);
+
+// A decoded picture: rows top row first, 3 (RGB) or 4 (RGBA) bytes per pixel.
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::vector<uint8_t> pixels;
+};
+
+struct ImageDecodeResult {
+  ImageError error = ImageError::None;
+  std::string message;  // one line for the log; empty on success
+  DecodedImage image;
+  bool Ok() const { return error == ImageError::None; }
+};
+
+// Size limit for decoding: settings "image.maxWidth" and "image.maxHeight" (8192
+// each by default) and "image.maxPixels" (their product by default).
+struct ImageLimits {
+  long long maxWidth = 8192;
+  long long maxHeight = 8192;
+  long long maxPixels = 8192LL * 8192LL;
+  static ImageLimits FromSettings();
+};
+
+// PNG and JPEG decoding (libpng, libjpeg-turbo). The header is read first: a
+// picture above the limit is refused before any pixel is decoded.
+class ImageCodec {
+ public:
+  static ImageDecodeResult Decode(std::span<const uint8_t> bytes);
+  static ImageDecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits);
+  // Reads only the size; false when the header is not a PNG or JPEG header.
+  static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
+  // Encodes rows (top row first) of 1, 3 or 4 channels; empty on failure.
+  static std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels);
+};
+
+}  // namespace engine

@@ -1,0 +1,371 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/render/batch_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/detail/gl.h"
+#include "engine/render/detail/gpu_mesh.h"
+#include "engine/render/detail/shaders.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture_2d.h"
+
+namespace engine {
+namespace {
+
+RenderSystem* instance = nullptr;
+
+// One renderer of the frame, with its place in the hierarchy walk.
+struct Candidate {
+  Renderer* renderer;
+  int order;
+};
+
+struct DrawItem {
+  Renderer* renderer;
+  const Mesh* mesh;
+  const Material* material;
+  float distance;
+  int order;
+};
+
+void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  for (const auto& component : object.Components())
+    if (auto* r = dynamic_cast<Renderer*>(component.get()); r && r->IsActiveAndEnabled())
+      out.push_back({r, static_cast<int>(out.size())});
+  for (size_t i = 0; i < object.ChildCount(); ++i) CollectRenderers(*object.Child(i), out);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::filesystem::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::filesystem::path temp = target;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot write " + temp.string();
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      error = "cannot write " + temp.string();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    error = "cannot replace " + path + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct RenderSystem::Impl {
+  detail::Shaders shaders;
+  std::unique_ptr<RenderTexture> screen;
+  Batch2D batch;
+  struct Pass {
+    int id;
+    int order;
+    OverlayPass draw;
+  };
+  std::vector<Pass> passes;
+  int nextPassId = 1;
+  bool drawn = false;
+  bool inRender = false;
+  std::vector<Candidate> candidates;
+  std::vector<DrawItem> items;
+  std::shared_ptr<Material> defaultMesh = Material::Create(ShaderKind::Solid, "Default");
+  std::shared_ptr<Material> defaultSprite = Material::Create(ShaderKind::Textured, "Sprite");
+
+  void Gather() {
+    candidates.clear();
+    Engine* engine = Engine::InstanceOrNull();
+    if (!engine) return;
+    SceneManager& scenes = engine->Scenes();
+    for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
+      for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), candidates);
+  }
+};
+
+RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
+    : EngineSystem(1000), context(std::move(ctx)), impl(std::make_unique<Impl>()) {
+  if (instance) Log::Warning("[Render] A second RenderSystem replaces the first");
+  instance = this;
+  context->MakeCurrent();
+  if (!impl->shaders.Create(context->IsGLES())) Log::Error("[Render] Shaders could not be built; nothing will draw");
+  detail::SetCurrentShaders(&impl->shaders);
+  GLint samples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  maxSamples = std::max(1, static_cast<int>(samples));
+  long long wanted = Settings::GetInt("render.msaa", 4);
+  screenSamples = std::clamp(static_cast<int>(std::clamp(wanted, 1LL, 64LL)), 1, maxSamples);
+  if (Engine* engine = Engine::InstanceOrNull()) engine->AddSystem(this);
+}
+
+RenderSystem::~RenderSystem() {
+  if (Engine* engine = Engine::InstanceOrNull()) engine->RemoveSystem(this);
+  context->MakeCurrent();
+  impl->screen.reset();
+  impl->shaders.Destroy();
+  detail::SetCurrentShaders(nullptr);
+  if (instance == this) instance = nullptr;
+  impl.reset();
+  context.reset();
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() {
+  std::string error;
+  auto context = GLContext::CreateHeadless(error);
+  if (!context) {
+    Log::Error("[Render] No headless OpenGL context: " + error);
+    return nullptr;
+  }
+  return std::make_unique<RenderSystem>(std::move(context));
+}
+
+RenderSystem* RenderSystem::Instance() { return instance; }
+
+int RenderSystem::AddOverlayPass(int order, OverlayPass pass) {
+  int id = impl->nextPassId++;
+  auto& passes = impl->passes;
+  auto at = std::upper_bound(passes.begin(), passes.end(), order,
+                             [](int o, const Impl::Pass& p) { return o < p.order; });
+  passes.insert(at, {id, order, std::move(pass)});
+  return id;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+  auto& passes = impl->passes;
+  passes.erase(std::remove_if(passes.begin(), passes.end(), [id](const Impl::Pass& p) { return p.id == id; }),
+               passes.end());
+}
+
+uint32_t RenderSystem::ScreenReadFramebuffer() {
+  if (!impl->screen) return 0;
+  return impl->screen->ReadFramebuffer();
+}
+
+void RenderSystem::Render() {
+  if (GLContext::Current() != context.get()) context->MakeCurrent();
+  int w = Screen::Width(), h = Screen::Height();
+  if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h) {
+    impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);
+    impl->screen->SetName("Screen");
+  }
+  lastDrawCount = 0;
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : Camera::AllCameras())
+    if (c->IsActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    bool at = a->TargetTexture() != nullptr, bt = b->TargetTexture() != nullptr;
+    if (at != bt) return at;
+    return a->depth < b->depth;
+  });
+
+  // Renderers are gathered once per frame for all cameras.
+  impl->Gather();
+  impl->inRender = true;
+
+  bool screenCleared = false;
+  for (Camera* camera : cameras) {
+    if (!camera->TargetTexture() && !screenCleared) {
+      screenCleared = true;
+      if (camera->clearFlags != CameraClearFlags::SolidColor) {
+        glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+    }
+    RenderCamera(*camera);
+  }
+  if (!screenCleared) {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  if (!impl->passes.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
+    // A pass may add or remove passes: walk a copy.
+    auto passes = impl->passes;
+    impl->batch.Begin(w, h);
+    for (auto& pass : passes) pass.draw(impl->batch);
+    impl->batch.End();
+  }
+  impl->inRender = false;
+  impl->candidates.clear();
+  impl->screen->Resolve();
+  impl->drawn = true;
+
+  int dw = context->DrawableWidth(), dh = context->DrawableHeight();
+  if (dw > 0 && dh > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context->Present();
+  }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  if (GLContext::Current() != context.get()) context->MakeCurrent();
+  RenderTexture* target = camera.TargetTexture().get();
+  if (!target) {
+    int w = Screen::Width(), h = Screen::Height();
+    if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h)
+      impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);
+    target = impl->screen.get();
+  }
+  uint32_t framebuffer = target->DrawFramebuffer();
+  if (!framebuffer) return;
+  bool alone = !impl->inRender;  // called by a test or tool, not by Render()
+  if (alone) impl->Gather();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, target->Width(), target->Height());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (camera.clearFlags == CameraClearFlags::SolidColor) {
+    Color c = camera.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  // Cull by world bounds in camera space, then order the survivors.
+  Matrix4x4 view = camera.WorldToCameraMatrix();
+  Matrix4x4 viewProjection = camera.ProjectionMatrix() * view;
+  float halfHeight = std::fabs(camera.orthographicSize), halfWidth = halfHeight * camera.Aspect();
+  auto& items = impl->items;
+  items.clear();
+  for (const Candidate& c : impl->candidates) {
+    Renderer* r = c.renderer;
+    GameObject* object = r->Object();
+    unsigned layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
+    if (!(camera.cullingMask & layerBit)) continue;
+    const Mesh* mesh = r->DrawMesh();
+    if (!mesh || mesh->Triangles().empty()) continue;
+    Bounds world;
+    if (!r->WorldBounds(world)) continue;
+    Vector3 center = view.MultiplyPoint(world.center);
+    Vector3 e = world.extents;
+    float ex = std::fabs(view.m[0][0]) * e.x + std::fabs(view.m[1][0]) * e.y + std::fabs(view.m[2][0]) * e.z;
+    float ey = std::fabs(view.m[0][1]) * e.x + std::fabs(view.m[1][1]) * e.y + std::fabs(view.m[2][1]) * e.z;
+    float ez = std::fabs(view.m[0][2]) * e.x + std::fabs(view.m[1][2]) * e.y + std::fabs(view.m[2][2]) * e.z;
+    if (center.x - ex > halfWidth || center.x + ex < -halfWidth || center.y - ey > halfHeight ||
+        center.y + ey < -halfHeight || center.z - ez > camera.farClipPlane || center.z + ez < camera.nearClipPlane)
+      continue;
+    const Material* material = r->SharedMaterial().get();
+    if (!material) material = r->TextureOverride() ? impl->defaultSprite.get() : impl->defaultMesh.get();
+    items.push_back({r, mesh, material, center.z, c.order});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    if (a.distance != b.distance) return a.distance > b.distance;  // far first
+    return a.order < b.order;
+  });
+
+  const detail::ShaderProgram* bound = nullptr;
+  uint32_t boundTexture = ~0u;
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawItem& item : items) {
+    ShaderKind kind = item.material->Kind();
+    Texture* texture = item.renderer->TextureOverride();
+    if (texture && kind == ShaderKind::Solid) kind = ShaderKind::Textured;
+    const detail::ShaderProgram& program = impl->shaders.For(kind);
+    if (!program.program) continue;
+    if (&program != bound) {
+      glUseProgram(program.program);
+      bound = &program;
+    }
+    Matrix4x4 mvp = viewProjection * item.renderer->Object()->LocalToWorld();
+    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+    Color tint = item.renderer->TintColor();
+    Color color = item.material->MainColor() * tint;
+    glUniform4f(program.color, color.r, color.g, color.b, color.a);
+    if (kind == ShaderKind::Checkered) {
+      Color dark = item.material->GetColor("_Color2", Color(0.78f, 0.78f, 0.78f, 1)) * tint;
+      glUniform4f(program.color2, dark.r, dark.g, dark.b, dark.a);
+      glUniform1f(program.cellSize, item.material->GetFloat("_CellSize", 14.0f));
+    } else if (kind == ShaderKind::Textured) {
+      if (!texture) texture = item.material->MainTexture().get();
+      uint32_t id = texture ? texture->BindableTexture() : 0;
+      if (!id) id = impl->shaders.WhiteTexture();
+      if (id != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        boundTexture = id;
+      }
+    }
+    detail::GpuMesh& gpu = item.mesh->Gpu();
+    if (!gpu.Prepare(*item.mesh)) continue;
+    glBindVertexArray(gpu.VertexArray());
+    glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
+    ++lastDrawCount;
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  if (target != impl->screen.get()) target->Resolve();
+  if (alone) {
+    if (target == impl->screen.get()) {
+      target->Resolve();
+      impl->drawn = true;
+    }
+    impl->candidates.clear();
+  }
+}
+
+bool RenderSystem::CaptureScreen(Texture2D& out) {
+  if (!impl->drawn || !impl->screen) return false;
+  if (GLContext::Current() != context.get()) context->MakeCurrent();
+  out.Reinitialize(impl->screen->Width(), impl->screen->Height(), TextureFormat::RGB24);
+  RenderTexture* previous = RenderTexture::Active();
+  RenderTexture::SetActive(impl->screen.get());
+  bool ok = out.ReadPixels(Rect(0, 0, static_cast<float>(out.Width()), static_cast<float>(out.Height())), 0, 0);
+  RenderTexture::SetActive(previous);
+  return ok;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string& error) {
+  Texture2D shot(1, 1, TextureFormat::RGB24);
+  if (!CaptureScreen(shot)) {
+    error = "nothing has been drawn yet";
+    return false;
+  }
+  std::vector<uint8_t> png = shot.EncodeToPNG();
+  if (png.empty()) {
+    error = "PNG encoding failed";
+    return false;
+  }
+  return WriteFileAtomically(path, png, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// engine/render: OpenGL 3.3 core (GLES 3.0 shader variant) drawing of the scene.
+// Meshes, materials, mesh and sprite renderers, textures, orthographic cameras,
+// render textures with MSAA, pixel read-back, PNG/JPEG codecs, a 2D overlay batch.
+// Built on EGL (headless) or the window's context, libpng and libjpeg-turbo.
+// Every frame draws into the renderer's own RGBA8 targets; the window only shows
+// the resolved screen target, so headless pictures equal window pictures.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+
+namespace engine {
+
+class Batch2D;
+class Camera;
+class GLContext;
+class Texture2D;
+
+// The frame's render phase: draws every enabled camera (render texture targets
+// first, then the screen, each group by camera depth), then the overlay passes on
+// the screen, then shows the screen in the window when there is one. Create one per
+// process after the Engine, and add it with Engine::AddSystem (done by the
+// constructor; the destructor removes it).
+class RenderSystem : public EngineSystem {
+ public:
+  using OverlayPass = std::function<void(Batch2D&)>;
+
+  // Takes over a context (headless or window). Screen MSAA comes from the setting
+  // "render.msaa" (4 by default, clamped to the GPU's limit).
+  explicit RenderSystem(std::unique_ptr<GLContext> context);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // A render system on a headless EGL context; null (with a log line) when no GL is
+  // available.
+  static std::unique_ptr<RenderSystem> CreateHeadless();
+  static RenderSystem* Instance();
+
+  void Render() override;
+
+  // Overlay passes draw on the screen after the cameras, in ascending order (then
+  // in the order added). The returned id removes the pass.
+  int AddOverlayPass(int order, OverlayPass pass);
+  void RemoveOverlayPass(int id);
+
+  // What the screen shows after the last frame, as RGB24 (false when nothing was
+  // drawn yet). Writes PNG files atomically.
+  bool CaptureScreen(Texture2D& out);
+  bool SaveScreenshot(const std::string& path, std::string& error);
+
+  GLContext& Context() { return *context; }
+  int MaxSamples() const { return maxSamples; }
+  int ScreenSamples() const { return screenSamples; }
+  // Renderers drawn in the last frame, over all cameras (stats and tests).
+  int LastDrawCount() const { return lastDrawCount; }
+
+  // Draws one camera now into its target (outside the frame: tests, tools).
+  void RenderCamera(Camera& camera);
+  // The screen target's framebuffer to read from (renderer internals).
+  uint32_t ScreenReadFramebuffer();
+
+ private:
+  struct Impl;
+  std::unique_ptr<GLContext> context;
+  std::unique_ptr<Impl> impl;
+  int maxSamples = 1;
+  int screenSamples = 1;
+  int lastDrawCount = 0;
+};
+
+}  // namespace engine

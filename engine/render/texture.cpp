@@ -1,0 +1,31 @@
+#include "engine/render/texture.h"
+
+#include "engine/render/detail/gl.h"
+
+namespace engine {
+
+Texture::~Texture() = default;
+
+void Texture::SetFilterMode(FilterMode mode) {
+  if (mode != filterMode) samplingDirty = true;
+  filterMode = mode;
+}
+
+void Texture::SetWrapMode(WrapMode mode) {
+  if (mode != wrapMode) samplingDirty = true;
+  wrapMode = mode;
+}
+
+void Texture::ApplySampling(uint32_t glTexture) {
+  if (!samplingDirty || !glTexture) return;
+  samplingDirty = false;
+  glBindTexture(GL_TEXTURE_2D, glTexture);
+  GLint filter = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  GLint wrap = wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace engine

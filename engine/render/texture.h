@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
+
+// Anything a material can sample: a Texture2D or a RenderTexture.
+class Texture {
+ public:
+  virtual ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+  const std::string& Name() const { return name; }
+  void SetName(std::string value) { name = std::move(value); }
+
+  FilterMode GetFilterMode() const { return filterMode; }
+  void SetFilterMode(FilterMode mode);
+  WrapMode GetWrapMode() const { return wrapMode; }
+  void SetWrapMode(WrapMode mode);
+
+  // The GL texture to sample, made or refreshed as needed; 0 when there is nothing
+  // to sample (the renderer then uses white).
+  virtual uint32_t BindableTexture() = 0;
+
+ protected:
+  Texture() = default;
+  // Applies the filter and wrap modes to the bound GL texture when they changed.
+  void ApplySampling(uint32_t glTexture);
+
+  int width = 0;
+  int height = 0;
+  std::string name;
+  FilterMode filterMode = FilterMode::Bilinear;
+  WrapMode wrapMode = WrapMode::Clamp;
+  bool samplingDirty = true;
+};
+
+}  // namespace engine

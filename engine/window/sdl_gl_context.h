@@ -1,0 +1,28 @@
+// Internal to engine/window: the GL context of an SDL window.
+#pragma once
+
+#include "engine/render/gl_context.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlGLContext : public GLContext {
+ public:
+  // Takes over a context made for window (SDL_GLContext, as a void pointer).
+  SdlGLContext(SDL_Window* window, void* context, bool gles);
+  ~SdlGLContext() override;
+
+  bool MakeCurrent() override;
+  void Present() override;
+  int DrawableWidth() const override;
+  int DrawableHeight() const override;
+  bool IsGLES() const override { return gles; }
+
+ private:
+  SDL_Window* window;
+  void* context;
+  bool gles;
+};
+
+}  // namespace engine

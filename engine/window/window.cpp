@@ -1,0 +1,116 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/render/screen.h"
+#include "engine/window/pointer_translator.h"
+#include "engine/window/sdl_gl_context.h"
+
+namespace engine {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool gles = false;
+  bool contextTaken = false;
+  PointerTranslator pointers;
+};
+
+Window::Window() : impl(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+  // A context never handed over is ours to delete.
+  if (impl->context && !impl->contextTaken) SDL_GL_DeleteContext(impl->context);
+  if (impl->window) SDL_DestroyWindow(impl->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> window(new Window());
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  // All drawing goes to the renderer's own targets, so the window needs no depth or
+  // multisampling of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  struct Attempt {
+    int profile, major, minor;
+    bool gles;
+  };
+  for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}}) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    window->impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            options.width, options.height, flags);
+    if (!window->impl->window) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      continue;
+    }
+    window->impl->context = SDL_GL_CreateContext(window->impl->window);
+    if (window->impl->context) {
+      window->impl->gles = a.gles;
+      break;
+    }
+    error = std::string("no OpenGL context: ") + SDL_GetError();
+    SDL_DestroyWindow(window->impl->window);
+    window->impl->window = nullptr;
+  }
+  if (!window->impl->context) return nullptr;
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  window->UpdateScreenSize();
+  Log::Info("[Window] Opened " + std::to_string(window->DrawableWidth()) + " x " +
+            std::to_string(window->DrawableHeight()) + (window->impl->gles ? " (GLES 3.0)" : " (GL 3.3 core)"));
+  return window;
+}
+
+std::unique_ptr<GLContext> Window::TakeContext() {
+  if (impl->contextTaken || !impl->context) return nullptr;
+  impl->contextTaken = true;
+  return std::make_unique<SdlGLContext>(impl->window, impl->context, impl->gles);
+}
+
+int Window::DrawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl->window, &w, &h);
+  return w;
+}
+
+int Window::DrawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl->window, &w, &h);
+  return h;
+}
+
+void Window::UpdateScreenSize() {
+  int pw = DrawableWidth(), ph = DrawableHeight(), ww = 0, wh = 0;
+  SDL_GetWindowSize(impl->window, &ww, &wh);
+  if (pw <= 0 || ph <= 0 || ww <= 0 || wh <= 0) return;
+  Screen::SetSize(pw, ph);
+  impl->pointers.SetScale(float(pw) / float(ww), float(ph) / float(wh), ph);
+}
+
+bool Window::PumpEvents() {
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      open = false;
+      continue;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      continue;
+    }
+    if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
+  }
+  return open;
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+// numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high]
+//                         [--supersample 1|2] [--keep DIR]
+// Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
+// the same size and framing, composites both on white and prints, per file, the
+// share of pixels whose channels differ by more than 10 % and the mean difference.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/image_codec.h"
+#include "tools/render/svg_picture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with arguments, no shell; returns its exit code (-1 when it cannot run).
+int Run(const std::vector<std::string>& argv) {
+  std::vector<char*> raw;
+  for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
+  raw.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The fitted size of a view box in a size x size picture (the framing our tool uses).
+void Fit(float w, float h, int size, int& outW, int& outH) {
+  float extent = std::max(w, h);
+  if (!(extent > 0)) extent = w = h = 1;
+  outW = std::max(1, int(std::lround(w / extent * size)));
+  outH = std::max(1, int(std::lround(h / extent * size)));
+}
+
+struct Row {
+  std::string file;
+  double differing = 0;  // share of pixels off by more than 10 %
+  double mean = 0;       // mean absolute channel difference, 0..1
+  std::string error;
+};
+
+bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, std::vector<float>& out) {
+  out.resize(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = rgba.data() + i * channels;
+    float a = channels == 4 ? p[3] / 255.0f : 1.0f;
+    for (int c = 0; c < 3; ++c) out[i * 3 + c] = (p[c] / 255.0f) * a + (1.0f - a);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string corpus = "../shared/corpus", optionsName = "high", keep;
+  int size = 256, supersample = 2;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--corpus" && next(corpus)) continue;
+    if (a == "--options" && next(optionsName)) continue;
+    if (a == "--keep" && next(keep)) continue;
+    if (a == "--size" && next(v)) {
+      size = std::atoi(v.c_str());
+      continue;
+    }
+    if (a == "--supersample" && next(v)) {
+      supersample = std::atoi(v.c_str());
+      continue;
+    }
+    std::fprintf(stderr,
+                 "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high] "
+                 "[--supersample 1|2] [--keep DIR]\n");
+    return 2;
+  }
+  engine::vector::TessellationOptions options;
+  if (size < 1 || size > 4096 || !render_tools::OptionsByName(optionsName, options)) {
+    std::fprintf(stderr, "numbrush-render-compare: bad --size or --options\n");
+    return 2;
+  }
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(corpus, ec))
+    if (entry.path().extension() == ".svg") files.push_back(entry.path());
+  if (files.empty()) {
+    std::fprintf(stderr, "numbrush-render-compare: no SVG files in %s\n", corpus.c_str());
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+  fs::path work = keep.empty() ? fs::temp_directory_path() / ("numbrush-compare-" + std::to_string(getpid())) : fs::path(keep);
+  fs::create_directories(work, ec);
+
+  render_tools::SvgPicture renderer;
+  std::string error;
+  if (!renderer.Open(error)) {
+    std::fprintf(stderr, "numbrush-render-compare: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<Row> rows;
+  for (const fs::path& file : files) {
+    Row row{file.filename().string()};
+    std::string text;
+    render_tools::Picture ours;
+    if (!render_tools::ReadFile(file.string(), text) || !renderer.Render(text, size, options, supersample, ours, row.error)) {
+      if (row.error.empty()) row.error = "cannot read";
+      rows.push_back(row);
+      continue;
+    }
+    fs::path theirsPath = work / (file.stem().string() + ".rsvg.png");
+    int fw = size, fh = size;
+    Fit(ours.viewWidth, ours.viewHeight, size, fw, fh);
+    std::string s = std::to_string(size);
+    int code = Run({"rsvg-convert", "-w", std::to_string(fw), "-h", std::to_string(fh), "--page-width", s,
+                    "--page-height", s, "--left", std::to_string((size - fw) / 2.0), "--top",
+                    std::to_string((size - fh) / 2.0), "-o", theirsPath.string(), file.string()});
+    std::string png;
+    if (code != 0 || !render_tools::ReadFile(theirsPath.string(), png)) {
+      row.error = code == -1 ? "rsvg-convert is not installed (Debian package librsvg2-bin)" : "rsvg-convert failed";
+      rows.push_back(row);
+      continue;
+    }
+    if (!keep.empty()) render_tools::WriteFile((work / (file.stem().string() + ".ours.png")).string(),
+                                               render_tools::EncodePicture(ours), error);
+    auto decoded = engine::ImageCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    if (!decoded.Ok() || decoded.image.width != size || decoded.image.height != size) {
+      row.error = "unexpected rsvg-convert output";
+      rows.push_back(row);
+      continue;
+    }
+    size_t pixels = size_t(size) * size;
+    std::vector<float> a, b;
+    Composite(ours.rgba, 4, pixels, a);
+    Composite(decoded.image.pixels, decoded.image.channels, pixels, b);
+    size_t off = 0;
+    double total = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+      float worst = 0;
+      for (int c = 0; c < 3; ++c) {
+        float d = std::fabs(a[i * 3 + c] - b[i * 3 + c]);
+        worst = std::max(worst, d);
+        total += d;
+      }
+      if (worst > 0.1f) ++off;
+    }
+    row.differing = double(off) / double(pixels);
+    row.mean = total / double(pixels * 3);
+    rows.push_back(row);
+    if (keep.empty()) fs::remove(theirsPath, ec);
+  }
+  if (keep.empty()) fs::remove_all(work, ec);
+
+  std::printf("| file | pixels off > 10 %% | mean difference |\n|---|---:|---:|\n");
+  int compared = 0, under = 0;
+  std::vector<double> shares;
+  for (const Row& r : rows) {
+    if (!r.error.empty()) {
+      std::printf("| %s | error: %s | |\n", r.file.c_str(), r.error.c_str());
+      continue;
+    }
+    ++compared;
+    if (r.differing < 0.02) ++under;
+    shares.push_back(r.differing);
+    std::printf("| %s | %.2f %% | %.2f %% |\n", r.file.c_str(), r.differing * 100, r.mean * 100);
+  }
+  std::sort(shares.begin(), shares.end());
+  double median = shares.empty() ? 0 : shares[shares.size() / 2];
+  std::printf("\n%d files compared at %d x %d (options %s, supersample %d); %d (%.1f %%) under 2 %% of pixels off; "
+              "median %.2f %%; %zu errors\n",
+              compared, size, size, optionsName.c_str(), supersample, under, compared ? 100.0 * under / compared : 0.0,
+              median * 100, rows.size() - size_t(compared));
+  return 0;
+}

@@ -1,0 +1,55 @@
+// Renders an SVG document into a square picture, centred, as the gallery previews do:
+// parse, tessellate with one of the game's option sets, fill one mesh in document
+// order (gradients sample the vector module's gradient atlas) and draw it with an
+// orthographic camera into a multisampled render texture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/vector/tessellation_options.h"
+
+namespace engine {
+class Engine;
+class ManualClock;
+class RenderSystem;
+}  // namespace engine
+
+namespace render_tools {
+
+// The game's three option sets by name: "low", "normal", "high".
+bool OptionsByName(std::string_view name, engine::vector::TessellationOptions& out);
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // straight alpha, top row first
+  float viewWidth = 0, viewHeight = 0;  // the document's view box, fitted and centred
+};
+
+class SvgPicture {
+ public:
+  SvgPicture();
+  ~SvgPicture();
+  // False (with error) when no GL is available.
+  bool Open(std::string& error);
+
+  // Renders svgText into size x size pixels; supersample 2 draws at twice the size
+  // and averages 2 x 2 blocks (16 samples per pixel with 4x MSAA).
+  bool Render(std::string_view svgText, int size, const engine::vector::TessellationOptions& options,
+              int supersample, Picture& out, std::string& error);
+
+ private:
+  std::unique_ptr<engine::ManualClock> clock;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<engine::RenderSystem> render;
+};
+
+// PNG bytes of a picture (RGBA); empty on failure.
+std::vector<uint8_t> EncodePicture(const Picture& picture);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+bool ReadFile(const std::string& path, std::string& out);
+
+}  // namespace render_tools
