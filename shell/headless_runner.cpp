@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_script_commands.h"
@@ -36,6 +37,8 @@ int RunHeadless(const CommandLine& options) {
   engine::InputSystem input;
   // Without GL the script still runs; "screenshot" then fails with a clear line.
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateHeadless();
+  // Nobody sees headless frames: draw the screen only when a screenshot asks for it.
+  if (render) render->SetScreenOnDemand(!engine::Settings::GetBool("render.everyFrame", false));
   engine::RegisterRenderScriptCommands();
   engine::ScriptCommands::RegisterBuiltins();
   engine::RegisterInputScriptCommands();

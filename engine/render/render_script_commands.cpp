@@ -11,6 +11,7 @@ namespace {
 // Waits for the end of the frame, so the picture includes this frame's changes.
 Task Screenshot(ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
+  if (RenderSystem* system = RenderSystem::Instance()) system->RequestScreen();
   co_await EndOfFrame();
   RenderSystem* system = RenderSystem::Instance();
   if (!system) {

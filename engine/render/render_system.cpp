@@ -176,9 +176,13 @@ void RenderSystem::Render() {
   }
   lastDrawCount = 0;
 
+  // Headless runs draw the screen only for frames someone will look at; cameras that
+  // draw into render textures run every frame either way.
+  bool drawScreen = !screenOnDemand || screenRequested;
+  screenRequested = false;
   std::vector<Camera*> cameras;
   for (Camera* c : Camera::AllCameras())
-    if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    if (c->IsActiveAndEnabled() && (drawScreen || c->TargetTexture())) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
     bool at = a->TargetTexture() != nullptr, bt = b->TargetTexture() != nullptr;
     if (at != bt) return at;
@@ -200,6 +204,11 @@ void RenderSystem::Render() {
       }
     }
     RenderCamera(*camera);
+  }
+  if (!drawScreen) {
+    impl->inRender = false;
+    impl->candidates.clear();
+    return;
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());

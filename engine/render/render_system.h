@@ -53,6 +53,11 @@ class RenderSystem : public EngineSystem {
   bool CaptureScreen(Texture2D& out);
   bool SaveScreenshot(const std::string& path, std::string& error);
 
+  // When on demand (headless runs), the screen is drawn only in frames for which
+  // RequestScreen() was called, such as a screenshot's; render textures always draw.
+  void SetScreenOnDemand(bool onDemand) { screenOnDemand = onDemand; }
+  void RequestScreen() { screenRequested = true; }
+
   GLContext& Context() { return *context; }
   int MaxSamples() const { return maxSamples; }
   int ScreenSamples() const { return screenSamples; }
@@ -71,6 +76,8 @@ class RenderSystem : public EngineSystem {
   int maxSamples = 1;
   int screenSamples = 1;
   int lastDrawCount = 0;
+  bool screenOnDemand = false;
+  bool screenRequested = false;
 };
 
 }  // namespace engine
