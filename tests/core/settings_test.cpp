@@ -60,3 +60,26 @@ TEST(Random, SeededDrawsRepeatAndRangesHold) {
 }
 
 }  // namespace
+
+#include "engine/core/base64.h"
+
+namespace {
+
+TEST(Base64, RoundTripsEveryLengthAndRejectsForeignText) {
+  std::vector<uint8_t> bytes;
+  for (int n = 0; n < 20; ++n) {
+    std::string text = engine::Base64::Encode(bytes);
+    EXPECT_EQ(text.size() % 4, 0u);
+    auto back = engine::Base64::Decode(text);
+    ASSERT_TRUE(back) << n;
+    EXPECT_EQ(*back, bytes);
+    bytes.push_back(static_cast<uint8_t>(n * 37 + 250));
+  }
+  EXPECT_EQ(engine::Base64::Encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
+  EXPECT_EQ(*engine::Base64::Decode("TW\nE"), (std::vector<uint8_t>{'M', 'a'}));  // no padding, a line break
+  EXPECT_FALSE(engine::Base64::Decode("TWE*"));
+  EXPECT_FALSE(engine::Base64::Decode("TWE=QQ"));
+  EXPECT_FALSE(engine::Base64::Decode("T"));
+}
+
+}  // namespace
