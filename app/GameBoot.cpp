@@ -1,19 +1,22 @@
 #include "app/GameBoot.h"
 
 #include "app/Automation/ColoringCommands.h"
+#include "app/Automation/PlayCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/ColoringScene.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/ui_script_commands.h"
 
-void GameBoot::Start(const Options&) {
+void GameBoot::Start(const Options& options) {
   ColoringScene::Register();
   ColoringCommands::Register();
+  PlayCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   engine::SceneManager::Register("Splash", [](engine::Scene&) {});
   engine::Engine::Instance().Scenes().LoadSceneImmediate("Splash");
+  if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }
 
 void GameBoot::Stop() {}

@@ -15,6 +15,7 @@
 #include "engine/automation/script_commands.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/storage/atomic_file.h"
 
@@ -143,6 +144,13 @@ std::string ColoringCommands::TablesJson() {
   out["allColoredShapes"] = manager ? manager->allColoredShapes : 0;
   out["playerArtdata"] = record;
   return out.dump();
+}
+
+bool ColoringCommands::OpenAtStart(const std::string& path) {
+  std::string error = StartOpen(path, eState::Basic);
+  if (error.empty()) return true;
+  engine::Log::Error("[Coloring] Cannot open " + path + " at start: " + error);
+  return false;
 }
 
 void ColoringCommands::Register() {

@@ -17,6 +17,9 @@ class ColoringCommands {
   // it the gallery's current artwork in mode and switches the coloring part on (again).
   // Returns an error text, empty on success.
   static std::string StartOpen(const std::string& path, eState mode);
+  // The start-up form of StartOpen (the --open option): the artwork in the numbered
+  // mode, or one error line when it cannot be opened. Returns whether it started.
+  static bool OpenAtStart(const std::string& path);
   // The JSON text that dump-tables writes (tests read it directly).
   static std::string TablesJson();
 };

@@ -4,22 +4,33 @@
 
 #include "app/API/HttpRequestService.h"
 #include "app/API/ServerApi.h"
+#include "app/FreeColor.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/NumbersManager.h"
 #include "app/Models/PlayerData.h"
 #include "app/SVG/SVGShape.h"
 #include "app/SVG/SVGUtils.h"
+#include "app/UI/ColliderPointerInput.h"
 #include "app/UI/ColoringCamera.h"
+#include "app/UI/PaletteScroll.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
+#include "app/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/screen.h"
 #include "engine/render/texture_2d.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/vector/svg_parser.h"
 
 using engine::vector::FillKind;
@@ -45,7 +56,9 @@ void SVGManager::OnEnable() {
   boundsListener = OnShapesLoaded.Add([this] {
     if (ColoringCamera* camera = cam.Get()) camera->UpdateBounds();
   });
-  // The third listener, the number labels' Initialize, joins with NumbersManager.
+  numbersListener = OnShapesLoaded.Add([] {
+    if (NumbersManager* labels = NumbersManager::InstanceOrNull()) labels->Initialize();
+  });
   tapContextListener = OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); });
   StartSVGLoad();
 }
@@ -59,6 +72,8 @@ void SVGManager::OnDisable() {
   shapes.clear();
   numbers.clear();
   currentColor = -1;
+  freestyleColor = engine::Color(0, 0, 0, 0);
+  currentFreeColor.Reset();
   shapeNameCount = 0;
   currentCash = 0;
   if (engine::GameObject* container = shapesContainer.Get()) engine::GameObject::Destroy(container);
@@ -324,7 +339,10 @@ void SVGManager::BuildFreestyleShape(Shape& shape, const engine::Matrix2D& trans
   }
   engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
-  svgShape->CreateFreestyleScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
+  // A painted colour found for this very shape counts as restored even when the node's
+  // first shape was not painted, so the colour is not lost to white.
+  svgShape->CreateFreestyleScene(shape, transform, shapeNameCount, filled || it != colored.end(),
+                                 shapesContainer.Get());
   shapes.push_back(svgShape->GetRef<SVGShape>());
   ++shapeNameCount;
 }
@@ -401,6 +419,66 @@ void SVGManager::Abandon() {
 
 // ---- filling ----
 
+int SVGManager::ProgressPercentage(int colored, int total) {
+  if (total <= 0) return 0;
+  // In 32-bit floats, as the progress has always been shown: 53 of 100 gives 52.
+  volatile float quotient = static_cast<float>(colored) / static_cast<float>(total);
+  volatile float percent = quotient * 100.0f;
+  return static_cast<int>(percent);
+}
+
+void SVGManager::UpdateCurrentColor(int colorID) {
+  currentColor = colorID;
+  for (size_t i = 0; i < scObjects.size() && i < shapes.size(); ++i) {
+    ShapeColorObject& r = scObjects[i];
+    SVGShape* s = shapes[i].Get();
+    if (!s) continue;
+    if (r.colorID == colorID && !r.done && !r.highlighted) {
+      s->Highlight();
+      r.highlighted = true;
+    } else if (r.colorID != colorID && r.colorID >= 0 && !r.done && r.highlighted) {
+      s->Unhighlight();
+      r.highlighted = false;
+    }
+  }
+}
+
+void SVGManager::Update() {
+  if (phase != LoadPhase::Ready || IsFreestyle()) return;
+  bool pressed = engine::Input::GetMouseButtonDown(0) ||
+                 (engine::Input::TouchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began);
+  if (!pressed || PaletteScroll::IsDragging || engine::Input::TouchCount() > 1) return;
+  engine::Vector2 at = engine::Input::TouchCount() > 0 ? engine::Input::GetTouch(0).position
+                                                       : engine::Input::MousePosition();
+  TryFillAt(at);
+}
+
+bool SVGManager::IsOnPalette(engine::Vector2 screen) {
+  return screen.y < ColoringScreen::Ypos * (static_cast<float>(engine::Screen::Height()) / 1920.0f);
+}
+
+bool SVGManager::TryFillAt(engine::Vector2 screen) {
+  if (IsOnPalette(screen)) return false;
+  ColoringCamera* controller = cam.Get();
+  engine::Camera* camera = controller ? controller->cam.Get() : engine::Camera::Main();
+  if (!camera) return false;
+  engine::Ray ray = ColliderPointerInput::ScreenRay(*camera, screen);
+  engine::PhysicsWorld& world = engine::PhysicsWorld::Default();
+  engine::RaycastHit hit;
+  if (!world.Raycast(ray, hit)) return false;
+  world.SphereCastAll(ray, 0.025f * camera->orthographicSize, engine::PhysicsWorld::kInfinity,
+                      engine::PhysicsWorld::kDefaultRaycastLayers, pressHits);
+  for (const engine::RaycastHit& touched : pressHits) {
+    if (!touched.collider) continue;
+    SVGShape* shape = touched.collider->Object()->GetComponent<SVGShape>();
+    if (!shape || !shape->FillIn()) continue;
+    GalleryManager* gallery = GalleryManager::Instance();
+    if (gallery->CurrentSVG()) gallery->SetCurrentSVGChanged(true);
+    return true;
+  }
+  return false;
+}
+
 void SVGManager::FillShapeCompleted(int shapeIndex, int colorId) {
   if (shapeIndex >= 0 && static_cast<size_t>(shapeIndex) < scObjects.size())
     scObjects[static_cast<size_t>(shapeIndex)].done = true;
@@ -409,7 +487,10 @@ void SVGManager::FillShapeCompleted(int shapeIndex, int colorId) {
 }
 
 void SVGManager::AddColoredShapeID(int shapeID) {
-  if (IsFreestyle()) return;  // freestyle records its painted colours on leaving
+  if (IsFreestyle()) {
+    AddToHistory(shapeID);
+    return;
+  }
   auto& colored = playerArtdata.coloredShapes;
   if (std::find(colored.begin(), colored.end(), shapeID) != colored.end()) return;
   colored.push_back(shapeID);
@@ -421,24 +502,194 @@ bool SVGManager::CheckShapeComplete(int shapeIndex) const {
          scObjects[static_cast<size_t>(shapeIndex)].done;
 }
 
+SVGManager::ColorCount SVGManager::CountColor(int colorID) const {
+  ColorCount count;
+  for (const ShapeColorObject& record : scObjects) {
+    if (record.colorID != colorID) continue;
+    ++count.maxShapes;
+    if (record.done) ++count.currentFilled;
+  }
+  count.finished = count.currentFilled == count.maxShapes;
+  return count;
+}
+
+PaletteButton* SVGManager::PaletteButtonFor(int colorID) {
+  ColoringScreen* screen = Coloring();
+  return screen ? screen->Button(colorID) : nullptr;
+}
+
 void SVGManager::CheckColorComplete(int colorID) {
-  (void)colorID;  // the palette meters and finished colours join with the palette
   ++allColoredShapes;
+  ColorCount count = CountColor(colorID);
+  PaletteButton* button = PaletteButtonFor(colorID);
+  if (button) button->UpdateRadial(count.currentFilled, count.maxShapes);
+  ColoringScreen* screen = Coloring();
+  if (!IsFreestyle() && screen) screen->SetProgress(ProgressPercentage(allColoredShapes, shapeNameCount));
+  if (!count.finished) return;
+  if (button) button->UpdateRadial(1, 1);
+  if (screen) screen->SetButtonComplete(colorID, true);
+  CheckArtworkComplete();
+}
+
+void SVGManager::CheckArtworkComplete() {
+  for (const ShapeColorObject& record : scObjects)
+    if (!record.done && record.colorID != -1) return;
+  if (ColoringCamera* camera = cam.Get()) camera->StartLerpToCenter();
+  if (engine::GameObject* effect = particles.Get()) effect->SetActive(true);
+  if (ColoringScreen* screen = Coloring()) {
+    screen->DisableSnapCenterButton();
+    screen->ActivateWon();
+  }
+  playerArtdata.isCompleted = true;
+  SVG::Utils::SerializeAndSave(playerArtdata, HdWallpaperExtension::PlayerName(svgFileName, IsFreestyle()));
 }
 
 void SVGManager::CheckAllColorsComplete() {
   allColoredShapes = 0;
-  for (const ShapeColorObject& record : scObjects)
-    if (record.colorID >= 0 && record.done) ++allColoredShapes;
+  ColoringScreen* screen = Coloring();
+  for (int c = 0; c < static_cast<int>(colorsList.size()); ++c) {
+    ColorCount count = CountColor(c);
+    allColoredShapes += count.currentFilled;
+    PaletteButton* button = PaletteButtonFor(c);
+    if (button) button->UpdateRadial(count.currentFilled, count.maxShapes);
+    if (count.finished) {
+      if (screen) screen->SetButtonComplete(c, false);
+      CheckArtworkComplete();
+    } else if (currentColor == -1) {
+      if (button) button->Select();
+      else UpdateCurrentColor(c);  // no palette on screen: the colour is selected directly
+    }
+  }
+  if (!IsFreestyle() && screen) screen->SetProgress(ProgressPercentage(allColoredShapes, shapeNameCount));
 }
 
-void SVGManager::DestroyNumber(int i) { (void)i; }
+void SVGManager::DestroyNumber(int i) {
+  if (NumbersManager* labels = NumbersManager::InstanceOrNull()) labels->DestroyNumber(i);
+}
+
+void SVGManager::UseHint() {
+  if (ColoringCamera* camera = cam.Get()) camera->FocusOnHint();
+}
+
+engine::Task SVGManager::AuroColoring() {
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    SVGShape* shape = shapes[i].Get();
+    if (!shape) continue;
+    int id = shape->shapeID;
+    if (id >= 0 && static_cast<size_t>(id) < scObjects.size() && scObjects[static_cast<size_t>(id)].done) continue;
+    shape->FillShape();
+    co_await engine::EndOfFrame();
+  }
+}
+
+std::optional<engine::vector::SceneInfo> SVGManager::ParseStoredArtwork() {
+  engine::FileReadResult text = engine::AtomicFile::Read(HdWallpaperExtension::LocalPath(svgFileName, false));
+  if (!text.Ok()) {
+    engine::Log::Error("[SVGManager] Cannot read the stored artwork " + svgFileName + " (" +
+                       engine::FileErrorName(text.error) + ")");
+    return std::nullopt;
+  }
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(text.content);
+  if (!parsed.scene) {
+    engine::Log::Error("[SVGManager] Cannot read " + svgFileName + ": " + parsed.error);
+    return std::nullopt;
+  }
+  return std::move(*parsed.scene);
+}
+
+WaterMark* SVGManager::FindWaterMark() {
+  if (WaterMark* found = singleton_detail::FindInLoadedScenes<WaterMark>()) return found;
+  engine::Log::Error("[SVGManager] The scene has no WaterMark to compose the picture");
+  return nullptr;
+}
+
+void SVGManager::ShareImage() {
+  std::optional<engine::vector::SceneInfo> parsed = ParseStoredArtwork();
+  WaterMark* mark = parsed ? FindWaterMark() : nullptr;
+  if (mark) mark->ShareImage(*parsed, svgFileName, false);
+}
+
+void SVGManager::SaveToGallery() {
+  std::optional<engine::vector::SceneInfo> parsed = ParseStoredArtwork();
+  WaterMark* mark = parsed ? FindWaterMark() : nullptr;
+  if (mark) mark->SaveImageToGallery(*parsed, svgFileName);
+}
 
 void SVGManager::OnBack() {
+  if (IsFreestyle() && phase == LoadPhase::Ready) SaveFreestyleColors();
   PlayerData::SavePlayerData();
   StopAllTasks();
 }
 
 void SVGManager::ShowTapContext(const std::string& text) {
   if (ColoringScreen* screen = Coloring()) screen->ShowTapContext(text);
+}
+
+// ---- freestyle ----
+
+void SVGManager::ActivateFreeColor(FreeColor* _FreeColor) {
+  FreeColor* previous = currentFreeColor.Get();
+  if (previous && previous != _FreeColor) previous->Deactivate();
+  currentFreeColor = _FreeColor ? _FreeColor->GetRef<FreeColor>() : engine::Ref<FreeColor>();
+}
+
+void SVGManager::AddToHistory(int shapeID) {
+  playerCashArt.coloredShapes.push_back(shapeID);
+  playerCashArt.freestyleColor.push_back(SVGUtils::ColorToHex(freestyleColor));
+  if (playerCashArt.coloredShapes.size() > kHistoryLength) {
+    playerCashArt.coloredShapes.erase(playerCashArt.coloredShapes.begin());
+    playerCashArt.freestyleColor.erase(playerCashArt.freestyleColor.begin());
+  }
+  currentCash = static_cast<int>(playerCashArt.coloredShapes.size());
+}
+
+SVGShape* SVGManager::ShapeById(int id) const {
+  for (const auto& ref : shapes)
+    if (SVGShape* shape = ref.Get(); shape && shape->shapeID == id) return shape;
+  return nullptr;
+}
+
+void SVGManager::Undo() {
+  const std::vector<int>& ids = playerCashArt.coloredShapes;
+  if (ids.empty() || currentCash <= 0) return;
+  currentCash -= 1;
+  int id = ids[static_cast<size_t>(currentCash)];
+  SVGShape* shape = ShapeById(id);
+  if (!shape) return;
+  shape->ClearColor();
+  for (int j = currentCash - 1; j >= 0; --j) {
+    if (ids[static_cast<size_t>(j)] != id) continue;
+    if (std::optional<engine::Color> color = SVGUtils::HexToColor(playerCashArt.freestyleColor[static_cast<size_t>(j)]))
+      shape->SetColor(*color);
+    break;
+  }
+}
+
+void SVGManager::Redo() {
+  const std::vector<int>& ids = playerCashArt.coloredShapes;
+  if (ids.empty() || currentCash >= static_cast<int>(ids.size())) return;
+  SVGShape* shape = ShapeById(ids[static_cast<size_t>(currentCash)]);
+  std::optional<engine::Color> color = SVGUtils::HexToColor(playerCashArt.freestyleColor[static_cast<size_t>(currentCash)]);
+  if (shape && color) shape->SetColor(*color);
+  currentCash += 1;
+}
+
+void SVGManager::SaveFreestyleColors() {
+  std::vector<int>& ids = playerArtdata.coloredShapes;
+  std::vector<std::string>& colors = playerArtdata.freestyleColor;
+  // The two lists travel in step; a damaged record is brought back in line first.
+  if (colors.size() < ids.size()) colors.resize(ids.size(), SVGUtils::ColorToHex(engine::Color::White()));
+  for (const auto& ref : shapes) {
+    SVGShape* shape = ref.Get();
+    if (!shape || shape->baseColor.SqrDistance(engine::Color::Clear()) < 9.9999994e-11f) continue;
+    std::string hex = SVGUtils::ColorToHex(shape->baseColor);
+    auto it = std::find(ids.begin(), ids.end(), shape->shapeID);
+    if (it != ids.end()) {
+      colors[static_cast<size_t>(it - ids.begin())] = hex;
+    } else {
+      ids.push_back(shape->shapeID);
+      colors.push_back(hex);
+    }
+  }
+  SVG::Utils::SerializeAndSave(playerArtdata, HdWallpaperExtension::PlayerName(svgFileName, true));
 }

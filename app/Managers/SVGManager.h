@@ -14,6 +14,8 @@
 #include "engine/core/weak_ref.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
+#include "engine/physics/ray.h"
 #include "engine/vector/scene.h"
 
 namespace engine {
@@ -23,7 +25,10 @@ class SpriteRenderer;
 }  // namespace engine
 class ColoringCamera;
 class ColoringScreen;
+class FreeColor;
+class PaletteButton;
 class SVGShape;
+class WaterMark;
 
 // The heart of the coloring scene. When the coloring part is switched on it opens the
 // gallery's current artwork: reads its SVG text (from the data folder, or downloads and
@@ -59,6 +64,7 @@ class SVGManager : public Singleton<SVGManager> {
   PlayerArtworkData playerCashArt;  // freestyle undo history
   std::optional<engine::vector::SceneInfo> svgscene;
   engine::Ref<ColoringScreen> coloring;
+  engine::Ref<FreeColor> currentFreeColor;  // the selected freestyle swatch
   engine::Ref<engine::GameObject> shapesContainer;
   int shapeNameCount = 0;
   int currentCash = 0;
@@ -85,16 +91,43 @@ class SVGManager : public Singleton<SVGManager> {
   void CreateLinesLayer(int lineartIndex);
   void CreateSpecialImageLayer(const std::string& filepath);
 
-  // Filling (the bookkeeping that loading and the automatic fill rely on).
+  // Filling.
+  static constexpr size_t kHistoryLength = 20;  // freestyle paintings kept for undo
+  // The shown percentage: colored / total in 32-bit floats, times 100, truncated.
+  static int ProgressPercentage(int colored, int total);
+  // Selects a colour and highlights its unfilled shapes.
+  void UpdateCurrentColor(int colorID);
+  // The press test's work after its pointer guards: the palette line, the ray, the
+  // sphere of 0.025 x the camera size; fills at most one shape. True when one filled.
+  bool TryFillAt(engine::Vector2 screen);
+  // Whether a screen point (pixels from the bottom) lies on the palette.
+  static bool IsOnPalette(engine::Vector2 screen);
   void FillShapeCompleted(int shapeIndex, int colorId);
   void AddColoredShapeID(int shapeID);
   bool CheckShapeComplete(int shapeIndex) const;
   void CheckColorComplete(int colorID);
+  void CheckArtworkComplete();
   void CheckAllColorsComplete();
   // Removes the label of shape i (the labels are NumbersManager's).
   void DestroyNumber(int i);
+  void UseHint();
+  // Fills every unfilled shape, one per frame, in shape-number order.
+  engine::Task AuroColoring();
+  void ShareImage();
+  void SaveToGallery();
+  // Leaving: freestyle colours saved, the player record saved, tasks stopped.
   void OnBack();
   void ShowTapContext(const std::string& text);
+
+  // Freestyle.
+  void ActivateFreeColor(FreeColor* _FreeColor);
+  void Undo();
+  void Redo();
+  // Writes the colours painted in this visit into the freestyle progress record.
+  void SaveFreestyleColors();
+  // The first shape object whose shape number is id, or null.
+  SVGShape* ShapeById(int id) const;
+  bool IsFreestyle() const;
 
   // Where the build is: waiting for the text, building, or ready (OnShapesLoaded raised).
   enum class LoadPhase { Idle, WaitingForText, Building, Ready, Failed };
@@ -103,6 +136,7 @@ class SVGManager : public Singleton<SVGManager> {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
 
  private:
@@ -111,12 +145,21 @@ class SVGManager : public Singleton<SVGManager> {
   void BuildFreestyleShape(engine::vector::Shape& shape, const engine::Matrix2D& transform, bool filled);
   void ArrangeChildren(engine::vector::SceneNode& node);
   void Abandon();
-  bool IsFreestyle() const;
   ColoringScreen* Coloring();
+  struct ColorCount {
+    int maxShapes = 0, currentFilled = 0;
+    bool finished = true;
+  };
+  ColorCount CountColor(int colorID) const;
+  PaletteButton* PaletteButtonFor(int colorID);
+  void AddToHistory(int shapeID);
+  std::optional<engine::vector::SceneInfo> ParseStoredArtwork();
+  static WaterMark* FindWaterMark();
 
   engine::Subscription paletteListener, boundsListener, numbersListener, tapContextListener;
   int solidShapesBuilt = 0;   // counts solid shapes for their stored variants
   uint64_t loadGeneration = 0;  // a download answer for an earlier opening is dropped
   bool abandoned = false;
   LoadPhase phase = LoadPhase::Idle;
+  std::vector<engine::RaycastHit> pressHits;  // reused by the press test
 };

@@ -3,6 +3,8 @@
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
 #include "app/SVG/SVGUtils.h"
+#include "app/UI/PaletteScroll.h"
+#include "engine/input/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
@@ -120,10 +122,13 @@ void SVGShape::CreateFreestyleScene(Shape& baseShape, const engine::Matrix2D& ba
   baseColor = engine::Color(0, 0, 0, 0);
   BuildObject(baseShape, baseTransform, id, parent);
   bool outline = SVGUtils::HasOutline(baseShape);
-  if (outline && !isColored) baseShape.fill = Fill::Solid(engine::Color::White());
+  restoredColor = engine::Color::White();
+  if (outline && isColored && baseShape.fill.kind == FillKind::Solid) restoredColor = baseShape.fill.color;
+  if (outline) baseShape.fill = Fill::Solid(engine::Color::White());
   Object()->SetName("shape_" + std::to_string(id));
   scene = engine::vector::Scene::FromShape(baseShape, baseTransform);
   AttachMesh(Manager()->svgMat, false);
+  if (origMaterial) origMaterial->SetMainColor(restoredColor);
   if (outline) AddCollider();
 }
 
@@ -166,7 +171,7 @@ void SVGShape::ClearColor() {
   auto* renderer = myMeshRenderer.Get();
   if (!renderer || !origMaterial) return;
   renderer->SetSharedMaterial(origMaterial);
-  origMaterial->SetMainColor(engine::Color::White());
+  origMaterial->SetMainColor(restoredColor);
 }
 
 void SVGShape::SetColor(engine::Color newColor) {
@@ -199,8 +204,36 @@ void SVGShape::FillShape() {
 
 bool SVGShape::FillIn() {
   SVGManager* manager = Manager();
+  if (manager->IsFreestyle()) {
+    if (baseColor.ApproximatelyEquals(manager->freestyleColor)) return false;
+    SetColor(manager->freestyleColor);
+    manager->AddColoredShapeID(shapeID);
+    return true;
+  }
   if (manager->CheckShapeComplete(shapeID)) return false;
   if (baseColorID != manager->currentColor) return false;
   FillShape();
   return true;
+}
+
+bool SVGShape::PaintingPointerAllowed() {
+  bool held = engine::Input::GetMouseButton(0);
+  int count = engine::Input::TouchCount();
+  engine::Vector2 at = engine::Input::MousePosition();
+  int pointerId = -1;
+  if (count > 0) {
+    engine::Touch touch = engine::Input::GetTouch(0);
+    held = held || (touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled);
+    at = touch.position;
+    pointerId = touch.fingerId;
+  }
+  if (!held || count > 1 || PaletteScroll::IsDragging) return false;
+  if (engine::Input::IsPointerOverUI(pointerId)) return false;
+  return !SVGManager::IsOnPalette(at);
+}
+
+void SVGShape::OnColliderPointerOver() {
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  if (!manager || !manager->IsFreestyle() || !PaintingPointerAllowed()) return;
+  FillIn();
 }

@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix2d.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/collider_pointer_events.h"
 #include "engine/vector/fill.h"
 #include "engine/vector/scene.h"
 
@@ -20,7 +21,7 @@ class MeshRenderer;
 // One shape object of the coloring scene: it tessellates its shape into a mesh, draws
 // it white, highlighted, in its colour or with its gradient, and gives it a collider for
 // taps. Built by SVGManager's walk with one of the three builders.
-class SVGShape : public engine::Component {
+class SVGShape : public engine::Component, public engine::ColliderPointerHandler {
  public:
   int baseColorID = -1;  // the colour number; -1 for none
   int shapeID = -1;      // the shape number
@@ -34,6 +35,10 @@ class SVGShape : public engine::Component {
   std::optional<engine::vector::Fill> gradientdFill;
   engine::Vector3 realPos;  // the mesh's first vertex, local (collider test)
   std::shared_ptr<engine::Material> origMaterial;
+  // Freestyle: the colour restored from the progress file. The mesh stays white and
+  // the tint shows this colour, so a painting (a tint) shows its own colour and an undo
+  // back to nothing shows the restored one again.
+  engine::Color restoredColor = engine::Color::White();
 
   // A solid shape of the numbered modes; baseShape's fill may be replaced by white.
   void CreateNewScene(engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
@@ -54,8 +59,14 @@ class SVGShape : public engine::Component {
   void FillShape();
   void ClearColor();
   void SetColor(engine::Color newColor);
-  // The fill attempt of a tap in the numbered modes: true when the shape was filled.
+  // The fill attempt: numbered modes, a tap's fill of the selected colour; freestyle,
+  // painting with the paint colour. True when the shape changed.
   bool FillIn();
+  // Freestyle painting: each frame the pointer is over this shape with the primary
+  // button or finger down (and not over the interface or the palette).
+  void OnColliderPointerOver() override;
+  // Whether the primary pointer may paint this frame (all guards but the mode).
+  static bool PaintingPointerAllowed();
 
  private:
   // Placement, the scene of one shape, the mesh holder and the renderer.

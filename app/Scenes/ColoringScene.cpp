@@ -1,10 +1,15 @@
 #include "app/Scenes/ColoringScene.h"
 
+#include "app/BackgroundCollider.h"
+#include "app/Managers/NumbersManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/UI/ColliderPointerInput.h"
+#include "app/WaterMark.h"
 #include "app/UI/ColoringCamera.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
@@ -49,4 +54,22 @@ void ColoringScene::Build(engine::GameObject& root) {
   engine::GameObject* particles = engine::GameObject::Create("Particles", managerObject);
   particles->SetActive(false);
   manager->particles = particles->GetRef();
+
+  // Presses reach the picture's colliders through the camera's ray.
+  cameraObject->AddComponent<ColliderPointerInput>()->cam = camera->GetRef<engine::Camera>();
+
+  // Behind every shape: a click that reaches it tells the player the area is empty.
+  engine::GameObject* background = engine::GameObject::Create("BackgroundCollider", &root);
+  background->SetLocalPosition({0, 0, 0.02f});
+  constexpr float kHalf = 1000.0f;
+  background->AddComponent<engine::MeshCollider>()->SetMesh(
+      {{-kHalf, -kHalf, 0}, {kHalf, -kHalf, 0}, {kHalf, kHalf, 0}, {-kHalf, kHalf, 0}}, {0, 1, 2, 0, 2, 3});
+  background->AddComponent<BackgroundCollider>();
+
+  // The number labels: a world-space canvas at the world origin.
+  engine::GameObject* numbersObject = engine::GameObject::Create("NumbersManager", &root);
+  numbersObject->SetLocalPosition({0, 0, 0});
+  numbersObject->AddComponent<NumbersManager>()->mainCamera = controller->GetRef<ColoringCamera>();
+
+  engine::GameObject::Create("WaterMark", &root)->AddComponent<WaterMark>();
 }

@@ -1,11 +1,28 @@
 #include "app/UI/ColoringCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/Managers/NumbersManager.h"
 #include "app/Managers/SVGManager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+constexpr float kMovedTolerance = 9.99999944e-11f;
+
+float Clamp(float value, float lo, float hi) {
+  if (value < lo) return lo;
+  if (value > hi) return hi;
+  return value;
+}
+}  // namespace
 
 float ColoringCamera::ScreenAspect() {
   int width = engine::Screen::Width(), height = engine::Screen::Height();
@@ -36,6 +53,16 @@ void ColoringCamera::SetSize(float size) {
   if (engine::Camera* camera = cam.Get()) camera->orthographicSize = size;
 }
 
+float ColoringCamera::GetCameraPixelWidth() const {
+  float width = static_cast<float>(engine::Screen::Width()), height = static_cast<float>(engine::Screen::Height());
+  return height > 0 ? 2.0f * Size() * width / height : 0.0f;
+}
+
+bool ColoringCamera::IsMovedState() const {
+  if (Size() < maxZoom) return true;
+  return (Object()->Position() - originalPos).SqrMagnitude() >= kMovedTolerance;
+}
+
 void ColoringCamera::Awake() {
   if (!cam) {
     if (auto* own = GetComponent<engine::Camera>()) cam = own->GetRef<engine::Camera>();
@@ -46,4 +73,119 @@ void ColoringCamera::Awake() {
 void ColoringCamera::OnEnable() {
   SetSize(maxZoom);
   Object()->SetPosition(startpos);
+}
+
+void ColoringCamera::LateUpdate() { MoveCamera(); }
+
+void ColoringCamera::FixedUpdate() {
+  if (isLerping) Lerp();
+}
+
+void ColoringCamera::ClampPosition(engine::Vector3 p) {
+  p.x = Clamp(p.x, xBoundsMin, xBoundsMax);
+  p.y = Clamp(p.y, yBoundsMin, yBoundsMax);
+  p.z = 0;
+  Object()->SetPosition(p);
+}
+
+void ColoringCamera::MoveCamera() {
+  if (!moveAllowed) return;
+  if (engine::Input::TouchCount() == 0) {
+    OnStop.Raise();
+    return;
+  }
+  // The count is read again on every pass: a two-finger pinch with neither finger on
+  // the interface takes its zoom step once per finger.
+  for (int i = 0; i < engine::Input::TouchCount(); ++i) {
+    if (engine::Input::IsPointerOverUI(engine::Input::GetTouch(i).fingerId)) continue;
+    int count = engine::Input::TouchCount();
+    engine::Touch first = engine::Input::GetTouch(0);
+    if (count == 1 && first.phase == engine::TouchPhase::Moved) {
+      float size = Size();
+      engine::Vector3 p = Object()->Position();
+      p.x -= first.deltaPosition.x * mobileDragSpeed * size;
+      p.y -= first.deltaPosition.y * mobileDragSpeed * size;
+      ClampPosition(p);
+    } else if (count == 2) {
+      engine::Touch second = engine::Input::GetTouch(1);
+      engine::Vector2 firstBefore = first.position - first.deltaPosition;
+      engine::Vector2 secondBefore = second.position - second.deltaPosition;
+      float current = (first.position - second.position).Magnitude();
+      float previous = (firstBefore - secondBefore).Magnitude();
+      float amount = (current - previous) * zoomSpeedMobile;
+      engine::Vector3 centre;
+      if (engine::Camera* camera = cam.Get()) {
+        engine::Vector2 mid = (first.position + second.position) * 0.5f;
+        centre = camera->ScreenToWorldPoint({mid.x, mid.y, 0});
+      }
+      ZoomOrthoCamera(centre, amount);
+      float width = GetCameraPixelWidth();
+      if (std::fabs(width - storedWidthSize) > 0.1f) {
+        OnCameraOrthoSizeChange.Raise(width);
+        storedWidthSize = width;
+      }
+    } else {
+      continue;
+    }
+    if (IsMovedState()) OnCameraMoved.Raise();
+  }
+}
+
+void ColoringCamera::ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount) {
+  float before = Size();
+  float size = Clamp(before - amount, minZoom, maxZoom);
+  SetSize(size);
+  if (std::fabs(size - minZoom) < EPSILON || std::fabs(size - maxZoom) < EPSILON) return;
+  if (before == 0) return;
+  engine::Vector3 p = Object()->Position();
+  float k = amount / before;
+  p.x += k * (zoomTowards.x - p.x);
+  p.y += k * (zoomTowards.y - p.y);
+  ClampPosition(p);
+}
+
+void ColoringCamera::StartLerpToCenter() {
+  isLerping = true;
+  timeStartedLerping = engine::Time::TimeSinceStart();
+  startPos = Object()->Position();
+  startZoom = Size();
+}
+
+void ColoringCamera::Lerp() {
+  moveAllowed = false;
+  float t = timeTakenDuringLerp > 0 ? (engine::Time::TimeSinceStart() - timeStartedLerping) / timeTakenDuringLerp : 1.0f;
+  t = Clamp(t, 0.0f, 1.0f);
+  Object()->SetPosition(startPos + (originalPos - startPos) * t);
+  SetSize(startZoom + (maxZoom - startZoom) * t);
+  if (t >= 1.0f) {
+    isLerping = false;
+    moveAllowed = true;
+    storedWidthSize = GetCameraPixelWidth();
+  }
+}
+
+void ColoringCamera::FocusOnHint() {
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  if (!manager) return;
+  std::vector<int> candidates;
+  for (const ShapeColorObject& record : manager->scObjects)
+    if (record.colorID == manager->currentColor && !record.done) candidates.push_back(record.shapeID);
+  if (candidates.empty()) return;
+  int shapeId = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  NumbersManager* numbers = NumbersManager::InstanceOrNull();
+  engine::GameObject* label = numbers ? numbers->GetNumberBuId(shapeId) : nullptr;
+  if (label) {
+    engine::Vector3 at = label->Position();
+    Object()->SetPosition({at.x, at.y, 0});
+    SetSize(NumbersManager::LabelBoxSize(*label).x / 25.0f);
+  } else if (shapeId >= 0 && static_cast<size_t>(shapeId) < manager->scObjects.size()) {
+    const ShapeColorObject& record = manager->scObjects[static_cast<size_t>(shapeId)];
+    Object()->SetPosition({record.center.x, record.center.y, 0});
+    SetSize(record.width);
+  }
+  float width = GetCameraPixelWidth();
+  if (width == storedWidthSize) return;
+  OnCameraOrthoSizeChange.Raise(width);
+  storedWidthSize = width;
+  if (IsMovedState()) OnCameraMoved.Raise();
 }

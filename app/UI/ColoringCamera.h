@@ -10,12 +10,15 @@ class Camera;
 }
 
 // The pan-and-zoom controller of the coloring scene's camera. Zoom is the camera's
-// orthographic size (half the visible height in world units). This class now holds
-// what opening an artwork needs: the zoom range for the artwork's width, the pan
-// bounds from its view box and the size; touch handling, the glide and the hint focus
-// join it with the camera work.
+// orthographic size (half the visible height in world units). One finger pans, two
+// pinch-zoom about their midpoint; the view stays inside the picture's bounds and the
+// zoom range. A glide brings the camera back to the full view over physics steps, and
+// a hint jumps to an unfilled shape. Listeners hear when the visible width changes,
+// when the view has left its home state, and in every frame without a finger.
 class ColoringCamera : public engine::Component {
  public:
+  static constexpr float EPSILON = 0.001f;  // the zoom limits' tolerance
+
   engine::Ref<engine::Camera> cam;  // the orthographic camera that is moved and zoomed
   bool moveAllowed = true;
   float mobileDragSpeed = 0.0015f;
@@ -26,19 +29,37 @@ class ColoringCamera : public engine::Component {
   float fillPercent = 0.96f;
   float xBoundsMin = -1, xBoundsMax = -1, yBoundsMin = -1, yBoundsMax = -1;
   engine::Vector3 startpos;
+  float timeTakenDuringLerp = 0.3f;
+  bool isLerping = false;
+  engine::Vector3 startPos;
   engine::Vector3 originalPos;
+  float startZoom = 0;
+  float timeStartedLerping = 0;
 
-  // Raised with the new visible width; when a move leaves the view moved; in each frame
-  // in which no finger touches the screen (raised by the touch handling).
-  engine::Event<float> OnCameraOrthoSizeChange;
-  engine::Event<> OnCameraMoved;
-  engine::Event<> OnStop;
+  engine::Event<float> OnCameraOrthoSizeChange;  // the new visible width
+  engine::Event<> OnCameraMoved;                 // a move left the view in the moved state
+  engine::Event<> OnStop;                        // a frame without a finger
 
   // maxZoom for an artwork viewBoxWidth SVG units wide: the size at which its width
   // fills fillPercent of the screen width, and never less than the width in world units.
   void CalculateCameraZoom(float viewBoxWidth);
   // The camera's centre may move within the view box's rectangle around the origin.
   void UpdateBounds();
+  // Starts (or restarts) the glide back to the full view.
+  void StartLerpToCenter();
+  // Jumps to one unfilled shape of the selected colour, chosen at random.
+  void FocusOnHint();
+  // The touch handling of one frame (LateUpdate).
+  void MoveCamera();
+  // Zooms by amount (size units) keeping zoomTowards (world x, y) under the fingers.
+  void ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount);
+  // One physics step of the glide.
+  void Lerp();
+
+  // The visible width in world units: 2 x size x screen aspect.
+  float GetCameraPixelWidth() const;
+  // Zoomed in, or moved away from the home position.
+  bool IsMovedState() const;
 
   // The camera's orthographic size (the zoom); 0 without a camera.
   float Size() const;
@@ -49,4 +70,10 @@ class ColoringCamera : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
+  void FixedUpdate() override;
+
+ private:
+  void ClampPosition(engine::Vector3 position);
+  void ReportWidthIfChanged();
 };

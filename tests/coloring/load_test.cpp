@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/coloring/coloring_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(ColoringTest, OrdinaryArtworkBuildsConsistentTables) {
   ExpectTableInvariants(t);
   EXPECT_EQ(t["shapes"].size(), 6u);
   EXPECT_EQ(Manager().shapeNameCount, 6);
-  EXPECT_EQ(t["currentColor"], -1);
+  EXPECT_EQ(t["currentColor"], 0);  // the first unfinished colour is selected
 
   // Each palette entry is a source colour times 0.995, 1 or 1.005.
   const engine::Color sources[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.4f, 0.8f}, {0.2f, 0.8f, 0.4f}};
@@ -272,11 +273,13 @@ TEST_F(ColoringTest, FreestyleTakesTheFirstPaintedColour) {
   ASSERT_EQ(SVG::Utils::SerializeAndSave(saved, "free.svg_freestyle.tpx"), engine::FileError::None);
   ASSERT_EQ(Open(Write("free.svg", Rects({"#111111", "#222222", "#333333"})), eState::Freestyle),
             SVGManager::LoadPhase::Ready);
+  // The mesh stays white and the tint shows the restored colour (painting sets the tint).
   const auto& colors = Manager().shapes[2]->GetComponent<engine::MeshFilter>()->SharedMesh()->Colors();
   ASSERT_FALSE(colors.empty());
-  EXPECT_EQ(colors[0], engine::Color(0, 1, 0, 1));
-  EXPECT_EQ(Manager().shapes[0]->GetComponent<engine::MeshFilter>()->SharedMesh()->Colors()[0],
-            engine::Color::White());
+  EXPECT_EQ(colors[0], engine::Color::White());
+  EXPECT_EQ(Manager().shapes[2]->origMaterial->MainColor(), engine::Color(0, 1, 0, 1));
+  EXPECT_EQ(Manager().shapes[2]->restoredColor, engine::Color(0, 1, 0, 1));
+  EXPECT_EQ(Manager().shapes[0]->origMaterial->MainColor(), engine::Color::White());
   EXPECT_TRUE(Manager().randomizedOrderList.empty()) << "freestyle keeps the document order";
 }
 

@@ -1,0 +1,32 @@
+#include "app/FreeColor.h"
+
+#include "app/Managers/SVGManager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/image.h"
+
+bool FreeColor::Init(const std::string& _color) {
+  std::optional<engine::Color> parsed = engine::Color::TryParseHtmlString("#" + _color);
+  if (!parsed) {
+    engine::Log::Warning("[FreeColor] '" + _color + "' is not a colour; the swatch stays empty");
+    Deactivate();
+    return false;
+  }
+  myColor = *parsed;
+  if (auto* image = GetComponent<engine::ui::Image>()) image->color = myColor;
+  Deactivate();
+  return true;
+}
+
+void FreeColor::Deactivate() {
+  if (engine::ui::Image* mark = active.Get()) mark->Object()->SetActive(false);
+}
+
+void FreeColor::OnClick() {
+  if (engine::ui::Image* mark = active.Get()) mark->Object()->SetActive(true);
+  SVGManager* manager = SVGManager::Instance();
+  manager->freestyleColor = myColor;
+  manager->ActivateFreeColor(this);
+}
+
+void FreeColor::OnPointerDown(engine::ui::PointerEventData&) { OnClick(); }
