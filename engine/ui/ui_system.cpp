@@ -7,9 +7,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/render/batch_2d.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/ui/back_key.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -67,9 +70,17 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-UISystem::UISystem() : EngineSystem(-100) { Tween::Reset(); }
+UISystem::UISystem() : EngineSystem(-100) {
+  Tween::Reset();
+  // The input module asks us whether a pointer is over the interface.
+  Input::SetPointerOverUIProvider([](int pointerId) {
+    UISystem* system = UISystem::Find();
+    return system && system->Events().IsPointerOverUI(pointerId);
+  });
+}
 
 UISystem::~UISystem() {
+  Input::SetPointerOverUIProvider(nullptr);
   if (overlayPassId >= 0 && RenderSystem::Instance() == overlayOwner)
     RenderSystem::Instance()->RemoveOverlayPass(overlayPassId);
 }
@@ -94,8 +105,26 @@ Vector2 UISystem::ScreenSize() const {
   return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
+void UISystem::FeedFromInput() {
+  InputSystem* input = InputSystem::Instance();
+  if (!input) return;
+  for (const Touch& touch : input->Touches()) {
+    PointerPhase phase;
+    switch (touch.phase) {
+      case TouchPhase::Began: phase = PointerPhase::Began; break;
+      case TouchPhase::Moved: phase = PointerPhase::Moved; break;
+      case TouchPhase::Ended: phase = PointerPhase::Ended; break;
+      case TouchPhase::Canceled: phase = PointerPhase::Cancelled; break;
+      default: continue;  // a finger at rest tells the interface nothing new
+    }
+    events.Submit({touch.fingerId, touch.position, phase});
+  }
+  if (input->KeyDownThisFrame(Key::Back)) BackKey::Report();
+}
+
 void UISystem::BeginFrame() {
   EnsureOverlayPass();
+  FeedFromInput();  // the input system has read this frame's events already
   events.ProcessQueued();
   Tween::Advance(Time::DeltaTime());
 }

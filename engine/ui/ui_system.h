@@ -63,6 +63,8 @@ class UISystem : public EngineSystem {
   void Visit(GameObject* object, Canvas* canvas, const Matrix4x4& canvasToScreen, const Rect* parentRect,
              float alpha, bool blocks, bool clipped, Rect clip, bool isRoot);
   void EnsureOverlayPass();
+  // Passes the frame's touches and the back key from the input module to the events.
+  void FeedFromInput();
 
   EventSystem events;
   std::vector<UIElement> elements;
