@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "engine/automation/script_commands.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/back_key.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -216,6 +219,31 @@ TEST_F(UITest, PressCommandPressesByName) {
   owner->StartTask((*press)(call));
   harness->RunFrames(3);
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace ui_test
+
+namespace ui_test {
+
+// Touches reach the interface through the input module, and the input module learns
+// from the interface whether a pointer is over it.
+TEST_F(UITest, TouchesFromTheInputModuleReachTheInterface) {
+  engine::InputSystem input;
+  GameObject* canvas = MakeCanvas();
+  auto* button = MakeElement("Button", canvas, {100, 100}, {200, 200})->AddComponent<Recorder>();
+  harness->Step();
+  input.PointerDown(0, {150, 150});
+  harness->Step();
+  EXPECT_TRUE(engine::Input::IsPointerOverUI(0));
+  input.PointerUp(0, {150, 150});
+  harness->RunFrames(2);
+  EXPECT_NE(std::find(button->log.begin(), button->log.end(), "click"), button->log.end());
+  input.PointerDown(1, {900, 1800});
+  harness->Step();
+  EXPECT_FALSE(engine::Input::IsPointerOverUI(1));
+  input.KeyEvent(engine::Key::Back, true);
+  harness->Step();
+  EXPECT_TRUE(engine::ui::BackKey::WentDown());
 }
 
 }  // namespace ui_test
