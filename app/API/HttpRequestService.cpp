@@ -60,9 +60,16 @@ void HttpRequestService::HandleNetworkError(const std::string& url, const std::s
 // pixels stay readable, instead of checking the header only.
 std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(engine::WebRequest& www,
                                                                               const std::string& url) {
-  if (www.BodySize() < kMaxPictureBytes) return www.Picture();
-  SlackBotChat::Send(url);
-  return nullptr;
+  if (www.BodySize() >= kMaxPictureBytes) {
+    SlackBotChat::Send(url);
+    return nullptr;
+  }
+  const std::string& body = www.Body();
+  auto texture = std::make_shared<Texture2D>(1, 1);
+  texture->SetName(url);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  if (texture->LoadImage(bytes) != engine::ImageError::None) return nullptr;
+  return texture;
 }
 
 void HttpRequestService::DebugLog(const std::string& msg) const {

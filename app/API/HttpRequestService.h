@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/net/downloaded_picture.h"
+#include "engine/render/texture_2d.h"
 
 namespace engine {
 class WebRequest;
@@ -21,9 +21,8 @@ class WebRequest;
 // and reported to the diagnostics channel.
 class HttpRequestService : public engine::Component {
  public:
-  // The picture handed to ResponseCallback. The render module's texture takes its
-  // place once GetTexture decodes pixels (see GetTexture).
-  using Texture2D = engine::DownloadedPicture;
+  // The picture handed to ResponseCallback: decoded pixels in a render texture.
+  using Texture2D = engine::Texture2D;
   using ResponseCallback = std::function<void(std::shared_ptr<Texture2D> texture, const std::string& id)>;
   using ErrorCallback = std::function<void()>;
   using TextCallback = std::function<void(const std::string& body)>;
@@ -73,8 +72,8 @@ class HttpRequestService : public engine::Component {
 
   // Always logs "[HttpRequestService] ERROR: " + msg + " + / URL: " + url.
   static void HandleNetworkError(const std::string& url, const std::string& msg);
-  // The picture of a finished download, or null when its body is too large (reported to
-  // the diagnostics channel) or is not a picture.
+  // The decoded picture of a finished download, or null when its body is too large
+  // (reported to the diagnostics channel) or is not a picture the codecs can read.
   static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
   void DebugLog(const std::string& msg) const;
 

@@ -126,7 +126,11 @@ void ServerApi::LoadCategoryImage(const CategoryPtr& cat) {
   std::weak_ptr<Category> weak = cat;
   service->SyncQuickRequest(cat->category_image, cat->cid,
                             [weak](std::shared_ptr<HttpRequestService::Texture2D> texture, const std::string&) {
-                              if (CategoryPtr category = weak.lock()) category->SetIcon(std::move(texture));
+                              CategoryPtr category = weak.lock();
+                              if (!category || !texture) return;
+                              engine::Rect whole(0, 0, static_cast<float>(texture->Width()),
+                                                 static_cast<float>(texture->Height()));
+                              category->SetIcon(engine::Sprite::Create(texture, whole, {0.5f, 0.5f}, 100.0f));
                             });
 }
 

@@ -184,7 +184,7 @@ TEST_F(ServerApiTest, CategoryIconIsSetAndAnnounced) {
   api->LoadCategoryImage(category);
   ASSERT_TRUE(RunUntil([&] { return changed > 0; }));
   ASSERT_TRUE(category->Icon());
-  EXPECT_EQ(category->Icon()->Width(), 2);
+  EXPECT_EQ(category->Icon()->GetRect().width, 2.0f);
 }
 
 TEST_F(ServerApiTest, LoadPngKeysByCategoryAndMode) {

@@ -7,16 +7,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/event.h"
-#include "engine/net/downloaded_picture.h"
+#include "engine/render/sprite.h"
 
 // One category of a catalogue, as the server sends it (every member a string), with its
 // icon once downloaded. Categories are shared (the lists, the cells that listen to
 // OnIconChanged), so they travel as CategoryPtr.
 class Category {
  public:
-  // The icon picture; the render module's sprite takes its place once pictures are
-  // decoded into textures.
-  using IconPicture = engine::DownloadedPicture;
+  // The icon: a sprite over the whole downloaded picture, pivot at the centre.
+  using IconPicture = engine::Sprite;
 
   std::string cid;
   std::string category_name;
