@@ -1,9 +1,11 @@
 #include "app/GameBoot.h"
 
+#include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/ColoringScene.h"
+#include "app/Scenes/NetworkObjects.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/ui_script_commands.h"
@@ -12,11 +14,14 @@ void GameBoot::Start(const Options& options) {
   ColoringScene::Register();
   ColoringCommands::Register();
   PlayCommands::Register();
+  CatalogueCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   engine::SceneManager::Register("Splash", [](engine::Scene&) {});
   engine::Engine::Instance().Scenes().LoadSceneImmediate("Splash");
-  if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
+  NetworkObjects::Create();
+  if (options.openLatest >= 0) CatalogueCommands::OpenLatestAtStart(options.openLatest, options.openPath);
+  else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }
 
 void GameBoot::Stop() {}

@@ -9,6 +9,8 @@ class GameBoot {
   struct Options {
     bool headless = false;
     std::string openPath;  // a local artwork to open at start
+    int openLatest = -1;   // >= 0: open this artwork of the catalogue's latest list at start
+                           // (openPath is the fallback when the catalogue cannot be reached)
   };
   static void Start(const Options& options);
   static void Stop();

@@ -50,6 +50,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--screen takes WIDTHxHEIGHT in pixels, for example 1080x1920";
         return std::nullopt;
       }
+    } else if (a == "--open-latest") {
+      if (!value(v)) return std::nullopt;
+      auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), cl.openLatest);
+      if (err != std::errc() || end != v.data() + v.size() || cl.openLatest < 0) {
+        error = "--open-latest takes a non-negative index";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       unsigned seed = 0;
@@ -88,6 +95,8 @@ usage: numbrush [options]
   --model NAME          the device model name
   --seed N              seed of the uniform random draws
   --open FILE           open a local artwork file at start
+  --open-latest N       open the N-th artwork of the catalogue's latest list at start
+                        (downloaded from the catalogue server; --open FILE is the fallback)
   --help                this text
 )";
 }

@@ -20,6 +20,7 @@ struct CommandLine {
   std::string model;
   std::optional<unsigned> seed;
   std::string open;      // an artwork file to open at start (window and headless)
+  int openLatest = -1;   // an index into the catalogue's latest list to open at start
 
   // Parses argv; returns nullopt and fills error for a bad command line.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

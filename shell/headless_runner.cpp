@@ -45,6 +45,7 @@ int RunHeadless(const CommandLine& options) {
   GameBoot::Options boot;
   boot.headless = true;
   boot.openPath = options.open;
+  boot.openLatest = options.openLatest;
   GameBoot::Start(boot);
 
   engine::GameObject* runnerObject = engine::GameObject::Create("ScriptRunner");

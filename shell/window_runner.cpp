@@ -56,6 +56,7 @@ int RunWindow(const CommandLine& options) {
   GameBoot::Options boot;
   boot.headless = false;
   boot.openPath = options.open;
+  boot.openLatest = options.openLatest;
   GameBoot::Start(boot);
 
   if (!scriptText.empty()) {

@@ -34,8 +34,10 @@ bool ParseMode(const std::string& word, eState& out) {
 
 nlohmann::json ColorJson(const engine::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 
+}  // namespace
+
 // The coloring part, switched off and on again so that it opens the current artwork.
-void RestartColoringPart() {
+void ColoringCommands::RestartColoringPart() {
   engine::Scene& scene = engine::Engine::Instance().Scenes().ActiveScene();
   engine::GameObject* root = scene.FindRoot("Coloring");
   if (!root) {
@@ -46,6 +48,8 @@ void RestartColoringPart() {
   root->SetActive(false);
   root->SetActive(true);
 }
+
+namespace {
 
 engine::Task Open(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
@@ -99,7 +103,7 @@ std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->SetState(mode);
   gallery->SetSVGString(wallpaper);
-  RestartColoringPart();
+  ColoringCommands::RestartColoringPart();
   return {};
 }
 

@@ -20,6 +20,9 @@ class ColoringCommands {
   // The start-up form of StartOpen (the --open option): the artwork in the numbered
   // mode, or one error line when it cannot be opened. Returns whether it started.
   static bool OpenAtStart(const std::string& path);
+  // Switches the coloring part off and on again (building it the first time), so that
+  // it opens the gallery's current artwork.
+  static void RestartColoringPart();
   // The JSON text that dump-tables writes (tests read it directly).
   static std::string TablesJson();
 };
