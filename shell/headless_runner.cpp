@@ -1,6 +1,8 @@
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/GameBoot.h"
 #include "engine/automation/script_commands.h"
@@ -12,6 +14,7 @@
 #include "engine/core/settings.h"
 #include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
+#include "engine/net/web_request.h"
 #include "engine/render/render_script_commands.h"
 #include "engine/render/render_system.h"
 #include "shell/run_modes.h"
@@ -56,6 +59,10 @@ int RunHeadless(const CommandLine& options) {
   while (!engine.QuitRequested()) {
     clock.Advance(kFrameSeconds);
     engine.Step();
+    // Frames run as fast as they can, but a download takes real time: while one is
+    // under way, a frame lasts at least its own length, so time-outs mean real seconds.
+    if (engine::WebRequest::InFlightCount() > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
   }
   GameBoot::Stop();
   return engine.ExitCode();

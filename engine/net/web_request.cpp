@@ -180,3 +180,7 @@ std::shared_ptr<DownloadedPicture> WebRequest::Picture() {
 }
 
 }  // namespace engine
+
+namespace engine {
+int WebRequest::InFlightCount() { return detail::TransferWorker::InFlight(); }
+}  // namespace engine

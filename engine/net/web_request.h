@@ -48,6 +48,9 @@ class WebRequest {
   // Starts the transfer and lets it finish on its own when this object is dropped
   // (diagnostics posts whose answer nobody reads). Bounded by a 60-second limit.
   static void SendAndForget(std::unique_ptr<WebRequest> request);
+  // Transfers of the process that are under way (headless runs pace their frames to
+  // real time while there are any, so network time-outs mean real seconds).
+  static int InFlightCount();
   // Stops the transfer: the request is done at once, with a connection error
   // "Request aborted". Does nothing once done.
   void Abort();

@@ -64,7 +64,12 @@ CURL* CreateEasy(Active& active) {
   return easy;
 }
 
-void Publish(Transfer& t) { t.finished.store(true, std::memory_order_release); }
+std::atomic<int> inFlight{0};
+
+void Publish(Transfer& t) {
+  inFlight.fetch_sub(1, std::memory_order_relaxed);
+  t.finished.store(true, std::memory_order_release);
+}
 
 }  // namespace
 
@@ -91,7 +96,10 @@ TransferWorker::~TransferWorker() {
   curl_global_cleanup();
 }
 
+int TransferWorker::InFlight() { return inFlight.load(std::memory_order_relaxed); }
+
 void TransferWorker::Start(std::shared_ptr<Transfer> transfer) {
+  inFlight.fetch_add(1, std::memory_order_relaxed);
   {
     std::lock_guard lock(mutex);
     incoming.push_back(std::move(transfer));

@@ -44,6 +44,8 @@ class TransferWorker {
   ~TransferWorker();
 
   void Start(std::shared_ptr<Transfer> transfer);
+  // Transfers started and not finished yet, over the whole process.
+  static int InFlight();
   // The transfer thread drops the transfer soon; its outcome is not read any more.
   void Abort(const std::shared_ptr<Transfer>& transfer);
 
