@@ -81,3 +81,6 @@ class Component {
 };
 
 }  // namespace engine
+
+// Component::GetComponent needs the whole GameObject; every user of components gets it.
+#include "engine/core/game_object.h"
