@@ -2,6 +2,7 @@
 // need, and every artwork in it loads cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -47,7 +48,7 @@ TEST(SampleCatalogueTest, TheServerAcceptsItAndItHasEveryKindOfList) {
 TEST(SampleCatalogueTest, EveryArtworkLoadsCleanlyWithFiftyToTwoThousandShapes) {
   nlohmann::json index = Index();
   ASSERT_TRUE(index.is_object());
-  int special = 0, artworks = 0;
+  int special = 0, artworks = 0, fewest = 1 << 30, most = 0;
   std::set<std::string> thumbs;
   for (const char* kind : {"basic", "story", "freestyle"}) {
     for (const auto& category : index[kind]["categories"]) {
@@ -65,12 +66,17 @@ TEST(SampleCatalogueTest, EveryArtworkLoadsCleanlyWithFiftyToTwoThousandShapes) 
         EXPECT_TRUE(check.Ok()) << name << ": " << (check.problems.empty() ? "" : check.problems[0]);
         EXPECT_GE(check.numberedShapes, 50) << name;
         EXPECT_LE(check.numberedShapes, 2000) << name;
+        fewest = std::min(fewest, check.numberedShapes);
+        most = std::max(most, check.numberedShapes);
         ++artworks;
       }
     }
   }
   EXPECT_GE(special, 1);
   EXPECT_GE(artworks, 50);
+  // Quick pictures and long ones: the sizes span the whole allowed range.
+  EXPECT_LE(fewest, 100);
+  EXPECT_GE(most, 1500);
 }
 
 }  // namespace

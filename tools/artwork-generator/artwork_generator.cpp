@@ -3,6 +3,7 @@
 #include "tools/artwork-generator/keyed_random.h"
 #include "tools/artwork-generator/styles/landscape_style.h"
 #include "tools/artwork-generator/styles/mandala_style.h"
+#include "tools/artwork-generator/styles/mosaic_style.h"
 #include "tools/artwork-generator/styles/stained_glass_style.h"
 #include "tools/artwork-generator/styles/tile_style.h"
 
@@ -20,12 +21,13 @@ const char* ArtworkGenerator::StyleName(Style style) {
     case Style::Mandala: return "mandala";
     case Style::Landscape: return "landscape";
     case Style::Tiles: return "tiles";
+    case Style::Mosaic: return "mosaic";
   }
   return "?";
 }
 
 std::vector<Style> ArtworkGenerator::AllStyles() {
-  return {Style::StainedGlass, Style::Mandala, Style::Landscape, Style::Tiles};
+  return {Style::StainedGlass, Style::Mandala, Style::Landscape, Style::Tiles, Style::Mosaic};
 }
 
 artwork::BuildOptions ArtworkGenerator::Options() {
@@ -51,6 +53,7 @@ GeneratedArtwork ArtworkGenerator::Generate(Style style, uint64_t key, int varia
     case Style::Mandala: c = MandalaStyle::Generate(random, chosen); break;
     case Style::Landscape: c = LandscapeStyle::Generate(random, variant >= 0 ? variant : chosen % 5); break;
     case Style::Tiles: c = TileStyle::Generate(random, chosen); break;
+    case Style::Mosaic: c = MosaicStyle::Generate(random, chosen); break;
   }
   artwork::BuildOptions options = Options();
   options.planar.mergeTouching = c.mergeTouching;

@@ -11,7 +11,7 @@
 
 namespace artgen {
 
-enum class Style { StainedGlass, Mandala, Landscape, Tiles };
+enum class Style { StainedGlass, Mandala, Landscape, Tiles, Mosaic };
 
 struct GeneratedArtwork {
   artwork::ArtworkDocument document;

@@ -14,7 +14,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: numbrush-generate-artwork --style STYLE --key N [--variant V] --out FILE.svg\n"
-               "styles: stained-glass, mandala, landscape, tiles\n");
+               "styles: stained-glass, mandala, landscape, tiles, mosaic\n");
   return 2;
 }
 

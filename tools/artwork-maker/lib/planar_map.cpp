@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "tools/artwork-maker/lib/pole_search.h"
+#include "tools/artwork-maker/lib/region_locator.h"
 
 namespace artwork {
 
@@ -120,14 +121,6 @@ bool IsTooSmall(const Piece& piece, const PlanarOptions& options) {
   return PoleSearch::Find(ToRegion(piece.paths), options.minRegionWidth * 0.1).distance * 2.0 < options.minRegionWidth;
 }
 
-bool PieceContains(const Piece& piece, const IntPoint& p) {
-  // Non-zero winding would need orientation; the parts are simple, so parity will do.
-  int crossings = 0;
-  for (const Path& path : piece.paths)
-    if (ClipperLib::PointInPolygon(p, path) != 0) ++crossings;
-  return crossings % 2 == 1;
-}
-
 // Small regions join the neighbour that surrounds most of their border: points just
 // outside the border vote for the region they fall in. Joins are gathered first and
 // each host is united once, so a large region taking many specks stays cheap.
@@ -140,6 +133,13 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
   }
   std::sort(small.begin(), small.end(), [&](size_t a, size_t b) { return pieces[a].area < pieces[b].area; });
   const double grow = 0.75 * kScale;
+  std::vector<const Paths*> regions;
+  std::vector<Bounds> bounds;
+  for (const Piece& piece : pieces) {
+    regions.push_back(&piece.paths);
+    bounds.push_back(piece.bounds);
+  }
+  const RegionLocator locator(regions, bounds);
   std::vector<size_t> host(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) host[i] = i;
   for (size_t s : small) {
@@ -167,7 +167,7 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
           for (double side : {1.0, -1.0}) {
             IntPoint p(static_cast<ClipperLib::cInt>(x - dy / length * grow * side),
                        static_cast<ClipperLib::cInt>(y + dx / length * grow * side));
-            if (!PieceContains(tiny, p)) {
+            if (!locator.Contains(s, p)) {
               probes.push_back(p);
               break;
             }
@@ -180,10 +180,10 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
     size_t best = pieces.size();
     for (const IntPoint& p : probes) {
       Point q{p.X / kScale, p.Y / kScale};
-      for (size_t j = 0; j < pieces.size(); ++j) {
+      for (size_t j : locator.Candidates(q)) {
         if (j == s || !pieces[j].alive) continue;
         const Bounds& b = pieces[j].bounds;
-        if (q.x < b.minX || q.x > b.maxX || q.y < b.minY || q.y > b.maxY || !PieceContains(pieces[j], p)) continue;
+        if (q.x < b.minX || q.x > b.maxX || q.y < b.minY || q.y > b.maxY || !locator.Contains(j, p)) continue;
         // Prefer neighbours that are not themselves waiting to be absorbed.
         votes[j] += isSmall[j] ? 0.01 : 1.0;
         if (votes[j] > bestVotes) {

@@ -110,6 +110,7 @@ void RasterCanvas::StrokeSegments(const std::vector<std::pair<const Ring*, bool>
                                   const engine::Color& color) {
   std::vector<float> alpha(static_cast<size_t>(width) * height, 0.0f);
   double half = std::max(strokeWidth * scale / 2.0, 0.35);
+  const double reachSquared = (half + 0.5) * (half + 0.5) * (1.0 + 1e-9);
   for (const auto& [ring, closed] : paths) {
     {
       size_t n = ring->size();
@@ -125,7 +126,10 @@ void RasterCanvas::StrokeSegments(const std::vector<std::pair<const Ring*, bool>
           for (int x = xa; x <= xb; ++x) {
             double px = x + 0.5, py = y + 0.5;
             double t = lengthSquared > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
-            double d = std::hypot(a.x + t * dx - px, a.y + t * dy - py);
+            double ex = a.x + t * dx - px, ey = a.y + t * dy - py;
+            // Most of a long slanted segment's box lies beyond the pen: no cover there.
+            if (ex * ex + ey * ey > reachSquared) continue;
+            double d = std::hypot(ex, ey);
             float cover = static_cast<float>(std::clamp(half + 0.5 - d, 0.0, 1.0));
             float& slot = alpha[static_cast<size_t>(y) * width + x];
             slot = std::max(slot, cover);
