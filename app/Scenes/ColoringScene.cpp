@@ -3,6 +3,7 @@
 #include "app/BackgroundCollider.h"
 #include "app/Managers/NumbersManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/Prefabs/ColoringPrefabs.h"
 #include "app/UI/ColliderPointerInput.h"
 #include "app/WaterMark.h"
 #include "app/UI/ColoringCamera.h"
@@ -32,8 +33,8 @@ void ColoringScene::Build(engine::GameObject& root) {
   controller->maxZoom = 5.0f;
 
   // The screen first, so the manager finds it when it wakes up.
-  engine::GameObject* screenObject = engine::GameObject::Create("ColoringScreen", &root);
-  screenObject->AddComponent<ColoringScreen>();
+  ColoringPrefabs::Register();
+  engine::Resources::Instantiate(ColoringPrefabs::kScreenTemplate, &root, false);
 
   engine::GameObject* managerObject = engine::GameObject::Create("SVGManager", &root);
   managerObject->SetLocalPosition({0, 0, 0});

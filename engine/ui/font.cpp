@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -13,8 +14,12 @@
 
 namespace engine::ui {
 namespace {
-constexpr int kAtlasSize = 1024;
-constexpr int kMaxPixelSize = 256;
+constexpr int kAtlasSize = Font::kAtlasSize;
+constexpr int kMaxPixelSize = Font::kMaxPixelSize;
+constexpr int kPad = Font::kGlyphPadding;
+constexpr uint32_t kLoadFlags = FT_LOAD_TARGET_LIGHT;
+
+uint64_t GlyphKey(char32_t code, int pixelSize) { return (static_cast<uint64_t>(pixelSize) << 32) | code; }
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -88,26 +93,35 @@ std::shared_ptr<Font> Font::Default(FontStyle style) {
   return font;
 }
 
+int Font::RasterSize(float wanted) {
+  if (!(wanted > 0)) return 1;  // also NaN
+  if (wanted <= static_cast<float>(kExactSizeLimit)) return std::max(1, static_cast<int>(std::lround(wanted)));
+  // Steps of 2^(1/8) (9 %): a glyph is never drawn more than 4.5 % off its raster size.
+  double steps = std::round(std::log2(static_cast<double>(wanted) / kExactSizeLimit) * 8.0);
+  double size = kExactSizeLimit * std::exp2(steps / 8.0);
+  return std::clamp(static_cast<int>(std::lround(size)), kExactSizeLimit, kMaxPixelSize);
+}
+
 void Font::ResetAtlas() {
   glyphs.clear();
   std::fill(atlas->RawPixels().begin(), atlas->RawPixels().end(), uint8_t{0});
-  shelfX = shelfY = 1;
+  shelfX = shelfY = kPad;
   shelfHeight = 0;
   ++generation;
   atlasDirty = true;
 }
 
 bool Font::Place(int w, int h, int& x, int& y) {
-  if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
-  if (shelfX + w + 1 > kAtlasSize) {
-    shelfX = 1;
-    shelfY += shelfHeight + 1;
+  if (w + 2 * kPad > kAtlasSize || h + 2 * kPad > kAtlasSize) return false;
+  if (shelfX + w + kPad > kAtlasSize) {
+    shelfX = kPad;
+    shelfY += shelfHeight + kPad;
     shelfHeight = 0;
   }
-  if (shelfY + h + 1 > kAtlasSize) return false;
+  if (shelfY + h + kPad > kAtlasSize) return false;
   x = shelfX;
   y = shelfY;
-  shelfX += w + 1;
+  shelfX += w + kPad;
   shelfHeight = std::max(shelfHeight, h);
   return true;
 }
@@ -120,12 +134,12 @@ void Font::SetSize(int pixelSize) {
 
 const Font::Glyph& Font::GetGlyph(char32_t code, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | code;
+  uint64_t key = GlyphKey(code, pixelSize);
   if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
   Glyph glyph;
   SetSize(pixelSize);
   FT_Face face = impl->face;
-  if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+  if (FT_Load_Char(face, code, FT_LOAD_RENDER | kLoadFlags) == 0) {
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     glyph.bearingX = static_cast<float>(face->glyph->bitmap_left);
@@ -138,8 +152,12 @@ const Font::Glyph& Font::GetGlyph(char32_t code, int pixelSize) {
         // Full: start over; texts see the new generation and ask again.
         ResetAtlas();
         SetSize(pixelSize);
-        FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
-        Place(glyph.width, glyph.height, x, y);
+        FT_Load_Char(face, code, FT_LOAD_RENDER | kLoadFlags);
+        if (!Place(glyph.width, glyph.height, x, y)) {
+          // Larger than the whole atlas (cannot happen up to kMaxPixelSize): no ink.
+          glyph.width = glyph.height = 0;
+          return glyphs.emplace(key, glyph).first->second;
+        }
       }
       auto pixels = atlas->RawPixels();
       for (int row = 0; row < glyph.height; ++row) {
@@ -153,7 +171,20 @@ const Font::Glyph& Font::GetGlyph(char32_t code, int pixelSize) {
       glyph.uv = {x * inv, y * inv, glyph.width * inv, glyph.height * inv};
     }
   }
+  advances[key] = glyph.advance;
   return glyphs.emplace(key, glyph).first->second;
+}
+
+float Font::Advance(char32_t code, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  uint64_t key = GlyphKey(code, pixelSize);
+  if (auto it = advances.find(key); it != advances.end()) return it->second;
+  SetSize(pixelSize);
+  // The same load as GetGlyph without the bitmap: the hinted advance is identical.
+  float advance = 0;
+  if (FT_Load_Char(impl->face, code, kLoadFlags) == 0)
+    advance = static_cast<float>(impl->face->glyph->advance.x) / 64.0f;
+  return advances.emplace(key, advance).first->second;
 }
 
 float Font::Ascender(int pixelSize) {

@@ -16,9 +16,11 @@ namespace engine::ui {
 enum class FontStyle { Normal, Bold };
 
 // A font face rasterised by FreeType into one shared glyph atlas (an Alpha8 texture).
-// Glyphs are rendered at the pixel size they are shown at, so text stays crisp at any
-// canvas scale. When the atlas is full it is cleared and its generation bumped; texts
-// then rebuild their geometry.
+// Glyphs are rendered at the pixel size they are shown at (large sizes on a ladder of
+// steps, see RasterSize), so text stays crisp at any canvas scale. Measuring uses
+// advances only and never touches the atlas. Glyphs sit apart by kGlyphPadding empty
+// texels, so filtering never reaches a neighbour. When the atlas is full it is cleared
+// and its generation bumped; texts then rebuild their geometry.
 class Font {
  public:
   struct Glyph {
@@ -41,8 +43,21 @@ class Font {
   // The file fontconfig picks for a pattern ("sans-serif:bold"); empty when none.
   static std::string FindSystemFont(const std::string& pattern);
 
-  // The glyph of a code point at a pixel size (1..256), rasterised on first use.
+  static constexpr int kAtlasSize = 2048;
+  static constexpr int kMaxPixelSize = 512;
+  static constexpr int kGlyphPadding = 2;
+  // Sizes up to this are rasterised exactly; above it they go to the nearest step of a
+  // ladder 2^(1/8) apart, so a zooming world-space text re-rasterises now and then
+  // rather than every frame, and the atlas holds few large sizes.
+  static constexpr int kExactSizeLimit = 96;
+
+  // The pixel size glyphs are rasterised at for a wanted size (1..kMaxPixelSize).
+  static int RasterSize(float wantedPixels);
+
+  // The glyph of a code point at a pixel size (1..kMaxPixelSize), rasterised on first use.
   const Glyph& GetGlyph(char32_t code, int pixelSize);
+  // The advance in pixels of a code point at a pixel size, without rasterising it.
+  float Advance(char32_t code, int pixelSize);
   // Line metrics at a pixel size, in pixels (descender is negative).
   float Ascender(int pixelSize);
   float Descender(int pixelSize);
@@ -66,8 +81,9 @@ class Font {
   std::unique_ptr<Impl> impl;
   std::shared_ptr<Texture2D> atlas;
   std::unordered_map<uint64_t, Glyph> glyphs;
+  std::unordered_map<uint64_t, float> advances;  // survives atlas resets
   uint64_t generation = 1;
-  int shelfX = 1, shelfY = 1, shelfHeight = 0;
+  int shelfX = kGlyphPadding, shelfY = kGlyphPadding, shelfHeight = 0;
   int currentSize = 0;
   bool atlasDirty = true;
 };

@@ -64,19 +64,27 @@ Vector2 Text::PreferredSize(float wrapWidth) {
 bool Text::IsStale(float pixelScale) const {
   Font* f = GetFont();
   if (f && f->AtlasGeneration() != builtGeneration) return true;
-  return std::fabs(pixelScale - builtScale) > 1e-3f * std::max(builtScale, 1e-3f);
+  // The geometry is in canvas units: a new scale matters only when it changes the
+  // raster size, which above the exact range moves in steps, so a zooming world-space
+  // text keeps its geometry between steps.
+  float size = lastLayout.fontSize > 0 ? lastLayout.fontSize : settings.fontSize;
+  if (builtScale <= 0) return pixelScale > 0;
+  return Font::RasterSize(size * pixelScale) != Font::RasterSize(size * builtScale);
 }
 
 void Text::Populate(UIMesh& mesh, const Rect& rect, float pixelScale) {
   builtScale = pixelScale;
   Font* f = GetFont();
   if (!f) return;
-  uint64_t before = f->AtlasGeneration();
   TextSettings s = settings;
   s.pixelScale = pixelScale > 0 ? pixelScale : 1.0f;
-  lastLayout = TextGenerator::Layout(*f, text, rect, s);
-  if (f->AtlasGeneration() != before)  // the atlas was cleared while laying out: again
+  // A full atlas is cleared while laying out, which leaves the uvs of the glyphs placed
+  // before it pointing at nothing (or at newer glyphs): lay out again on the fresh atlas.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    uint64_t before = f->AtlasGeneration();
     lastLayout = TextGenerator::Layout(*f, text, rect, s);
+    if (f->AtlasGeneration() == before) break;
+  }
   builtGeneration = f->AtlasGeneration();
   for (const GlyphQuad& q : lastLayout.quads) mesh.AddQuad(q.area, q.uv);
 }

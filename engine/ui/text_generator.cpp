@@ -13,9 +13,7 @@ struct Line {
   float width = 0;
 };
 
-int PixelSizeFor(float fontSize, float pixelScale) {
-  return std::clamp(static_cast<int>(std::lround(fontSize * pixelScale)), 1, 256);
-}
+int PixelSizeFor(float fontSize, float pixelScale) { return Font::RasterSize(fontSize * pixelScale); }
 
 // Breaks code points into lines no wider than wrapWidth (<= 0: only at '\n').
 std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, float unit, float wrapWidth) {
@@ -35,7 +33,7 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, flo
       lastSpace = std::u32string::npos;
       continue;
     }
-    float advance = font.GetGlyph(c, px).advance * unit;
+    float advance = font.Advance(c, px) * unit;
     if (c == U' ') {
       lastSpace = i;
       widthAtSpace = pen;
@@ -47,7 +45,7 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, flo
         lines.push_back(line);
         line = Line{lastSpace + 1, lastSpace + 1, 0};
         pen = 0;
-        for (size_t k = line.begin; k < i; ++k) pen += font.GetGlyph(text[k], px).advance * unit;
+        for (size_t k = line.begin; k < i; ++k) pen += font.Advance(text[k], px) * unit;
       } else {
         line.end = i;
         line.width = pen;
@@ -65,7 +63,7 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, flo
   // Trailing spaces do not count toward alignment.
   for (Line& l : lines)
     while (l.end > l.begin && text[l.end - 1] == U' ') {
-      l.width -= font.GetGlyph(U' ', px).advance * unit;
+      l.width -= font.Advance(U' ', px) * unit;
       --l.end;
     }
   return lines;
@@ -122,7 +120,7 @@ bool Fits(const TextLayout& layout, const Rect& box, const std::u32string& text,
       word = 0;
       continue;
     }
-    word += font.GetGlyph(c, px).advance * unit;
+    word += font.Advance(c, px) * unit;
     if (word > box.width + 1e-3f) return false;
   }
   return true;

@@ -39,7 +39,8 @@ struct TextLayout {
 };
 
 // Lays text out in a box: UTF-8 decoding, line breaks, word wrapping, alignment and
-// best fit. Pure CPU work; glyphs are rasterised into the font's atlas on the way.
+// best fit. Pure CPU work; measuring uses advances only, and only the glyphs of the
+// final layout are rasterised into the font's atlas.
 class TextGenerator {
  public:
   static TextLayout Layout(Font& font, std::string_view text, const Rect& box, const TextSettings& settings);

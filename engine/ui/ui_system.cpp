@@ -207,17 +207,52 @@ void UISystem::Visit(GameObject* o, Canvas* canvas, const Matrix4x4& canvasToScr
 
 void UISystem::Draw(Batch2D& batch) {
   // Geometry first, so glyph atlases are uploaded once before anything is drawn.
-  std::vector<const UIMesh*> meshes(elements.size());
+  // Elements of world-space canvases that a zoom has carried off the screen are
+  // neither built nor drawn: a zoomed-in picture would otherwise rasterise every one of
+  // its labels at its huge size and overflow the glyph atlas. The margin of one
+  // rectangle size on each side keeps text that overflows its rectangle.
+  Vector2 screen = ScreenSize();
+  Rect screenRect(0, 0, screen.x, screen.y);
+  std::vector<const UIMesh*> meshes(elements.size(), nullptr);
+  std::vector<char> onScreen(elements.size(), 1);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const UIElement& e = elements[i];
+    if (e.canvas->renderMode != RenderMode::WorldSpace || screen.x <= 0 || screen.y <= 0) continue;
+    RectTransform* rt = e.graphic->GetRectTransform();
+    if (!rt) continue;
+    Rect r = rt->GetRect();
+    Rect grown(r.x - r.width, r.y - r.height, r.width * 3, r.height * 3);
+    Rect bounds = ScreenBounds(e.toScreen, grown);
+    onScreen[i] = bounds.XMax() >= screenRect.XMin() && bounds.XMin() <= screenRect.XMax() &&
+                  bounds.YMax() >= screenRect.YMin() && bounds.YMin() <= screenRect.YMax();
+  }
+  // The fonts of the texts to draw, each once (a handful per frame).
+  std::vector<Font*> fonts;
   for (size_t i = 0; i < elements.size(); ++i)
-    meshes[i] = &elements[i].graphic->GetMesh(elements[i].pixelScale);
-  for (const UIElement& e : elements)
-    if (auto* text = dynamic_cast<Text*>(e.graphic))
-      if (Font* f = text->GetFont()) f->ApplyAtlasIfChanged();
+    if (auto* text = onScreen[i] ? dynamic_cast<Text*>(elements[i].graphic) : nullptr)
+      if (Font* f = text->GetFont(); f && std::find(fonts.begin(), fonts.end(), f) == fonts.end())
+        fonts.push_back(f);
+  auto atlasGenerations = [&fonts] {
+    uint64_t sum = 0;
+    for (Font* f : fonts) sum += f->AtlasGeneration();
+    return sum;
+  };
+  auto buildMeshes = [&] {
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (onScreen[i]) meshes[i] = &elements[i].graphic->GetMesh(elements[i].pixelScale);
+  };
+  uint64_t generations = atlasGenerations();
+  buildMeshes();
+  // A glyph atlas that filled up and was cleared leaves the texts built before it with
+  // uvs into the old atlas: rebuild those (only they are stale) before drawing.
+  if (atlasGenerations() != generations) buildMeshes();
+  for (Font* f : fonts) f->ApplyAtlasIfChanged();
   static thread_local std::vector<Vertex2D> scratch;
   bool clipOn = false;
   Rect currentClip;
   lastVertexCount = 0;
   for (size_t i = 0; i < elements.size(); ++i) {
+    if (!meshes[i]) continue;
     const UIElement& e = elements[i];
     const UIMesh& mesh = *meshes[i];
     Color tint = e.graphic->color * e.graphic->stateTint;

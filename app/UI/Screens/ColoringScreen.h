@@ -4,45 +4,107 @@
 #include <vector>
 
 #include "app/UI/Misc/PaletteButton.h"
-#include "engine/core/component.h"
+#include "app/UI/Screens/AScreen.h"
 #include "engine/core/event.h"
+#include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
 
-// The coloring screen: palette, progress, hint and back buttons over the picture.
-// This form holds what the coloring engine calls: the palette buttons with their
-// meters and finished colours (automatic advance to the next colour), the percentage,
-// the won state, the snap-to-centre flag and the tap-context message; the palette's
-// look, the overlay animation and the buttons' templates join it with the screen work.
-class ColoringScreen : public engine::Component {
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class AnimationPlayer;
+class Button;
+class CanvasGroup;
+class RectTransform;
+class ScrollRect;
+class Slider;
+class Text;
+}  // namespace engine::ui
+class UIHintButton;
+
+// The interface laid over the picture while an artwork is coloured: the palette strip
+// (one round swatch per colour number, with its meter), the progress pill, the hint,
+// back, snap-to-centre and description buttons, the tap-context box, the loading
+// overlay and, once the picture is finished, the congratulations with share and save.
+// In freestyle mode the freestyle palette and its undo / redo / ready buttons take the
+// place of the numbered palette and the progress. Built by the template
+// "Prefabs/UI/Screens/ColoringScreen" (ColoringPrefabs).
+class ColoringScreen : public AScreen {
  public:
+  static constexpr const char* kFreestyleTemplate = "Prefabs/UI/Screens/FreestyleColoringUI";
+  static constexpr const char* kPaletteButtonName = "btn_color_";
+  static constexpr float kContextSeconds = 2.5f;
+  static constexpr float kDescriptionSeconds = 6.0f;
+
   // The palette's top line in 1920-high canvas units: presses below it are on the palette.
   static inline float Ypos = 0;
 
-  bool autoNextColor = true;
-  std::vector<engine::Ref<PaletteButton>> buttons;
+  // Parts of the template.
+  engine::Ref<engine::ui::ScrollRect> paletteRect;  // the strip; its content holds the buttons
+  engine::Ref<engine::ui::Text> tapContextText;
+  engine::Ref<engine::GameObject> tapContextContainer;
+  engine::Ref<engine::ui::Button> snapCenterBtn;
+  engine::Ref<UIHintButton> hintBtn;
+  engine::Ref<engine::ui::Button> backBtn;
+  engine::Ref<engine::ui::Button> ShareBtn;
+  engine::Ref<engine::ui::Button> SaveGalleryBtn;
+  engine::Ref<engine::ui::Button> DescriptionBtn;
+  engine::Ref<engine::ui::Button> AutoColoringBtn;
+  std::string paletteBtnReference = "Prefabs/Coloring/PaletteButton";
+  engine::Ref<engine::ui::RectTransform> paletteReference;  // the palette area
+  engine::Ref<engine::ui::Text> loadingText;
+  engine::Ref<engine::ui::AnimationPlayer> loadingCircle;
+  engine::Ref<engine::GameObject> congratulations;  // the congratulations text group
+  engine::Ref<engine::ui::Text> TextDescription;    // its parent is the description panel
+  engine::Ref<engine::ui::Text> progressText;
+  engine::Ref<engine::ui::Slider> progressSlider;  // its parent is the progress group
+  engine::Ref<engine::ui::CanvasGroup> overlay;
+  engine::Ref<engine::ui::AnimationPlayer> animator;  // the screen's own (overlay fade)
+  bool allowShowContextBox = true;
 
-  // One palette button per entry of SVGManager's colorsList.
+  // State.
+  engine::Ref<PaletteButton> selectedBtn;
+  std::vector<engine::Ref<PaletteButton>> buttons;  // index = colour number
+  bool autoNextColor = true;
+  engine::Ref<engine::GameObject> freestyleScreen;
+  engine::Ref<engine::GameObject> freestylePallet;
+  float paletteY = 0;
+
+  // Called by the coloring engine.
   void PopulatePalette();
   const std::vector<engine::Ref<PaletteButton>>& PaletteButtons() const { return buttons; }
   // The button of a colour number, or null.
   PaletteButton* Button(int colorID) const;
-  // Chooses a colour as a press on its button does (a finished or selected colour
-  // stays as it is); without a palette the colour is selected directly.
-  void ChooseColor(int colorID);
-  // Fades out the loading overlay.
-  void RemoveOverlay();
-  // Saves and leaves for the main part.
-  void OnBackButtonPress();
-  // Shows a tap-context message for 2.5 s when the screen allows it.
-  void ShowTapContext(const std::string& text);
   void SetProgress(int value);
   // A colour is finished; during play (isHideDelay) with automatic advance.
   void SetButtonComplete(int colorID, bool isHideDelay);
-  // Selects the next unfinished colour after colorID, else the last one before it.
+  // Selects the next unfinished colour after colorID, else the last one before it, and
+  // scrolls the strip towards it.
   void SelectNextPaletteButton(int colorID);
+  void RemoveOverlay();
+  void ReloadOverlay();
+  void ShowTapContext(const std::string& text);
+  void DisableContext();
   void ShowSnapCenterButton();
+  void OnSnapCenterPress();
   void DisableSnapCenterButton();
   void ActivateWon();
+  void ShowDescription();
+  void DeactivateDescription();
+  void AutoColoring();
+  void OnShare();
+  void SaveToGallery();
+
+  // Chooses a colour as a press on its button does (a finished or selected colour
+  // stays as it is); without a palette the colour is selected directly.
+  void ChooseColor(int colorID);
+  // Saves and leaves for the main part (the back button, the back key, ready).
+  void OnBackButtonPress();
+  void Show() override;
+  void OnBack() override;
+  // Glides the strip's horizontal position towards pos (one task at a time).
+  engine::Task MoveNumberPalette(float pos);
 
   // What the calls above have done so far, for inspection and tests.
   int paletteSize = 0;
@@ -50,6 +112,8 @@ class ColoringScreen : public engine::Component {
   int progress = 0;
   bool won = false;
   bool snapCenterShown = false;
+  bool descriptionShown = false;
+  bool tapContextShown = false;
   std::string lastTapContext;
   int tapContextCount = 0;
   int backPresses = 0;
@@ -60,6 +124,16 @@ class ColoringScreen : public engine::Component {
   void OnDisable() override;
 
  private:
+  void EnsureCreated();
+  void ListenToCamera();
   void ClearButtons();
+  engine::GameObject* PaletteContent() const;
+  void SetShown(engine::GameObject* object, bool shown);
+  void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) { SetShown(object.Get(), shown); }
+  template <typename T>
+  void SetShown(const engine::Ref<T>& part, bool shown) {
+    if (T* p = part.Get()) SetShown(p->Object(), shown);
+  }
   engine::Subscription movedListener;
+  bool created = false;
 };
