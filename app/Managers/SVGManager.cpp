@@ -450,6 +450,10 @@ void SVGManager::Update() {
   if (!pressed || PaletteScroll::IsDragging || engine::Input::TouchCount() > 1) return;
   engine::Vector2 at = engine::Input::TouchCount() > 0 ? engine::Input::GetTouch(0).position
                                                        : engine::Input::MousePosition();
+  // A press on a button of the screen (hint, back, ...) is the button's, not a fill of
+  // the shape under it. The mouse reports as finger 0.
+  int pointerId = engine::Input::TouchCount() > 0 ? engine::Input::GetTouch(0).fingerId : 0;
+  if (engine::Input::IsPointerOverUI(pointerId)) return;
   TryFillAt(at);
 }
 

@@ -1,5 +1,6 @@
 // Filling by taps: the press test and its guards, percentages, finished colours and
 // the automatic advance, completion, restoring on reopening and the automatic fills.
+#include "engine/input/input.h"
 #include <filesystem>
 
 #include "app/UI/PaletteScroll.h"
@@ -152,6 +153,12 @@ TEST_F(FillTest, GuardsKeepPressesFromFilling) {
   Tap(p);
   EXPECT_FALSE(Done(0));
   PaletteScroll::IsDragging = false;
+
+  // A press on an interface element (a button over the picture) is the element's.
+  engine::Input::SetPointerOverUIProvider([](int) { return true; });
+  Tap(p);
+  EXPECT_FALSE(Done(0));
+  engine::Input::SetPointerOverUIProvider(nullptr);
 
   input->PointerDown(1, {20, 20});  // a second finger rests on the screen
   harness->Step();
