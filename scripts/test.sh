@@ -7,8 +7,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=debug
 if [[ "${1:-}" == "--sanitize" ]]; then
   preset=sanitize
-  # Full stacks for allocations, so the suppressions for the GL driver's own caches match.
-  export ASAN_OPTIONS="fast_unwind_on_malloc=0:detect_leaks=1:abort_on_error=0"
+  # The GL driver and font libraries keep process-wide caches until exit; the
+  # suppressions name only those libraries (engine_render also carries them built in).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
