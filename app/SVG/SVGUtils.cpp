@@ -1,5 +1,7 @@
 #include "app/SVG/SVGUtils.h"
 
+#include "engine/core/base64.h"
+
 #include <cmath>
 #include <fstream>
 
@@ -36,15 +38,6 @@ int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
   return -1;
 }
 
@@ -245,25 +238,5 @@ std::string SVGUtils::GetSpecialImageAsBase64String(const std::string& filepath)
 }
 
 std::optional<std::vector<uint8_t>> SVGUtils::DecodeBase64(std::string_view text) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  uint32_t buffer = 0;
-  int bits = 0;
-  bool padding = false;
-  for (char c : text) {
-    if (c == '=') {
-      padding = true;
-      continue;
-    }
-    if (c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
-    int value = Base64Value(c);
-    if (value < 0 || padding) return std::nullopt;  // a bad character, or data after padding
-    buffer = (buffer << 6) | static_cast<uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<uint8_t>((buffer >> bits) & 0xFF));
-    }
-  }
-  return out;
+  return engine::Base64::Decode(text);
 }

@@ -48,8 +48,11 @@ std::vector<Document>& Corpus() {
 }
 
 // 2,000 shapes as a drawing tool writes them: curved paths, circles, rounded rects, strokes.
-std::string SyntheticDocument() {
-  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\"><g>";
+// With `clipped`, the group is clipped by a circle that cuts about a third of the shapes.
+std::string SyntheticDocument(bool clipped = false) {
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\">";
+  s += clipped ? "<clipPath id=\"c\"><circle cx=\"256\" cy=\"256\" r=\"230\"/></clipPath><g clip-path=\"url(#c)\">"
+               : "<g>";
   for (int i = 0; i < 2000; ++i) {
     float x = float((i * 37) % 480), y = float((i * 91) % 480);
     char buf[512];
@@ -95,6 +98,11 @@ void BM_ParseTessellateHigh(benchmark::State& state, const Document* doc) {
 
 void BM_Synthetic2000ShapesParseTessellateHigh(benchmark::State& state) {
   static const Document doc{"synthetic", SyntheticDocument()};
+  BM_ParseTessellateHigh(state, &doc);
+}
+
+void BM_Synthetic2000ShapesClippedParseTessellateHigh(benchmark::State& state) {
+  static const Document doc{"synthetic-clipped", SyntheticDocument(true)};
   BM_ParseTessellateHigh(state, &doc);
 }
 
@@ -209,6 +217,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->MinTime(0.05);
   }
   benchmark::RegisterBenchmark("Synthetic2000Shapes/ParseTessellateHigh", BM_Synthetic2000ShapesParseTessellateHigh)
+      ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("Synthetic2000ShapesClipped/ParseTessellateHigh",
+                               BM_Synthetic2000ShapesClippedParseTessellateHigh)
       ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
   if (!Corpus().empty()) {
     benchmark::RegisterBenchmark("TriangulateCorpus/ours", BM_TriangulateCorpus, &RunOurs)->Unit(benchmark::kMillisecond);

@@ -10,8 +10,9 @@
 //   cubic segments, resolved styles, no units. Everything is single-threaded and pure:
 //   no globals, so separate threads may parse separate documents.
 // Dependencies
-//   pugixml (XML only), engine_math, engine_core (Log). Used by the coloring engine
-//   (shapes, line art, number markers), the previews and the artwork tools.
+//   pugixml (XML only), Clipper (libpolyclipping, clip paths), engine_math, engine_core
+//   (Log). Used by the coloring engine (shapes, line art, number markers), the previews
+//   and the artwork tools.
 #pragma once
 
 #include "engine/vector/fill.h"

@@ -6,7 +6,7 @@
 #include "tools/artwork-maker/artwork_checker.h"
 #include "tools/artwork-maker/lib/artwork_builder.h"
 #include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/base64.h"
+#include "engine/core/base64.h"
 #include "tools/artwork-maker/svg_importer.h"
 
 namespace artwork {
@@ -43,13 +43,13 @@ TEST(ArtworkFileTest, SpecialArtworkCarriesItsPictureOnTheThirdLine) {
   ArtworkDocument doc = SmallArtwork();
   std::vector<uint8_t> rgb(512 * 512 * 3, 200);
   std::vector<uint8_t> png = engine::ImageCodec::EncodePng(rgb, 512, 512, 3);
-  doc.pictureDataAddress = "data:image/png;base64," + Base64::Encode(png);
+  doc.pictureDataAddress = "data:image/png;base64," + engine::Base64::Encode(png);
   std::string svg = ArtworkWriter::Write(doc);
   // The game's reading: the third line, after its first comma, up to the next quote.
   std::string third = Line(svg, 2);
   std::string data = third.substr(third.find(',') + 1);
   data = data.substr(0, data.find('"'));
-  auto decoded = Base64::Decode(data);
+  auto decoded = engine::Base64::Decode(data);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(*decoded, png);
   CheckReport report = ArtworkChecker::Check(svg, true);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/artwork-maker/lib/base64.h"
+#include "engine/core/base64.h"
 #include "tools/artwork-maker/lib/geometry.h"
 #include "tools/artwork-maker/lib/label_box.h"
 #include "tools/artwork-maker/lib/pole_search.h"
@@ -86,13 +86,13 @@ TEST(GeometryTest, SimplifyKeepsCornersAndDropsCollinearPoints) {
 TEST(Base64Test, RoundTripsEveryPaddingAndRejectsBadText) {
   for (std::string text : {"", "a", "ab", "abc", "abcd", "any carnal pleasure."}) {
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    std::string encoded = Base64::Encode(bytes);
-    auto decoded = Base64::Decode(encoded);
+    std::string encoded = engine::Base64::Encode(bytes);
+    auto decoded = engine::Base64::Decode(encoded);
     ASSERT_TRUE(decoded.has_value()) << text;
     EXPECT_EQ(*decoded, bytes);
   }
-  EXPECT_EQ(Base64::Encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
-  for (const char* bad : {"TWE", "TW=E", "T!E=", "TWE=TWE="}) EXPECT_FALSE(Base64::Decode(bad).has_value()) << bad;
+  EXPECT_EQ(engine::Base64::Encode(std::vector<uint8_t>{'M', 'a'}), "TWE=");
+  for (const char* bad : {"TW=E", "T!E=", "TWE=TWE="}) EXPECT_FALSE(engine::Base64::Decode(bad).has_value()) << bad;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "engine/render/image_codec.h"
 #include "engine/vector/svg_parser.h"
-#include "tools/artwork-maker/lib/base64.h"
+#include "engine/core/base64.h"
 #include "tools/artwork-maker/lib/geometry.h"
 #include "tools/artwork-maker/lib/label_box.h"
 
@@ -141,7 +141,7 @@ void CheckPicture(std::string_view text, CheckReport& report) {
   }
   std::string_view data = third.substr(comma + 1);
   data = data.substr(0, data.find('"'));
-  auto bytes = Base64::Decode(data);
+  auto bytes = engine::Base64::Decode(data);
   int w = 0, h = 0;
   if (!bytes || !engine::ImageCodec::ReadSize(*bytes, w, h)) {
     report.problems.push_back("the picture on the third line is not Base64 PNG or JPEG");

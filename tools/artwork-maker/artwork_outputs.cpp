@@ -7,7 +7,7 @@
 
 #include "engine/render/image_codec.h"
 #include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/base64.h"
+#include "engine/core/base64.h"
 #include "tools/artwork-maker/lib/raster_canvas.h"
 #include "tools/artwork-maker/lib/text_file.h"
 
@@ -105,7 +105,7 @@ std::optional<std::string> ArtworkOutputs::PictureDataAddress(const std::string&
     error = "cannot encode the picture";
     return std::nullopt;
   }
-  return "data:image/png;base64," + Base64::Encode(png);
+  return "data:image/png;base64," + engine::Base64::Encode(png);
 }
 
 }  // namespace artwork

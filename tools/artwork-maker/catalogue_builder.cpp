@@ -12,7 +12,7 @@
 #include "tools/artwork-maker/artwork_checker.h"
 #include "tools/artwork-maker/artwork_outputs.h"
 #include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/base64.h"
+#include "engine/core/base64.h"
 #include "tools/artwork-maker/lib/raster_canvas.h"
 #include "tools/artwork-maker/lib/text_file.h"
 #include "tools/artwork-maker/svg_importer.h"
@@ -53,7 +53,7 @@ std::string PaintedPicture(const ArtworkDocument& document) {
       }
     }
   std::vector<uint8_t> png = engine::ImageCodec::EncodePng(rgb, 512, 512, 3);
-  return "data:image/png;base64," + Base64::Encode(png);
+  return "data:image/png;base64," + engine::Base64::Encode(png);
 }
 
 BuildOptions OptionsFrom(const json& entry) {

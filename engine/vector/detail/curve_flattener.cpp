@@ -13,7 +13,7 @@ constexpr int kMaxBisections = 8;
 class CubicWalker {
  public:
   CubicWalker(const BezierSegment& s, const FlattenLimits& limits, std::vector<Vector2>& out)
-      : s(s), limits(limits), out(out) {}
+      : s(s), limits(limits), out(out), cosLimit(std::cos(limits.maxTanAngle)), sinLimit(std::sin(limits.maxTanAngle)) {}
 
   void Run() {
     float step = std::clamp(limits.samplingStep, 1e-3f, 1.0f);
@@ -42,9 +42,12 @@ class CubicWalker {
     float u = 1 - t;
     return (s.p1 - s.p0) * (3 * u * u) + (s.p2 - s.p1) * (6 * u * t) + (s.p3 - s.p2) * (3 * t * t);
   }
-  static float Angle(Vector2 a, Vector2 b) {
-    float ca = Vector2::Cross(a, b), d = Vector2::Dot(a, b);
-    return std::atan2(std::fabs(ca), d);
+  // Whether the angle between a and b exceeds the tangent limit: with the angle t in
+  // [0, pi] at (dot, |cross|) = r (cos t, sin t), t > limit exactly when sin(t - limit) > 0
+  // (no atan2 on the hot path).
+  bool TurnsTooFar(Vector2 a, Vector2 b) const {
+    float cross = std::fabs(Vector2::Cross(a, b)), dot = Vector2::Dot(a, b);
+    return cross * cosLimit - dot * sinLimit > 0;
   }
   static float DistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     Vector2 ab = b - a;
@@ -73,9 +76,8 @@ class CubicWalker {
     Vector2 t0 = d0.SqrMagnitude() > 0 ? d0 : q2 - q0;
     Vector2 t3 = d3.SqrMagnitude() > 0 ? d3 : q3 - q1;
     if (t0.SqrMagnitude() > 0 && t3.SqrMagnitude() > 0) {
-      if (Angle(t0, t3) > limits.maxTanAngle) return false;
-      if (chord.SqrMagnitude() > 0 && (Angle(t0, chord) > limits.maxTanAngle || Angle(chord, t3) > limits.maxTanAngle))
-        return false;
+      if (TurnsTooFar(t0, t3)) return false;
+      if (chord.SqrMagnitude() > 0 && (TurnsTooFar(t0, chord) || TurnsTooFar(chord, t3))) return false;
     }
     return true;
   }
@@ -98,6 +100,7 @@ class CubicWalker {
   const BezierSegment& s;
   const FlattenLimits& limits;
   std::vector<Vector2>& out;
+  float cosLimit, sinLimit;
 };
 
 bool IsStraight(const BezierSegment& s) {

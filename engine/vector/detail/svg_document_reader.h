@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/vector/detail/polygon_clipper.h"
 #include "engine/vector/detail/svg_numbers.h"
 #include "engine/vector/detail/svg_style_sheet.h"
 #include "engine/vector/svg_parser.h"
@@ -38,6 +40,8 @@ struct ComputedStyle {
   Color color{0, 0, 0, 1};
   float groupOpacity = 1;  // product of the opacity of the element and its ancestors
   bool displayNone = false;
+  FillRule clipRule = FillRule::NonZero;
+  std::string clipPath;    // id of the clipPath the element itself refers to (not inherited)
 };
 
 class SvgDocumentReader {
@@ -58,18 +62,26 @@ class SvgDocumentReader {
   std::vector<GradientStop> ReadStops(const pugi::xml_node& gradient, float opacity);
   Matrix2D ViewBoxTransform(const pugi::xml_node& element, float width, float height);
   void Warn(const std::string& text);
+  // The area a clipPath lets through, in the user space of the element it clips (whose
+  // bounds, when known, resolve objectBoundingBox units). Absent when the reference is
+  // not a clipPath or loops: the element is then drawn unclipped.
+  std::optional<ClipRegion> ClipRegionFor(const std::string& id, bool hasBounds, Vector2 lo, Vector2 hi, int depth);
+  void ApplyClip(SceneNode& node, const std::string& id);
+  void ClipSubtree(SceneNode& node, const ClipRegion& region, const Matrix2D& toRegion);
   float Length(const pugi::xml_node& e, const char* name, LengthAxis axis, float fallback);
 
   StyleSheet sheet;
   std::unordered_map<std::string, pugi::xml_node> elementsById;
   std::vector<StyleElement> path;  // ancestors of the element being read, and itself
   std::set<const void*> useStack; // use targets being expanded (cycle guard)
+  std::set<std::string> clipStack; // clipPaths being resolved (cycle guard)
   std::set<std::string> warningSet;
   ParseResult* result = nullptr;
   SceneInfo* info = nullptr;
   ViewportSize viewport;
   size_t nodeCount = 0;
   size_t segmentCount = 0;
+  size_t clipWork = 0;  // clip points tested or resolved so far (bounds hostile clip nesting)
   int useDepth = 0;
   bool budgetWarned = false;
 };
