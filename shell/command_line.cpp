@@ -59,13 +59,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      unsigned seed = 0;
-      auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      unsigned startValue = 0;
+      auto [end, err] = std::from_chars(v.data(), v.data() + v.size(), startValue);
       if (err != std::errc() || end != v.data() + v.size()) {
         error = "--seed takes a non-negative integer";
         return std::nullopt;
       }
-      cl.seed = seed;
+      cl.randomStart = startValue;
     } else {
       error = "unknown option " + a + " (see --help)";
       return std::nullopt;
@@ -93,7 +93,7 @@ usage: numbrush [options]
   --screen WxH          screen size in pixels (headless default 1080x1920)
   --device KIND         phone, tablet or desktop (what the device detection reads)
   --model NAME          the device model name
-  --seed N              seed of the uniform random draws
+  --seed N              start value of the uniform random draws (repeatable runs)
   --open FILE           open a local artwork file at start
   --open-latest N       open the N-th artwork of the catalogue's latest list at start
                         (downloaded from the catalogue server; --open FILE is the fallback)

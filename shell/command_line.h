@@ -18,7 +18,7 @@ struct CommandLine {
   int screenHeight = 0;
   std::string device;    // phone | tablet | desktop
   std::string model;
-  std::optional<unsigned> seed;
+  std::optional<unsigned> randomStart;  // --seed
   std::string open;      // an artwork file to open at start (window and headless)
   int openLatest = -1;   // an index into the catalogue's latest list to open at start
 

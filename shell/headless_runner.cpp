@@ -1,22 +1,15 @@
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "app/GameBoot.h"
-#include "engine/automation/script_commands.h"
-#include "engine/automation/script_runner.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/settings.h"
-#include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
 #include "engine/net/web_request.h"
-#include "engine/render/render_script_commands.h"
 #include "engine/render/render_system.h"
+#include "shell/game_session.h"
 #include "shell/run_modes.h"
 
 namespace shell {
@@ -26,13 +19,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 }
 
 int RunHeadless(const CommandLine& options) {
-  std::ifstream in(options.scriptPath);
-  if (!in) {
-    engine::Log::Error("[Shell] Cannot read script " + options.scriptPath);
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::optional<std::string> script = GameSession::ReadScript(options.scriptPath);
+  if (!script) return 2;
 
   // Frames advance a manual clock by a fixed step, so every run of a script is the same.
   engine::ManualClock clock;
@@ -42,19 +30,8 @@ int RunHeadless(const CommandLine& options) {
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateHeadless();
   // Nobody sees headless frames: draw the screen only when a screenshot asks for it.
   if (render) render->SetScreenOnDemand(!engine::Settings::GetBool("render.everyFrame", false));
-  engine::RegisterRenderScriptCommands();
-  engine::ScriptCommands::RegisterBuiltins();
-  engine::RegisterInputScriptCommands();
-  GameBoot::Options boot;
-  boot.headless = true;
-  boot.openPath = options.open;
-  boot.openLatest = options.openLatest;
-  GameBoot::Start(boot);
-
-  engine::GameObject* runnerObject = engine::GameObject::Create("ScriptRunner");
-  engine.Scenes().DontDestroyOnLoad(runnerObject);
-  auto* runner = runnerObject->AddComponent<engine::ScriptRunner>();
-  runner->SetScript(text.str(), options.scriptPath);
+  GameSession::Boot(options, true);
+  GameSession::AttachScript(*script, options.scriptPath);
 
   while (!engine.QuitRequested()) {
     clock.Advance(kFrameSeconds);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   engine::Settings::Set("screen.height", std::to_string(options->screenHeight ? options->screenHeight : defaultHeight));
   if (!options->device.empty()) engine::Settings::Set("device.kind", options->device);
   if (!options->model.empty()) engine::Settings::Set("device.model", options->model);
-  if (options->seed) engine::Random::SetSeed(*options->seed);
+  if (options->randomStart) engine::Random::SetSeed(*options->randomStart);
 
   int code = options->headless ? shell::RunHeadless(*options) : shell::RunWindow(*options);
   engine::Log::CloseFile();

@@ -89,6 +89,21 @@ void HttpRequestService::OnDisable() {
   processingSlow = processingFast = false;
 }
 
+// Waits for the transfer, checking once per frame; after TimeOut seconds of frame time
+// it is aborted and *timedOut set.
+engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool* timedOut) {
+  float elapsed = 0;
+  while (!request.IsDone()) {
+    elapsed += engine::Time::DeltaTime();
+    if (elapsed >= TimeOut) {
+      request.Abort();
+      *timedOut = true;
+      co_return;
+    }
+    co_await engine::EndOfFrame();
+  }
+}
+
 engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle,
                                              float delay) {
   if (delay > 0) co_await engine::Seconds(delay);
@@ -98,16 +113,7 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
   request->Send();
 
   bool timedOut = false;
-  float elapsed = 0;
-  while (!request->IsDone()) {
-    elapsed += engine::Time::DeltaTime();
-    if (elapsed >= TimeOut) {
-      request->Abort();
-      timedOut = true;
-      break;
-    }
-    co_await engine::EndOfFrame();
-  }
+  co_await AwaitTransfer(*request, &timedOut);
 
   if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
     HandleNetworkError(url, request->Error());
@@ -141,16 +147,7 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
     request->Send();
 
     bool timedOut = false;
-    float elapsed = 0;
-    while (!request->IsDone()) {
-      elapsed += engine::Time::DeltaTime();
-      if (elapsed >= TimeOut) {
-        request->Abort();
-        timedOut = true;
-        break;
-      }
-      co_await engine::EndOfFrame();
-    }
+    co_await AwaitTransfer(*request, &timedOut);
 
     if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
       HandleNetworkError(job.Path, request->Error());

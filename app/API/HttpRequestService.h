@@ -82,6 +82,7 @@ class HttpRequestService : public engine::Component {
   void OnDisable() override;
 
  private:
+  static engine::Task AwaitTransfer(engine::WebRequest& request, bool* timedOut);
   engine::Task TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle, float delay);
   engine::Task ProcessQueue(HttpQueue* queue);
   // Waits, one test per frame, until the request is done or TimeOut seconds of frame

@@ -17,7 +17,7 @@ std::mt19937& Generator() {
 
 }  // namespace
 
-void Random::SetSeed(uint32_t seed) { Generator().seed(seed); }
+void Random::SetSeed(uint32_t startValue) { Generator() = std::mt19937(startValue); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

@@ -9,7 +9,7 @@ namespace engine {
 // from the operating system for choices that must not be predictable.
 class Random {
  public:
-  static void SetSeed(uint32_t seed);
+  static void SetSeed(uint32_t startValue);
   // A uniform integer in [minInclusive, maxExclusive); returns minInclusive when the
   // range is empty.
   static int Range(int minInclusive, int maxExclusive);
