@@ -94,24 +94,25 @@ bool Convert(const pugi::xml_node& top, XmlElement& root) {
     int depth;
   };
   std::vector<Pending> work{{top, &root, 1}};
+  std::vector<pugi::xml_node> elementChildren;
   while (!work.empty()) {
     Pending item = work.back();
     work.pop_back();
     if (item.depth > kMaxDepth) return false;
     item.element->name = LocalName(item.node.name());
     item.element->nil = item.node.first_attribute() && IsNil(item.node);
-    size_t elementCount = 0;
+    // One walk over the children: element children are counted into a local list first,
+    // so the element's vector is sized once and its addresses stay put.
+    elementChildren.clear();
     for (pugi::xml_node child = item.node.first_child(); child; child = child.next_sibling()) {
       pugi::xml_node_type type = child.type();
-      if (type == pugi::node_element) ++elementCount;
+      if (type == pugi::node_element) elementChildren.push_back(child);
       else if (type == pugi::node_pcdata || type == pugi::node_cdata) item.element->text += child.value();
     }
-    if (elementCount == 0) continue;
-    item.element->children.resize(elementCount);
-    size_t index = 0;
-    for (pugi::xml_node child = item.node.first_child(); child; child = child.next_sibling()) {
-      if (child.type() == pugi::node_element) work.push_back({child, &item.element->children[index++], item.depth + 1});
-    }
+    if (elementChildren.empty()) continue;
+    item.element->children.resize(elementChildren.size());
+    for (size_t i = 0; i < elementChildren.size(); ++i)
+      work.push_back({elementChildren[i], &item.element->children[i], item.depth + 1});
   }
   return true;
 }
@@ -130,8 +131,10 @@ XmlParseResult XmlDocument::Parse(std::string_view text) {
   XmlParseResult result;
   pugi::xml_document document;
   // The declared encoding is ignored: the text is UTF-8 whatever the declaration says.
+  // Whitespace-only text between elements is dropped by the parser (no parse_ws_pcdata).
   pugi::xml_parse_result parsed = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+      text.data(), text.size(), pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_declaration,
+      pugi::encoding_utf8);
   pugi::xml_node top = document.document_element();
   if (!parsed || !top) {
     result.error = XmlError::Malformed;
