@@ -36,6 +36,24 @@ class SceneManager {
   void DontDestroyOnLoad(GameObject* object);
   // Calls visit for every object of the loaded scenes, depth first.
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+  // Every component of type T in the loaded scenes (survivors first), in hierarchy
+  // order; only those on active objects unless includeInactive. Objects waiting to be
+  // destroyed are left out.
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    ForEachObject([&](GameObject& object) {
+      if (object.IsDestroyPending() || (!includeInactive && !object.ActiveInHierarchy())) return;
+      for (T* t : object.GetComponents<T>()) found.push_back(t);
+    });
+    return found;
+  }
+  // The first of FindObjectsOfType, or null.
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    std::vector<T*> all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
   void UnloadAll();
 
   // Raised after a scene has been built and activated, with its name.

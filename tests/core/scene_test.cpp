@@ -73,3 +73,29 @@ TEST(Templates, InstantiateBuildsAWholeTreeUnderParent) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Marker : engine::Component {};
+
+TEST(Scenes, FindObjectsOfTypeSkipsInactiveAndDoomedUnlessAsked) {
+  engine::EngineHarness h;
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Marker>();
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  GameObject::Create("child", off)->AddComponent<Marker>();
+  GameObject* doomed = GameObject::Create("doomed");
+  doomed->AddComponent<Marker>();
+  GameObject::Destroy(doomed);
+  GameObject* keeper = GameObject::Create("keeper");
+  Marker* kept = keeper->AddComponent<Marker>();
+  h.GetEngine().Scenes().DontDestroyOnLoad(keeper);
+
+  auto& scenes = h.GetEngine().Scenes();
+  EXPECT_EQ(scenes.FindObjectsOfType<Marker>().size(), 2u);
+  EXPECT_EQ(scenes.FindObjectsOfType<Marker>(true).size(), 3u);
+  EXPECT_EQ(scenes.FindObjectOfType<Marker>(), kept);  // survivors come first
+}
+
+}  // namespace

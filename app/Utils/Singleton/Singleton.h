@@ -12,13 +12,7 @@ namespace singleton_detail {
 template <typename T>
 T* FindInLoadedScenes() {
   engine::Engine* engine = engine::Engine::InstanceOrNull();
-  if (!engine) return nullptr;
-  T* found = nullptr;
-  engine->Scenes().ForEachObject([&](engine::GameObject& object) {
-    if (found || !object.ActiveInHierarchy() || object.IsDestroyPending()) return;
-    found = object.GetComponent<T>();
-  });
-  return found;
+  return engine ? engine->Scenes().FindObjectOfType<T>() : nullptr;
 }
 }  // namespace singleton_detail
 
