@@ -3,6 +3,7 @@
 #include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
+#include "app/Models/PlayerData.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/ColoringScene.h"
 #include "app/Scenes/NetworkObjects.h"
@@ -19,6 +20,9 @@ void GameBoot::Start(const Options& options) {
   engine::ui::RegisterUIScriptCommands();
   engine::SceneManager::Register("Splash", [](engine::Scene&) {});
   engine::Engine::Instance().Scenes().LoadSceneImmediate("Splash");
+  // The start-up load of the player record (it counts the session), as the gallery's
+  // start-up does.
+  PlayerData::LoadPlayerData();
   NetworkObjects::Create();
   if (options.openLatest >= 0) CatalogueCommands::OpenLatestAtStart(options.openLatest, options.openPath);
   else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
