@@ -13,3 +13,7 @@ void WaterMark::SaveImageToGallery(const engine::vector::SceneInfo&, const std::
   lastFileName = filename;
   engine::Log::Info("[WaterMark] Save to the photo gallery requested for " + filename);
 }
+
+void WaterMark::SaveGalleryCallback(bool success, const std::string& path) {
+  if (OnSaveGalleryUpdated) OnSaveGalleryUpdated(success, path);
+}

@@ -4,6 +4,7 @@
 
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
+#include "app/WaterMark.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/string_format.h"
@@ -28,10 +29,19 @@ UIScreenManager* UIScreenManager::Instance() {
   return manager;
 }
 
-void UIScreenManager::Awake() { Registered() = GetRef<UIScreenManager>(); }
+void UIScreenManager::Awake() {
+  Registered() = GetRef<UIScreenManager>();
+  // The save-to-gallery result handler: it reaches whichever manager is registered.
+  WaterMark::OnSaveGalleryUpdated = [](bool success, const std::string& path) {
+    if (UIScreenManager* manager = InstanceOrNull()) manager->OnSaveGalleryUpdated(success, path);
+  };
+}
 
 void UIScreenManager::OnDestroy() {
-  if (Registered().Get() == this) Registered().Reset();
+  if (Registered().Get() == this) {
+    Registered().Reset();
+    WaterMark::OnSaveGalleryUpdated = nullptr;
+  }
 }
 
 void UIScreenManager::OnEnable() {

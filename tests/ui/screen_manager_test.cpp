@@ -1,5 +1,6 @@
 // The screen stack: shows, hides, history, root and switch screens, exit clips and
 // the "IdleOutro" wait.
+#include "app/WaterMark.h"
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
 #include "app/UI/UIScreenManager.h"
@@ -186,9 +187,10 @@ TEST_F(ScreenManagerTest, SaveResultLogsAndShowsTheToast) {
   toastObject->SetActive(false);
   manager->notification = toast->GetRef<UINotification>();
   LogCapture log;
-  manager->OnSaveGalleryUpdated(false, "/tmp/a.png");
+  // The outcome arrives from the save-to-gallery facility's completion.
+  WaterMark::SaveGalleryCallback(false, "/tmp/a.png");
   EXPECT_FALSE(toastObject->ActiveSelf());
-  manager->OnSaveGalleryUpdated(true, "/tmp/b.png");
+  WaterMark::SaveGalleryCallback(true, "/tmp/b.png");
   EXPECT_TRUE(toastObject->ActiveSelf());
   EXPECT_TRUE(log.Contains("[Gallery] Success: False, Path: /tmp/a.png"));
   EXPECT_TRUE(log.Contains("[Gallery] Success: True, Path: /tmp/b.png"));
