@@ -132,17 +132,6 @@ Region ShapeKit::Single(Ring ring) {
   return r;
 }
 
-Point ShapeKit::Centroid(const Ring& ring) {
-  double area = 0.0, cx = 0.0, cy = 0.0;
-  size_t n = ring.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    double f = ring[j].x * ring[i].y - ring[i].x * ring[j].y;
-    cx += (ring[j].x + ring[i].x) * f;
-    cy += (ring[j].y + ring[i].y) * f;
-    area += f * 3.0;
-  }
-  if (std::fabs(area) < 1e-12) return n ? ring[0] : Point{};
-  return {cx / area, cy / area};
-}
+Point ShapeKit::Centroid(const Ring& ring) { return artwork::Centroid(ring); }
 
 }  // namespace artgen

@@ -50,6 +50,19 @@ double SignedArea(const Ring& ring) {
   return sum * 0.5;
 }
 
+Point Centroid(const Ring& ring) {
+  double area = 0.0, cx = 0.0, cy = 0.0;
+  size_t n = ring.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    double f = ring[j].x * ring[i].y - ring[i].x * ring[j].y;
+    cx += (ring[j].x + ring[i].x) * f;
+    cy += (ring[j].y + ring[i].y) * f;
+    area += f * 3.0;
+  }
+  if (std::fabs(area) < 1e-12) return n ? ring[0] : Point{};
+  return {cx / area, cy / area};
+}
+
 double Area(const Region& region) {
   if (region.rings.empty()) return 0.0;
   double area = std::fabs(SignedArea(region.rings[0]));

@@ -31,6 +31,8 @@ struct Region {
 
 // Signed area by the shoelace formula (positive for clockwise rings on screen).
 double SignedArea(const Ring& ring);
+// The area centroid of a ring; its first point when the ring has no area.
+Point Centroid(const Ring& ring);
 // Area of the region: outline area minus hole areas, assuming holes lie inside.
 double Area(const Region& region);
 Bounds BoundsOf(const Ring& ring);

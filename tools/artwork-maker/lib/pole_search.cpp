@@ -27,17 +27,8 @@ Cell MakeCell(const Region& region, double x, double y, double half) {
 
 // The area centroid of the outline, a good first guess for round shapes.
 Cell CentroidCell(const Region& region) {
-  const Ring& ring = region.rings[0];
-  double area = 0.0, cx = 0.0, cy = 0.0;
-  size_t n = ring.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    double f = ring[j].x * ring[i].y - ring[i].x * ring[j].y;
-    cx += (ring[j].x + ring[i].x) * f;
-    cy += (ring[j].y + ring[i].y) * f;
-    area += f * 3.0;
-  }
-  if (std::fabs(area) < 1e-12) return MakeCell(region, ring[0].x, ring[0].y, 0.0);
-  return MakeCell(region, cx / area, cy / area, 0.0);
+  Point centre = Centroid(region.rings[0]);
+  return MakeCell(region, centre.x, centre.y, 0.0);
 }
 
 }  // namespace
