@@ -545,7 +545,9 @@ void GalleryManager::CreateSpecialImage(const std::string& filepath, engine::Gam
   }
   auto texture = engine::Texture2D::Create(512, 512, engine::TextureFormat::RGBA32);
   if (texture->LoadImage(*bytes) != engine::ImageError::None) return;
-  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, 512, 512), {0.5f, 0.5f}, 100.0f);
+  // The picture covers the 512-unit drawing (5.12 world units) whatever its pixel size.
+  float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
+  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, width, height), {0.5f, 0.5f}, width / 5.12f);
   if (!sprite) return;
   engine::GameObject* object = engine::GameObject::Create("SpecialImage", parent);
   object->SetLocalPosition({2.56f, 2.56f, -1.0f});
