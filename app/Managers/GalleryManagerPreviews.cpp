@@ -278,7 +278,6 @@ void GalleryManager::OnCreateSprite(const std::string& _fileName, std::shared_pt
   PreviewRecord& record = previewRecords[cacheName];
   record.width = mySprite->Width();
   record.height = mySprite->Height();
-  record.cached = cached;
   OnImageLoaded.Raise(_fileName, mySprite);
   // Only the head's own picture moves the order on: a render or a download that was
   // under way when the order was cleared must not end the new head's load.
@@ -318,7 +317,6 @@ void GalleryManager::Record(const std::string& cacheName, const std::string& fil
   if (std::shared_ptr<engine::Texture2D> cached = catchedSprite.Find(cacheName)) {
     record.width = cached->Width();
     record.height = cached->Height();
-    record.cached = true;
   }
 }
 
