@@ -97,7 +97,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   // Ends the head entry and starts the next.
   void LoadInOrder();
   // The cached preview of the artwork in the current mode, or null.
-  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename);
+  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const;
   // Caches (when at most textureSize square) and announces a preview, then moves the
   // order on.
   void OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite);
@@ -125,6 +125,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate);
   void CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
   void CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
+  // Solid fills gather into one mesh that the caller ends with FlushStageBatch.
   void CreateShape(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateShapeForSpecial(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent);
@@ -187,6 +188,10 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   std::deque<PendingBuild> pendingBuilds;
   bool captureRunning = false;
   std::shared_ptr<PreviewCamera> previewCamera;
+  // Fill geometry of the stage waiting to become one mesh (see GalleryManagerPreviews.cpp).
+  struct StageBatch;
+  std::shared_ptr<StageBatch> stageBatch;
+  void FlushStageBatch(engine::GameObject* imageParent);
   int preloadSteps = 0;
   int preloadMaxSteps = 0;
   bool savedWorksLoaded = false;

@@ -22,7 +22,10 @@
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/player_prefs.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/vector/svg_parser.h"
+#include "engine/vector/tessellator.h"
 
 using engine::vector::FillKind;
 using engine::vector::SceneNode;
@@ -93,13 +96,29 @@ void DestroyStage(engine::Ref<engine::GameObject>& stage) {
 
 }  // namespace
 
+// The stage draws solid fills as few meshes: consecutive solid shapes share one mesh
+// (their colours are vertex colours), so a 2,000-shape artwork is a handful of draws
+// rather than thousands. A gradient shape, which needs its own texture, ends a run, so
+// the drawing order of the shapes stays that of the file.
+struct GalleryManager::StageBatch {
+  std::vector<engine::vector::Geometry> geometry;
+};
+
+void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
+  if (!stageBatch || stageBatch->geometry.empty()) return;
+  engine::GameObject* object = engine::GameObject::Create("Fills", parent);
+  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(svgMat);
+  stageBatch->geometry.clear();
+}
+
 // ---- the thumbnail supply ----
 
 std::string GalleryManager::CacheName(const std::string& filename) const {
   return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
 }
 
-std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) {
+std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
   return catchedSprite.Find(CacheName(filename));
 }
 
@@ -413,6 +432,23 @@ engine::GameObject* MakeStage(engine::GameObject* manager) {
   return stage;
 }
 
+// The line art as one mesh at z 0.5, strokes 1.5 times as wide, every shape placed as
+// SVGUtils::CreateLines places it (by the layer's child 1, or child 0 when alone).
+void CreateLineArt(SceneNode& layer, engine::GameObject* stage, const std::shared_ptr<engine::Material>& material) {
+  if (layer.children.empty()) return;
+  std::vector<Shape*> lineShapes;
+  SVGUtils::GetLines(layer, lineShapes, 1.5f);
+  const auto& placing = layer.children.size() == 1 ? layer.children[0] : layer.children[1];
+  engine::Matrix2D transform = placing ? placing->transform : engine::Matrix2D::Identity();
+  std::vector<engine::vector::Geometry> geometry;
+  for (Shape* shape : lineShapes)
+    engine::vector::Tessellator::TessellateShape(*shape, transform, SVGUtils::GetLowTesselationOptions(), geometry);
+  engine::GameObject* object = engine::GameObject::Create("Lines", stage);
+  object->SetLocalPosition({0, 0, 0.5f});
+  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), geometry);
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+}
+
 SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
   SceneNode* root = sceneInfo.scene.root.get();
   return root && index < root->children.size() ? root->children[index].get() : nullptr;
@@ -433,11 +469,10 @@ void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vect
   engine::GameObject* stage = MakeStage(Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
-  std::vector<Shape*> lineShapes;
-  SVGUtils::GetLines(*lines, lineShapes, 1.5f);
-  SVGUtils::CreateLines(*lines, lineShapes, stage, SVGUtils::GetLowTesselationOptions(), {0, 0, 0.5f});
+  CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
   CreateShape(*colours, stage);
+  FlushStageBatch(stage);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
   captureRunning = true;
@@ -457,11 +492,10 @@ void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, en
   engine::GameObject* stage = MakeStage(Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
-  std::vector<Shape*> lineShapes;
-  SVGUtils::GetLines(*lines, lineShapes, 1.5f);
-  SVGUtils::CreateLines(*lines, lineShapes, stage, SVGUtils::GetLowTesselationOptions(), {0, 0, 0.5f});
+  CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
   CreateShapeForSpecial(*colours, stage);
+  FlushStageBatch(stage);
   CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
@@ -474,6 +508,7 @@ void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, en
 // (one without a fill takes it and draws nothing); in freestyle, solid shapes that are
 // not the skip colour.
 void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
   bool freestyle = currentState == eState::Freestyle;
   for (Shape& shape : node.shapes) {
@@ -488,17 +523,18 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
         if (std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt) color = *painted;
       }
       shape.fill = engine::vector::Fill::Solid(color);
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
       ++shapNameCount;
       continue;
     }
     if (SVGUtils::IsMarker(shape)) continue;
     if (shape.fill.IsGradient()) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
+      FlushStageBatch(parent);
       SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgGradientMaterial, colored);
     } else if (shape.fill.kind == FillKind::Solid) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
     }
     ++shapNameCount;
   }
@@ -515,13 +551,14 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
 // A special artwork: filled shapes turn clear so the embedded picture shows through;
 // the others stay white.
 void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
   for (Shape& shape : node.shapes) {
     if (SVGUtils::IsMarker(shape)) continue;
     bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
     if (shape.fill.kind == FillKind::Solid || shape.fill.IsGradient()) {
       shape.fill = engine::vector::Fill::Solid(colored ? engine::Color(0, 0, 0, 0) : engine::Color::White());
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
     }
     ++shapNameCount;
   }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,8 @@ void BM_ProgressPreview(benchmark::State& state) {
     state.SkipWithError("no GL renderer");
     return;
   }
+  // As in headless runs: the screen (no camera draws it here) is not cleared each frame.
+  render->SetScreenOnDemand(true);
   bench_previews::MakeSavedWorks(1, shapes);
   GalleryManager* gallery = GalleryManager::Instance();
   HDWallpaperPtr record = bench_previews::WorkRecord(0);
@@ -74,19 +78,22 @@ void BM_ProgressPreview(benchmark::State& state) {
   engine::Subscription loaded = GalleryManager::OnImageLoaded.Add(
       [&](const std::string&, const std::shared_ptr<engine::Texture2D>&) { announced = true; });
   harness.Step();
-  double longestFrame = 0;
+  double longestFrame = 0, build = 0;
   for (auto _ : state) {
     announced = false;
     auto start = Clock::now();
     gallery->CreateImage(record, svg, true);
+    build += Seconds(start);
     while (!announced) {
       auto frame = Clock::now();
       harness.Step();
       longestFrame = std::max(longestFrame, Seconds(frame));
+      if (std::getenv("BENCH_FRAMES")) std::fprintf(stderr, "frame %.1f ms\n", Seconds(frame) * 1000);
     }
     state.SetIterationTime(Seconds(start));
   }
   state.counters["longest_frame_ms"] = longestFrame * 1000;
+  state.counters["build_ms"] = build * 1000 / static_cast<double>(state.iterations());
   loaded.Reset();
   engine::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
@@ -100,6 +107,7 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     engine::EngineHarness harness;
     auto render = engine::RenderSystem::CreateHeadless();
+    if (render) render->SetScreenOnDemand(true);
     GalleryManager* gallery = GalleryManager::Instance();
     // The catalogue as the start-up holds it: the works among the latest and in a category.
     for (int i = 0; i < works; ++i) {
@@ -134,6 +142,7 @@ void BM_BrowseMemory(benchmark::State& state) {
   std::filesystem::path dir = Folder("browse");
   engine::EngineHarness harness;
   auto render = engine::RenderSystem::CreateHeadless();
+  if (render) render->SetScreenOnDemand(true);
   // Every artwork has a preview file: the supply decodes one per frame end.
   engine::Texture2D preview(256, 256, engine::TextureFormat::RGB24);
   preview.Fill(engine::Color(0.5f, 0.7f, 0.9f, 1));
