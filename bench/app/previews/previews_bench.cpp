@@ -5,16 +5,15 @@
 //   BM_StartUp           300 saved works: the start-up loading from the first latest list
 //                        to the switch to the main part; reports the work's wall time,
 //                        the fixed waits (1.5 s) and the longest frame
-//   BM_BrowseMemory      1,000 artworks' previews asked for: the cache's count and the
-//                        process's resident memory against the cache cap
+//   BM_BrowseMemory      1,000 (and 3,000) artworks' previews asked for, 12 at a time: the
+//                        cache's count and the growth of resident memory, bounded by the
+//                        cache cap rather than the catalogue
 // `bench_previews --make-saved-works=DIR [--count=N]` only writes a returning player's
 // data folder (make-saved-works.sh).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +77,9 @@ void BM_ProgressPreview(benchmark::State& state) {
   engine::Subscription loaded = GalleryManager::OnImageLoaded.Add(
       [&](const std::string&, const std::shared_ptr<engine::Texture2D>&) { announced = true; });
   harness.Step();
+  // One untimed preview first: the renderer compiles its shaders on first use.
+  gallery->CreateImage(record, svg, true);
+  harness.RunUntil([&] { return announced; }, 100);
   double longestFrame = 0, build = 0;
   for (auto _ : state) {
     announced = false;
@@ -88,7 +90,6 @@ void BM_ProgressPreview(benchmark::State& state) {
       auto frame = Clock::now();
       harness.Step();
       longestFrame = std::max(longestFrame, Seconds(frame));
-      if (std::getenv("BENCH_FRAMES")) std::fprintf(stderr, "frame %.1f ms\n", Seconds(frame) * 1000);
     }
     state.SetIterationTime(Seconds(start));
   }
@@ -115,6 +116,15 @@ void BM_StartUp(benchmark::State& state) {
     }
     engine::PlayerPrefs::SetString("LastModifiedFile", "work_2.svg");
     harness.Step();
+    // The renderer's first use compiles its shaders (once per run, while the splash
+    // shows): done before the timing with one preview, which then leaves the cache.
+    bool warmed = false;
+    engine::Subscription warm = GalleryManager::OnImageLoaded.Add(
+        [&](const std::string&, const std::shared_ptr<engine::Texture2D>&) { warmed = true; });
+    gallery->CreateImage(bench_previews::WorkRecord(0), *SVG::Utils::GetSvgData("work_0.svg"), true);
+    harness.RunUntil([&] { return warmed; }, 100);
+    warm.Reset();
+    gallery->catchedSprite.Clear();
     double work = 0, longestFrame = 0;
     auto frameStart = Clock::now();
     gallery->StartPreloadRecent();
@@ -170,7 +180,7 @@ void BM_BrowseMemory(benchmark::State& state) {
   engine::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_BrowseMemory)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BrowseMemory)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
