@@ -192,6 +192,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   struct StageBatch;
   std::shared_ptr<StageBatch> stageBatch;
   void FlushStageBatch(engine::GameObject* imageParent);
+  void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
   int preloadSteps = 0;
   int preloadMaxSteps = 0;
   bool savedWorksLoaded = false;

@@ -458,10 +458,22 @@ SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
 
 void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
                                    bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, false);
+}
+
+void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+                                             bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, true);
+}
+
+// An ordinary artwork has its colour layer at root child 0 and its line art at 1; a
+// special one has its picture first, then colours (1) and line art (2).
+void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
+                                bool special) {
   DestroyStage(imageParent);
   std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 0);
-  SceneNode* lines = Layer(sceneInfo, 1);
+  SceneNode* colours = Layer(sceneInfo, special ? 1 : 0);
+  SceneNode* lines = Layer(sceneInfo, special ? 2 : 1);
   if (!colours || !lines) {
     DropHead(filename, "its SVG has no colour and line-art layers");
     return;
@@ -471,32 +483,10 @@ void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vect
   shapNameCount = 0;
   CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
-  CreateShape(*colours, stage);
+  if (special) CreateShapeForSpecial(*colours, stage);
+  else CreateShape(*colours, stage);
   FlushStageBatch(stage);
-  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
-  GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
-  captureRunning = true;
-  StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
-}
-
-void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
-                                             bool reCreate) {
-  DestroyStage(imageParent);
-  std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 1);
-  SceneNode* lines = Layer(sceneInfo, 2);
-  if (!colours || !lines) {
-    DropHead(filename, "its SVG has no colour and line-art layers of a special artwork");
-    return;
-  }
-  engine::GameObject* stage = MakeStage(Object());
-  imageParent = stage->GetRef();
-  shapNameCount = 0;
-  CreateLineArt(*lines, stage, svgMat);
-  shuffledChildren = false;
-  CreateShapeForSpecial(*colours, stage);
-  FlushStageBatch(stage);
-  CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
+  if (special) CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
   captureRunning = true;
