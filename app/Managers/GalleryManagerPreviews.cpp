@@ -8,9 +8,11 @@
 #include "app/API/Models/LatestResponse.h"
 #include "app/API/ServerApi.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/Models/DailySaves.h"
 #include "app/Previews/PreviewCamera.h"
 #include "app/SVG/SVGUtils.h"
+#include "app/UI/Misc/SplashLoader.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/MPConstants.h"
 #include "app/Utils/Utils.h"
@@ -33,19 +35,8 @@ using engine::vector::Shape;
 
 namespace {
 
-constexpr std::string_view kLastModifiedFile = "LastModifiedFile";
 // The stage lies beside the coloring picture, which is centred on the world origin.
 constexpr float kStageX = 10.0f;
-
-const char* StateName(eState state) {
-  switch (state) {
-    case eState::Basic: return "Basic";
-    case eState::Freestyle: return "Freestyle";
-    case eState::Daily: return "Daily";
-    case eState::Story: return "Story";
-  }
-  return "Basic";
-}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -59,7 +50,7 @@ bool NamesPicture(const std::string& url) {
   return tail == ".png" || tail == ".jpg";
 }
 
-HDWallpaperPtr FindInLists(const std::map<std::string, HDWallpaperList>& lists, const std::string& filename) {
+HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std::string& filename) {
   for (const auto& [id, list] : lists)
     if (HDWallpaperPtr found = HdWallpaperExtension::FindItem(list, filename)) return found;
   return nullptr;
@@ -172,7 +163,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   }
   // The artwork last left with new fills: its preview file may be older than its
   // progress. Without a stored SVG source the preview file or a download serves.
-  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(kLastModifiedFile) &&
+  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile) &&
       SVG::Utils::FileExist(filename)) {
     co_await engine::EndOfFrame();
     pendingSources[filename] = PreviewSource::LastModified;
@@ -349,7 +340,7 @@ void GalleryManager::ReloadCurrentImage() {
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
-    playerArtworkData = loaded.Ok() ? loaded.data : PlayerArtworkData{};
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.Ok() ? loaded.data : PlayerArtworkData{});
     if (playerArtworkData->isCompleted) {
       HdWallpaperExtension::AddItem(dataBasicFinished, current);
       HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
@@ -645,9 +636,9 @@ void GalleryManager::StartNextBuild() {
 
 // ---- the saved works at start-up ----
 
-engine::TaskHandle GalleryManager::StartPreloadRecent() { return StartTask(PreloadRecent(), "PreloadRecent"); }
+void GalleryManager::PreloadRecent() { StartTask(PreloadRecentTask(), "PreloadRecent"); }
 
-engine::Task GalleryManager::PreloadRecent() {
+engine::Task GalleryManager::PreloadRecentTask() {
   firstFour = 4;
   preloadSteps = 0;
   preloadMaxSteps = firstFour + 5;
@@ -660,7 +651,7 @@ engine::Task GalleryManager::PreloadRecent() {
     SplashProgressStep();
     co_await engine::Seconds(0.1f);
   }
-  std::string lastModified = engine::PlayerPrefs::GetString(kLastModifiedFile);
+  std::string lastModified = engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile);
   if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(recentBasicArts, lastModified))
     ReCreateImageFull(*record);
   co_await engine::Seconds(1.0f);
@@ -696,7 +687,7 @@ engine::Task GalleryManager::LoadFinishedImages() {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    playerArtworkData = loaded.data;
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.data);
     (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();
@@ -715,24 +706,18 @@ engine::Task GalleryManager::LoadFinishedImages() {
   FadeToMain();
 }
 
-// ---- TEMPORARY until the catalogue state and the splash land ----
+// ---- the splash ----
 
-HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const {
-  for (const auto& [cat, list] : categoryBasicArts)
-    for (const HDWallpaperPtr& record : list)
-      if (record && record->id == id) return record;
-  return nullptr;
+void GalleryManager::SplashMaxProgress(int value) {
+  preloadMaxSteps = value;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetMaxProgressValue(value);
 }
 
-std::optional<PlayerArtworkData> GalleryManager::GetPlayerArtworkData(const HDWallpaperPtr& wallpaper) const {
-  if (!wallpaper) return std::nullopt;
-  std::string file = HdWallpaperExtension::PlayerName(*wallpaper, currentState == eState::Freestyle);
-  if (!SVG::Utils::FileExist(file)) return std::nullopt;
-  SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(file);
-  if (loaded.error != SVG::LoadError::None) return std::nullopt;
-  return loaded.data;
+void GalleryManager::SplashProgressStep() {
+  ++preloadSteps;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetProgressValue();
 }
 
-void GalleryManager::SplashMaxProgress(int value) { preloadMaxSteps = value; }
-void GalleryManager::SplashProgressStep() { ++preloadSteps; }
-void GalleryManager::FadeToMain() {}
+void GalleryManager::FadeToMain() {
+  if (GlobalSceneManager* scenes = GlobalSceneManager::InstanceOrNull()) scenes->EndStartupLoading();
+}

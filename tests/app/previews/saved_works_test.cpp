@@ -79,9 +79,9 @@ TEST_F(SavedWorksTest, StartUpSortsTheWorksInNineSplashSteps) {
   // its own g (unfinished); a story lists s (finished); a daily save k (unfinished);
   // freestyle: f with a painted file; x has an unreadable progress file.
   for (const char* name : {"a", "b", "c", "d", "e"}) gallery->recentBasicArts.push_back(Record(std::string(name) + ".svg"));
-  gallery->categoryBasicArts["1"] = {Record("c.svg"), Record("g.svg"), Record("x.svg")};
-  gallery->categoryStoryArts["9"] = {Record("s.svg")};
-  gallery->categoryFreestyleArts["5"] = {Record("f.svg"), Record("a.svg")};
+  gallery->categoryBasicArts.Set("1", {Record("c.svg"), Record("g.svg"), Record("x.svg")});
+  gallery->categoryStoryArts.Set("9", {Record("s.svg")});
+  gallery->categoryFreestyleArts.Set("5", {Record("f.svg"), Record("a.svg")});
   DailySaves::Add(*Record("k.svg"));
   Progress("a.svg", true);
   Progress("c.svg", false);
@@ -91,7 +91,7 @@ TEST_F(SavedWorksTest, StartUpSortsTheWorksInNineSplashSteps) {
   Progress("f.svg", false, true);
   ASSERT_EQ(engine::AtomicFile::Write((dataDir / "x.svg.tpx").string(), "garbage"), engine::FileError::None);
 
-  gallery->StartPreloadRecent();
+  gallery->PreloadRecent();
   EXPECT_EQ(gallery->PreloadMaxSteps(), 9);
   ASSERT_TRUE(harness->RunUntil([&] { return gallery->SavedWorksLoaded(); }, 600));
   EXPECT_EQ(gallery->PreloadSteps(), 9);
@@ -102,7 +102,7 @@ TEST_F(SavedWorksTest, StartUpSortsTheWorksInNineSplashSteps) {
 
 TEST_F(SavedWorksTest, AShortLatestListTakesFewerSteps) {
   gallery->recentBasicArts = {Record("a.svg"), Record("b.svg")};
-  gallery->StartPreloadRecent();
+  gallery->PreloadRecent();
   ASSERT_TRUE(harness->RunUntil([&] { return gallery->SavedWorksLoaded(); }, 600));
   EXPECT_EQ(gallery->PreloadSteps(), 7);
   EXPECT_TRUE(gallery->dataBasicFinished.empty());
