@@ -166,7 +166,8 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate);
   void CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
   void CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
-  // Solid fills gather into one mesh that the caller ends with FlushStageBatch.
+  // Solid fills gather into one mesh that the caller ends with FlushStageBatch; the
+  // filled shapes are those of the progress record indexed when the stage build began.
   void CreateShape(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateShapeForSpecial(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent);

@@ -56,10 +56,6 @@ HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std:
   return nullptr;
 }
 
-bool Contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 // The stored arrangement of the colour layer, when it is a rearrangement of exactly
 // these children (the coloring scene drops one that does not fit, and so does this).
 void ApplyArrangement(SceneNode& node, const std::vector<int>& order) {
@@ -93,6 +89,24 @@ void DestroyStage(engine::Ref<engine::GameObject>& stage) {
 // the drawing order of the shapes stays that of the file.
 struct GalleryManager::StageBatch {
   std::vector<engine::vector::Geometry> geometry;
+  // Per shape number, its first position in the progress record's coloredShapes, or -1
+  // (a lookup per shape instead of a search of the whole list).
+  std::vector<int> coloredAt;
+
+  void Index(const PlayerArtworkData* data) {
+    coloredAt.clear();
+    if (!data) return;
+    const auto& ids = data->coloredShapes;
+    for (size_t j = ids.size(); j-- > 0;) {
+      int id = ids[j];
+      if (id < 0 || id > 1 << 24) continue;
+      if (static_cast<size_t>(id) >= coloredAt.size()) coloredAt.resize(static_cast<size_t>(id) + 1, -1);
+      coloredAt[static_cast<size_t>(id)] = static_cast<int>(j);
+    }
+  }
+  int ColoredAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < coloredAt.size() ? coloredAt[static_cast<size_t>(id)] : -1;
+  }
 };
 
 void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
@@ -474,6 +488,8 @@ void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector:
   shapNameCount = 0;
   CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  stageBatch->Index(playerArtworkData.get());
   if (special) CreateShapeForSpecial(*colours, stage);
   else CreateShape(*colours, stage);
   FlushStageBatch(stage);
@@ -493,14 +509,13 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
   const auto options = SVGUtils::GetLowTesselationOptions();
   bool freestyle = currentState == eState::Freestyle;
   for (Shape& shape : node.shapes) {
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    int coloredAt = stageBatch->ColoredAt(shapNameCount);
+    bool colored = coloredAt >= 0;
     if (freestyle) {
       if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) continue;
       engine::Color color = engine::Color::White();
       if (colored) {
-        const auto& ids = playerArtworkData->coloredShapes;
-        int j = static_cast<int>(std::find(ids.begin(), ids.end(), shapNameCount) - ids.begin());
-        std::optional<std::string> hex = playerArtworkData->GetFreeColored(j);
+        std::optional<std::string> hex = playerArtworkData->GetFreeColored(coloredAt);
         if (std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt) color = *painted;
       }
       shape.fill = engine::vector::Fill::Solid(color);
@@ -536,7 +551,7 @@ void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* 
   const auto options = SVGUtils::GetLowTesselationOptions();
   for (Shape& shape : node.shapes) {
     if (SVGUtils::IsMarker(shape)) continue;
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    bool colored = stageBatch->ColoredAt(shapNameCount) >= 0;
     if (shape.fill.kind == FillKind::Solid || shape.fill.IsGradient()) {
       shape.fill = engine::vector::Fill::Solid(colored ? engine::Color(0, 0, 0, 0) : engine::Color::White());
       engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);

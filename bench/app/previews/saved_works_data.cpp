@@ -35,7 +35,9 @@ HDWallpaperPtr WorkRecord(int i) {
   auto record = std::make_shared<HDWallpaper>();
   record->id = std::to_string(1000 + i);
   record->cat_id = "1";
-  record->wallpaper_image = "https://127.0.0.1:9/catalogue/files/svg/work_" + std::to_string(i) + ".svg";
+  std::ostringstream address;
+  address << "https://127.0.0.1:9/catalogue/files/svg/work_" << i << ".svg";
+  record->wallpaper_image = address.str();
   return record;
 }
 
