@@ -80,6 +80,20 @@ function(numbrush_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
+# numbrush_test_support(NAME SOURCES ... [DEPS ...]): a static library of fixtures and
+# helpers shared by several test binaries (tests/support).
+function(numbrush_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  numbrush_existing_sources(ARG_SOURCES ${ARG_SOURCES})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    NUMBRUSH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
 # numbrush_benchmark(NAME SOURCES ... [DEPS ...])
 function(numbrush_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
