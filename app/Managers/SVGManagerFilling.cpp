@@ -22,7 +22,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/vector/svg_parser.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/ui_fixture.h"
 
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 

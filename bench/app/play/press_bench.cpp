@@ -21,7 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/batch_2d.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/testing/engine_harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

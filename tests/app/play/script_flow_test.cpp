@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "tests/support/play_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/Prefabs/UIPrefabs.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"

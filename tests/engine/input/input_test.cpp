@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/testing/engine_harness.h"
 
 using engine::Input;

@@ -1,7 +1,7 @@
 // Layout of rectangles and canvases, text layout and image geometry.
 #include <cmath>
 
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
