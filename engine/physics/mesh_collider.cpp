@@ -64,7 +64,7 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
 
 Bounds MeshCollider::WorldBounds() const {
   if (worldTriangles.Empty()) return {};
-  const physics_detail::Aabb& box = worldTriangles.Bounds();
+  const physics::detail::Aabb& box = worldTriangles.Bounds();
   return Bounds::MinMax(box.min, box.max);
 }
 
@@ -78,7 +78,7 @@ bool MeshCollider::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
   if (direction.SqrMagnitude() == 0) return false;
   if (world) world->SyncCollider(*this, false);
   else RefreshWorldTriangles(false);
-  physics_detail::TriangleContact contact;
+  physics::detail::TriangleContact contact;
   int triangle = -1;
   bool backfaces = world ? world->QueriesHitBackfaces() : PhysicsWorld::Default().QueriesHitBackfaces();
   if (!worldTriangles.Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;

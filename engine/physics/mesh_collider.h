@@ -60,7 +60,7 @@ class MeshCollider : public Component {
 
   std::vector<Vector3> vertices;
   std::vector<uint32_t> indices;
-  physics_detail::TriangleTree worldTriangles;
+  physics::detail::TriangleTree worldTriangles;
   uint64_t syncedTransformVersion = 0;
   // Registration with the world.
   PhysicsWorld* world = nullptr;

@@ -39,7 +39,7 @@ void PhysicsWorld::Register(MeshCollider& collider) {
     slot = static_cast<int>(entries.size());
     entries.emplace_back();
   }
-  entries[slot] = Entry{&collider, physics_detail::DynamicTree::kNull};
+  entries[slot] = Entry{&collider, physics::detail::DynamicTree::kNull};
   collider.world = this;
   collider.slot = slot;
   collider.order = nextOrder++;
@@ -49,7 +49,7 @@ void PhysicsWorld::Register(MeshCollider& collider) {
 void PhysicsWorld::Unregister(MeshCollider& collider) {
   if (collider.world != this || collider.slot < 0) return;
   Entry& entry = entries[collider.slot];
-  if (entry.proxy != physics_detail::DynamicTree::kNull) tree.Remove(entry.proxy);
+  if (entry.proxy != physics::detail::DynamicTree::kNull) tree.Remove(entry.proxy);
   entry = Entry{};
   freeSlots.push_back(collider.slot);
   collider.world = nullptr;
@@ -64,11 +64,11 @@ void PhysicsWorld::SyncCollider(MeshCollider& collider, bool force) {
   if (!collider.RefreshWorldTriangles(force)) return;
   Entry& entry = entries[collider.slot];
   bool hasTriangles = !collider.worldTriangles.Empty();
-  if (entry.proxy != physics_detail::DynamicTree::kNull) {
+  if (entry.proxy != physics::detail::DynamicTree::kNull) {
     if (hasTriangles) tree.Update(entry.proxy, collider.worldTriangles.Bounds());
     else {
       tree.Remove(entry.proxy);
-      entry.proxy = physics_detail::DynamicTree::kNull;
+      entry.proxy = physics::detail::DynamicTree::kNull;
     }
   } else if (hasTriangles) {
     entry.proxy = tree.Insert(collider.worldTriangles.Bounds(), static_cast<uint32_t>(collider.slot));
@@ -114,13 +114,13 @@ bool PhysicsWorld::Raycast(const Ray& query, RaycastHit& hit, float maxDistance,
   bool oneSided = !queriesHitBackfaces;
   bool found = false;
   uint64_t bestOrder = 0;
-  physics_detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
+  physics::detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
   tree.QueryRay(segment, 0.0f, [&](uint32_t slot) {
     MeshCollider* collider = entries[slot].collider;
     float limit = found ? hit.distance * (1.0f + 1e-5f) + 1e-5f : maxDistance;
     limit = std::min(limit, maxDistance);
     if (!collider || !Accepts(*collider, layerMask)) return limit;
-    physics_detail::TriangleContact contact;
+    physics::detail::TriangleContact contact;
     int triangle = -1;
     if (!collider->worldTriangles.Cast(ray.origin, ray.direction, 0, limit, oneSided, contact, triangle))
       return limit;
@@ -153,11 +153,11 @@ void PhysicsWorld::SphereCastAll(const Ray& query, float radius, float maxDistan
   }
   SyncIfDue();
   bool oneSided = !queriesHitBackfaces;
-  physics_detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
+  physics::detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
   tree.QueryRay(segment, radius, [&](uint32_t slot) {
     MeshCollider* collider = entries[slot].collider;
     if (!collider || !Accepts(*collider, layerMask)) return maxDistance;
-    physics_detail::TriangleContact contact;
+    physics::detail::TriangleContact contact;
     int triangle = -1;
     if (collider->worldTriangles.Cast(ray.origin, ray.direction, radius, maxDistance, oneSided, contact, triangle))
       out.push_back(RaycastHit{collider, contact.point, contact.normal, contact.distance, triangle});

@@ -63,7 +63,7 @@ class PhysicsWorld {
 
   struct Entry {
     MeshCollider* collider = nullptr;
-    int proxy = physics_detail::DynamicTree::kNull;
+    int proxy = physics::detail::DynamicTree::kNull;
   };
 
   void Register(MeshCollider& collider);
@@ -77,7 +77,7 @@ class PhysicsWorld {
 
   std::vector<Entry> entries;  // by slot
   std::vector<int> freeSlots;
-  physics_detail::DynamicTree tree;
+  physics::detail::DynamicTree tree;
   uint64_t nextOrder = 1;
   bool autoSyncTransforms = false;
   bool queriesHitBackfaces = false;

@@ -7,7 +7,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 namespace {
 
 // Interleaved vertex: position, colour (normalised bytes), uv: 24 bytes.
@@ -97,4 +97,4 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
   return true;
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

@@ -11,7 +11,7 @@
 
 #include "engine/render/detail/image_formats.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 namespace {
 
 struct ErrorManager {
@@ -100,4 +100,4 @@ ImageDecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& 
   return result;
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

@@ -6,7 +6,7 @@
 
 #include "engine/render/detail/image_formats.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 
 bool IsPng(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
@@ -100,4 +100,4 @@ std::vector<uint8_t> EncodePngRows(std::span<const uint8_t> pixels, int width, i
   return out;
 }
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

@@ -82,7 +82,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 }  // namespace
 
 struct RenderSystem::Impl {
-  detail::Shaders shaders;
+  render::detail::Shaders shaders;
   std::unique_ptr<RenderTexture> screen;
   Batch2D batch;
   struct Pass {
@@ -119,7 +119,7 @@ RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
   instance = this;
   context->MakeCurrent();
   if (!impl->shaders.Create(context->IsGLES())) Log::Error("[Render] Shaders could not be built; nothing will draw");
-  detail::SetCurrentShaders(&impl->shaders);
+  render::detail::SetCurrentShaders(&impl->shaders);
   GLint samples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &samples);
   maxSamples = std::max(1, static_cast<int>(samples));
@@ -133,7 +133,7 @@ RenderSystem::~RenderSystem() {
   context->MakeCurrent();
   impl->screen.reset();
   impl->shaders.Destroy();
-  detail::SetCurrentShaders(nullptr);
+  render::detail::SetCurrentShaders(nullptr);
   if (instance == this) instance = nullptr;
   impl.reset();
   context.reset();
@@ -316,14 +316,14 @@ void RenderSystem::Impl::SortItems() {
 // Draws the sorted items; returns how many draw calls were made.
 int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
   int drawCount = 0;
-  const detail::ShaderProgram* bound = nullptr;
+  const render::detail::ShaderProgram* bound = nullptr;
   uint32_t boundTexture = ~0u;
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : items) {
     ShaderKind kind = item.material->Kind();
     Texture* texture = item.renderer->TextureOverride();
     if (texture && kind == ShaderKind::Solid) kind = ShaderKind::Textured;
-    const detail::ShaderProgram& program = shaders.For(kind);
+    const render::detail::ShaderProgram& program = shaders.For(kind);
     if (!program.program) continue;
     if (&program != bound) {
       glUseProgram(program.program);
@@ -347,7 +347,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
         boundTexture = id;
       }
     }
-    detail::GpuMesh& gpu = item.mesh->Gpu();
+    render::detail::GpuMesh& gpu = item.mesh->Gpu();
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
     glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);

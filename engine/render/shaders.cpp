@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/detail/gl.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 namespace {
 
 Shaders* currentShaders = nullptr;
@@ -172,4 +172,4 @@ const ShaderProgram& Shaders::For(ShaderKind kind) {
 Shaders* CurrentShaders() { return currentShaders; }
 void SetCurrentShaders(Shaders* shaders) { currentShaders = shaders; }
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

@@ -9,7 +9,7 @@
 #include "engine/physics/detail/triangle_tree.h"
 
 using engine::Vector3;
-using namespace engine::physics_detail;
+using namespace engine::physics::detail;
 
 namespace {
 
