@@ -47,7 +47,10 @@ function(numbrush_test name)
   target_compile_definitions(${name} PRIVATE
     NUMBRUSH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A test that calls GTEST_SKIP (a missing corpus, font or GPU) counts as skipped in
+  # ctest's summary, with its reason in the output.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 # numbrush_test_support(NAME SOURCES ... [DEPS ...]): a static library of fixtures and

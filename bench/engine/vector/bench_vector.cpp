@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/vector/glu_peer.h"
+#include "bench/engine/vector/glu_peer.h"
 #include "engine/core/log.h"
 #include "engine/vector/detail/curve_flattener.h"
 #include "engine/vector/detail/fill_triangulator.h"

@@ -1,4 +1,4 @@
-#include "bench/vector/glu_peer.h"
+#include "bench/engine/vector/glu_peer.h"
 
 #include <cmath>
 

@@ -11,7 +11,10 @@ struct PointCase {
   float size;
   Vector3 screen;
   Vector3 world;
+  const char* name;
 };
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const PointCase& c, std::ostream* out) { *out << c.name; }
 
 class CameraPoints : public RenderTest, public ::testing::WithParamInterface<PointCase> {};
 
@@ -30,11 +33,12 @@ TEST_P(CameraPoints, ConvertBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, CameraPoints,
-                         ::testing::Values(PointCase{{0, 0, 0}, 1, {100, 50, 0}, {0, 0, 0}},
-                                           PointCase{{0, 0, 0}, 1, {0, 0, 0}, {-2, -1, 0}},
-                                           PointCase{{0, 0, 0}, 1, {200, 100, 0}, {2, 1, 0}},
-                                           PointCase{{3, -1, 0}, 0.5f, {150, 75, 0}, {3.5f, -0.75f, 0}},
-                                           PointCase{{0, 0, -10}, 2, {50, 50, 10}, {-2, 0, 0}}));
+                         ::testing::Values(PointCase{{0, 0, 0}, 1, {100, 50, 0}, {0, 0, 0}, "CentreIsTheCameraPosition"},
+                                           PointCase{{0, 0, 0}, 1, {0, 0, 0}, {-2, -1, 0}, "BottomLeftCorner"},
+                                           PointCase{{0, 0, 0}, 1, {200, 100, 0}, {2, 1, 0}, "TopRightCorner"},
+                                           PointCase{{3, -1, 0}, 0.5f, {150, 75, 0}, {3.5f, -0.75f, 0}, "MovedAndZoomedIn"},
+                                           PointCase{{0, 0, -10}, 2, {50, 50, 10}, {-2, 0, 0}, "ZoomedOutWithDepth"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTest, ScreenCamerasFollowTheScreenAndMainIsTheLowestDepth) {
   Screen::SetSize(300, 600);

@@ -17,6 +17,9 @@ struct OrderCase {
   int orderFirst, orderSecond;
   bool firstOnTop;
 };
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
 
 class DrawOrder : public RenderTest, public ::testing::WithParamInterface<OrderCase> {};
 

@@ -14,6 +14,9 @@ struct GoldenCase {
   const char* name;
   std::function<void(RenderTest&, Camera&)> build;
 };
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
 
 std::shared_ptr<Texture2D> Gradient() {
   auto texture = Texture2D::Create(64, 1, TextureFormat::RGBA32);

@@ -104,6 +104,9 @@ struct BadCase {
   std::vector<uint8_t> bytes;
   ImageError expected;
 };
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
 
 std::vector<BadCase> BadCases() {
   auto png = ImageCodec::EncodePng(Pattern(32, 32, 3), 32, 32, 3);

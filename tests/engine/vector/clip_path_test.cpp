@@ -42,6 +42,9 @@ struct ClipCase {
   std::vector<Vector2> painted;  // points the picture covers
   std::vector<Vector2> clear;    // points it leaves empty
 };
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
+
 
 class ClipPathCoverage : public testing::TestWithParam<ClipCase> {};
 
