@@ -45,7 +45,7 @@ class Session {
  public:
   explicit Session(const std::filesystem::path& base) {
     static int counter = 0;
-    dir = base / ("numbrush_bench_coloring2_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    dir = base / ("numbrush_bench_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     engine::Application::Configure({dir.string(), (dir / "config").string(), ""});
     engine::PlayerPrefs::Open((dir / "config").string());
