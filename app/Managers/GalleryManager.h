@@ -183,8 +183,8 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   int PreloadSteps() const { return preloadSteps; }
   int PreloadMaxSteps() const { return preloadMaxSteps; }
   bool SavedWorksLoaded() const { return savedWorksLoaded; }
-  // Runs once the saved works are sorted, before the fade (the analytics hook
-  // "LoadFinishedImages" is sent at the start of the discovery through OnLoadFinishedImages).
+  // Raised when the discovery of the saved works begins: the analytics service sends
+  // its event "LoadFinishedImages" from here.
   static inline engine::Event<> OnLoadFinishedImages;
 
   // The stage (parent of the preview's meshes) and the running shape number of a build.
