@@ -227,7 +227,10 @@ void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
 
 void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
   ServerApi* api = serverApi.Get();
-  if (!api) {
+  // A job of the same key already waiting would swallow this request without calling
+  // back, and the order would wait for it for ever: the SVG serves instead.
+  if (!api || HttpRequestService::ContainJob(HttpRequestService::slowHttpQueue,
+                                             wallpaper->cid + wallpaper->cat_id + StateName(currentState))) {
     CreateImageFromUrl(wallpaper);
     return;
   }

@@ -117,6 +117,18 @@ TEST_F(DownloadTest, TheAddressEndingChoosesPictureOrSvg) {
   }
 }
 
+TEST_F(DownloadTest, APictureJobOfTheSameKeyAlreadyWaitingLeadsToTheSvg) {
+  if (!render) GTEST_SKIP() << "no GL renderer";
+  // Such a request would be dropped without a call back; the order must not wait for it.
+  HDWallpaperPtr sun = Sun(Files("pictures/sun.png"));
+  sun->cid = "1";
+  sun->cat_id = "1";
+  HttpRequestService::slowHttpQueue.MyQueue.emplace_back(Files("pictures/leaf.png"), "11Basic", nullptr, nullptr, 0);
+  gallery->LoadImageinOrder(sun);
+  ASSERT_TRUE(RunUntil([&] { return Announced("sun.svg") != nullptr; }));
+  EXPECT_EQ(SourceOf("sun.svg"), "svg");
+}
+
 TEST_F(DownloadTest, AnEmptyPictureAddressIsTakenFromTheBasicCatalogue) {
   if (!render) GTEST_SKIP() << "no GL renderer";
   gallery->categoryBasicArts.Set("1", {Sun(Files("pictures/sun.png"))});
