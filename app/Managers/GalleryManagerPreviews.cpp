@@ -618,10 +618,13 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
   PreviewCamera& camera = GetPreviewCamera();
   camera.SetActive(true);
   co_await engine::EndOfFrame();  // the camera has drawn the stage into its texture
-  std::shared_ptr<engine::Texture2D> texture = stage.Get() ? camera.ReadBack(textureSize) : nullptr;
+  // ClearOrder may have taken the stage away meanwhile (its destroy is deferred, so the
+  // object can still exist, hidden): then nothing is read.
+  engine::GameObject* drawn = stage.Get();
+  bool cleared = !drawn || drawn->IsDestroyPending() || imageParent.Get() != drawn;
+  std::shared_ptr<engine::Texture2D> texture = cleared ? nullptr : camera.ReadBack(textureSize);
   camera.SetActive(false);
-  bool cleared = !stage.Get();
-  if (imageParent.Get() == stage.Get()) DestroyStage(imageParent);
+  if (!cleared) DestroyStage(imageParent);
   co_await engine::EndOfFrame();  // the file is written in the next frame
 
   if (!texture) {
