@@ -596,11 +596,16 @@ PreviewCamera& GalleryManager::GetPreviewCamera() {
 
 namespace {
 // Clears the capture flag however the capture task ends (also when it is stopped).
+// A stopped capture (its owner disabled) also turns the preview camera off, so it does
+// not go on drawing every frame.
 struct CaptureGuard {
   bool* running;
+  std::shared_ptr<PreviewCamera> camera;
   bool armed = true;
   ~CaptureGuard() {
-    if (armed) *running = false;
+    if (!armed) return;
+    *running = false;
+    if (camera) camera->SetActive(false);
   }
 };
 }  // namespace
@@ -616,6 +621,7 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
     co_return;
   }
   PreviewCamera& camera = GetPreviewCamera();
+  guard.camera = previewCamera;
   camera.SetActive(true);
   co_await engine::EndOfFrame();  // the camera has drawn the stage into its texture
   // ClearOrder may have taken the stage away meanwhile (its destroy is deferred, so the
