@@ -19,9 +19,7 @@ void HttpRequestService::AsyncRequest(const std::string& url, TextCallback respo
     DebugLog("[HttpRequestService] Request text null!");
     return;
   }
-  // Without a connection a request fails at once, but not before its delay: a caller
-  // that asks again on failure after a delay must not loop within one frame.
-  if (delay <= 0 && !engine::Network::IsReachable()) {
+  if (!engine::Network::IsReachable()) {
     if (errorHandle) errorHandle();
     return;
   }
@@ -113,13 +111,7 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
     Pending() { ++pendingTextRequests; }
     ~Pending() { --pendingTextRequests; }
   } pending;
-  if (delay > 0) {
-    co_await engine::Seconds(delay);
-    if (!engine::Network::IsReachable()) {
-      if (errorHandle) errorHandle();
-      co_return;
-    }
-  }
+  if (delay > 0) co_await engine::Seconds(delay);
   url = SVG::Utils::HandleSafeUrlHttp(url);
   DebugLog("[HttpRequestService] Request " + url);
   std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
