@@ -380,6 +380,7 @@ void GalleryManager::SetSVGString(HDWallpaperPtr svgString) {
   ClearOrder();
   currentSVG = std::move(svgString);
   currentSVGChanged = false;
+  // The "level_start" analytics call joins here with the analytics services.
   SceneSwitcher::Create()->FadeOutToScene(SceneNames::COLORING);
 }
 

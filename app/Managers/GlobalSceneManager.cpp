@@ -56,6 +56,7 @@ void GlobalSceneManager::FindParts() {
 }
 
 void GlobalSceneManager::LoadScene(const std::string& sceneName) {
+  // The screen-view analytics event of sceneName joins here with the analytics services.
   if (ActiveScene() == SceneNames::SPLASH) {
     // The roots live in the app's engine scene: the switch completes once it is loaded.
     if (engine::SceneManager::IsRegistered(sceneName)) {
