@@ -30,7 +30,7 @@ const char* kUsage =
     "  --fillable-radius R   numbered regions whose inside circle has a smaller radius join a\n"
     "                        neighbour (default 0.512: 48 px on a 1080 px screen at the closest zoom)\n"
     "  --outline-width W     dark shapes at most W wide that trace others become line art\n"
-    "                        (default 4, 0 = off)\n"
+    "                        (default 9, 0 = off)\n"
     "  --label-margin M      share of the label box kept free on each side (default 0.1)\n"
     "  --uneven-labels       every label as large as fits, no common sizes\n"
     "  --no-clip             keep what lies outside the drawing's view box\n"

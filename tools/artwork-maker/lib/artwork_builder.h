@@ -33,8 +33,9 @@ struct BuildOptions {
   double frameInset = 0.5;
   // Numbered regions whose widest inside circle is smaller join a neighbour (0 = off).
   double fillableRadius = kFillableRadius;
-  // Dark pieces up to twice this wide that trace other pieces become line art (0 = off).
-  double outlineHalfWidth = 2.0;
+  // Dark pieces about twice this wide or thinner that trace other pieces become line art
+  // (0 = off).
+  double outlineHalfWidth = 4.5;
   // Labels of regions of about one size share one size from a few steps, and keep this
   // share of the box that would fit free on every side (false: the largest box that fits).
   bool evenLabels = true;

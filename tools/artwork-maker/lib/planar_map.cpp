@@ -36,7 +36,7 @@ struct Piece {
 };
 
 // An outline is at least this many times as long as it is wide.
-constexpr double kOutlineLength = 8.0;
+constexpr double kOutlineLength = 4.5;
 // Share of an outline's border that must run along other pieces.
 constexpr double kOutlineAlongOthers = 0.3;
 // Lightness (CIELAB L*) at or below which a fill reads as an outline colour.
@@ -195,12 +195,13 @@ void MarkOutlines(std::vector<Piece>& pieces, const RegionLocator& locator, cons
   for (size_t i = 0; i < pieces.size(); ++i) {
     Piece& piece = pieces[i];
     if (!IsDark(piece.fill)) continue;
-    // Mean width of a strip: twice its area over its perimeter.
+    // Mean width of a strip: twice its area over its perimeter. Hand-drawn lines swell
+    // at their joins, so the widest inside circle may be twice as wide. A dot is about
+    // as wide as it is long (a disc's perimeter squared is 3.14 times 4 areas).
     double perimeter = Perimeter(piece.paths) / kScale;
-    if (perimeter <= 0.0 || 2.0 * piece.area / perimeter > 2.0 * limit) continue;
-    Pole pole = PoleSearch::Find(ToRegion(piece.paths), limit * 0.1);
-    double width = 2.0 * std::max(pole.distance, 1e-6);
-    if (pole.distance > limit * 1.05 || piece.area < kOutlineLength * width * width) continue;
+    double width = perimeter > 0.0 ? 2.0 * piece.area / perimeter : 0.0;
+    if (width <= 0.0 || width > 2.0 * limit || perimeter * perimeter < 4.0 * kOutlineLength * piece.area) continue;
+    if (PoleSearch::Find(ToRegion(piece.paths), limit * 0.1).distance > 2.0 * limit) continue;
     std::vector<IntPoint> probes = BorderProbes(pieces, i, locator);
     if (probes.empty()) continue;
     int along = 0;
