@@ -40,6 +40,8 @@ artwork::BuildOptions ArtworkGenerator::Options() {
   options.maxLabelSide = 40.0;
   options.simplifyTolerance = 0.2;
   options.decimals = 1;
+  // Generated pictures draw no outlines as fills: a dark thin piece is a piece to colour.
+  options.outlineHalfWidth = 0.0;
   return options;
 }
 

@@ -97,6 +97,16 @@ Run Measure(const std::string& text, bool special) {
     if (first || pole.distance < run.report.smallestRadius) run.report.smallestRadius = pole.distance;
     first = false;
   }
+  // Anything drawn past the frame: shapes, and strokes with their half width.
+  const artwork::Bounds frame = imported.frame;
+  auto past = [&](const artwork::Bounds& b, double h) {
+    return b.minX - h < frame.minX - 0.01 || b.minY - h < frame.minY - 0.01 || b.maxX + h > frame.maxX + 0.01 ||
+           b.maxY + h > frame.maxY + 0.01;
+  };
+  for (const artwork::LayeredShape& shape : imported.shapes)
+    if (past(artwork::BoundsOf(shape.region), 0.0)) ++run.report.clipped;
+  for (const artwork::ExtraLine& line : imported.strokes)
+    if (past(artwork::BoundsOf(line.points), line.width / 2.0)) ++run.report.clipped;
   std::sort(sizes.begin(), sizes.end());
   run.report.labelSizes = static_cast<int>(std::unique(sizes.begin(), sizes.end()) - sizes.begin());
   run.report.paletteSize = check.colors;
@@ -147,8 +157,8 @@ void PrintTotals(const char* title, const Totals& t, size_t files, bool times) {
   std::printf("  label sizes per file: median %d, max %d\n", Median(t.labelSizes), Largest(t.labelSizes));
   std::printf("  files with a numbered region under the fillable radius (%.3f units): %d (%d regions)\n",
               artwork::kFillableRadius, t.withUnder, t.underTotal);
-  std::printf("  outline shapes turned into line art: %d in %d files; files clipped at the frame: %d\n", t.outlineShapes,
-              t.outlineFiles, t.clippedFiles);
+  std::printf("  outline shapes turned into line art: %d in %d files; files with shapes past the frame: %d\n",
+              t.outlineShapes, t.outlineFiles, t.clippedFiles);
   if (times) std::printf("  conversion time: median %.0f ms, max %.0f ms\n", Median(t.times), Largest(t.times));
 }
 
@@ -172,7 +182,8 @@ int main(int argc, char** argv) {
   std::sort(files.begin(), files.end());
   Totals before, after;
   if (catalogue)
-    std::printf("%-40s %7s %8s %7s %6s %6s  %s\n", "file", "shapes", "numbered", "palette", "under", "labels", "status");
+    std::printf("%-40s %7s %8s %7s %6s %6s %7s  %s\n", "file", "shapes", "numbered", "palette", "under", "labels",
+                "outside", "status");
   else
     std::printf("%-40s %6s %15s %11s %11s %6s %6s %6s  %s\n", "file", "shapes", "regions bef/aft", "palette b/a",
                 "under b/a", "lines", "labels", "ms", "status");
@@ -185,9 +196,9 @@ int main(int argc, char** argv) {
     if (catalogue) {
       Run run = Measure(*text, path.filename().string().find("_special") != std::string::npos);
       after.Add(run);
-      std::printf("%-40s %7d %8d %7d %6d %6d  %s %s\n", path.filename().c_str(), run.report.shapes, run.report.numbered,
-                  run.report.paletteSize, run.report.underRadius, run.report.labelSizes, run.ok ? "ok" : "bad",
-                  run.detail.c_str());
+      std::printf("%-40s %7d %8d %7d %6d %6d %7d  %s %s\n", path.filename().c_str(), run.report.shapes,
+                  run.report.numbered, run.report.paletteSize, run.report.underRadius, run.report.labelSizes,
+                  run.report.clipped, run.ok ? "ok" : "bad", run.detail.c_str());
       continue;
     }
     Run old = Convert(*text, BeforeOptions());

@@ -175,8 +175,11 @@ ArtworkDocument ArtworkBuilder::Build(std::vector<LayeredShape> shapes, std::vec
       else if (b.minX < f.minX - 0.01 || b.minY < f.minY - 0.01 || b.maxX > f.maxX + 0.01 || b.maxY > f.maxY + 0.01)
         ++report.clipped;
     }
-    planar.frame = Bounds{f.minX + options.frameInset, f.minY + options.frameInset, f.maxX - options.frameInset,
-                          f.maxY - options.frameInset};
+    // On the written grid, so snapping cannot move an edge back past the inset.
+    const double grid = std::pow(10.0, options.decimals);
+    double inset = std::ceil(options.frameInset * grid - 1e-9) / grid;
+    planar.frame = Bounds{std::ceil(f.minX * grid - 1e-9) / grid + inset, std::ceil(f.minY * grid - 1e-9) / grid + inset,
+                          std::floor(f.maxX * grid + 1e-9) / grid - inset, std::floor(f.maxY * grid + 1e-9) / grid - inset};
   }
   // A margin over the radius: snapping to the written precision moves edges a little.
   if (options.fillableRadius > 0.0)
