@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 struct Run {
   bool ok = false;
+  int pastFrame = 0;  // shapes or strokes drawn past the view box (told apart from failures)
   std::string detail;
   artwork::BuildReport report;
   double ms = 0.0;
@@ -54,9 +55,11 @@ Run Convert(const std::string& text, const artwork::BuildOptions& options) {
   artwork::ArtworkDocument doc = artwork::SvgImporter::Convert(std::move(imported), options, true, &run.report);
   artwork::CheckReport check = artwork::ArtworkChecker::Check(artwork::ArtworkWriter::Write(doc), false);
   run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.pastFrame = check.pastFrame;
+  size_t problems = check.problems.size() - (check.pastFrame > 0 ? 1 : 0);
   if (doc.shapes.empty()) {
     run.detail = "no region left";
-  } else if (!check.Ok()) {
+  } else if (problems > 0) {
     run.detail = check.problems[0];
   } else {
     run.ok = true;
@@ -97,26 +100,18 @@ Run Measure(const std::string& text, bool special) {
     if (first || pole.distance < run.report.smallestRadius) run.report.smallestRadius = pole.distance;
     first = false;
   }
-  // Anything drawn past the frame: shapes, and strokes with their half width.
-  const artwork::Bounds frame = imported.frame;
-  auto past = [&](const artwork::Bounds& b, double h) {
-    return b.minX - h < frame.minX - 0.01 || b.minY - h < frame.minY - 0.01 || b.maxX + h > frame.maxX + 0.01 ||
-           b.maxY + h > frame.maxY + 0.01;
-  };
-  for (const artwork::LayeredShape& shape : imported.shapes)
-    if (past(artwork::BoundsOf(shape.region), 0.0)) ++run.report.clipped;
-  for (const artwork::ExtraLine& line : imported.strokes)
-    if (past(artwork::BoundsOf(line.points), line.width / 2.0)) ++run.report.clipped;
   std::sort(sizes.begin(), sizes.end());
   run.report.labelSizes = static_cast<int>(std::unique(sizes.begin(), sizes.end()) - sizes.begin());
   run.report.paletteSize = check.colors;
-  run.ok = check.Ok();
-  if (!run.ok) run.detail = check.problems[0];
+  run.pastFrame = check.pastFrame;
+  run.ok = check.problems.size() == (check.pastFrame > 0 ? 1u : 0u);
+  if (!check.Ok()) run.detail = check.problems[0];
   return run;
 }
 
 struct Totals {
-  int converted = 0, withUnder = 0, underTotal = 0, outlineFiles = 0, outlineShapes = 0, clippedFiles = 0;
+  int converted = 0, withUnder = 0, underTotal = 0, outlineFiles = 0, outlineShapes = 0, clippedFiles = 0,
+      pastFrameFiles = 0;
   std::vector<int> palettes, regions, labelSizes;
   std::vector<double> times;
   void Add(const Run& run) {
@@ -131,6 +126,7 @@ struct Totals {
     if (run.report.outlineShapes > 0) ++outlineFiles;
     outlineShapes += run.report.outlineShapes;
     if (run.report.clipped + run.report.outside > 0) ++clippedFiles;
+    if (run.pastFrame > 0) ++pastFrameFiles;
   }
 };
 
@@ -157,8 +153,9 @@ void PrintTotals(const char* title, const Totals& t, size_t files, bool times) {
   std::printf("  label sizes per file: median %d, max %d\n", Median(t.labelSizes), Largest(t.labelSizes));
   std::printf("  files with a numbered region under the fillable radius (%.3f units): %d (%d regions)\n",
               artwork::kFillableRadius, t.withUnder, t.underTotal);
-  std::printf("  outline shapes turned into line art: %d in %d files; files with shapes past the frame: %d\n",
-              t.outlineShapes, t.outlineFiles, t.clippedFiles);
+  std::printf("  outline shapes turned into line art: %d in %d files\n", t.outlineShapes, t.outlineFiles);
+  std::printf("  files drawing past the view box: %d; files whose source was cut at the frame: %d\n", t.pastFrameFiles,
+              t.clippedFiles);
   if (times) std::printf("  conversion time: median %.0f ms, max %.0f ms\n", Median(t.times), Largest(t.times));
 }
 
@@ -185,8 +182,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %7s %8s %7s %6s %6s %7s  %s\n", "file", "shapes", "numbered", "palette", "under", "labels",
                 "outside", "status");
   else
-    std::printf("%-40s %6s %15s %11s %11s %6s %6s %6s  %s\n", "file", "shapes", "regions bef/aft", "palette b/a",
-                "under b/a", "lines", "labels", "ms", "status");
+    std::printf("%-40s %6s %15s %11s %11s %9s %6s %6s %6s  %s\n", "file", "shapes", "regions bef/aft", "palette b/a",
+                "under b/a", "past b/a", "lines", "labels", "ms", "status");
   for (const fs::path& path : files) {
     auto text = artwork::TextFile::Read(path.string());
     if (!text) {
@@ -198,17 +195,17 @@ int main(int argc, char** argv) {
       after.Add(run);
       std::printf("%-40s %7d %8d %7d %6d %6d %7d  %s %s\n", path.filename().c_str(), run.report.shapes,
                   run.report.numbered, run.report.paletteSize, run.report.underRadius, run.report.labelSizes,
-                  run.report.clipped, run.ok ? "ok" : "bad", run.detail.c_str());
+                  run.pastFrame, run.ok ? "ok" : "bad", run.detail.c_str());
       continue;
     }
     Run old = Convert(*text, BeforeOptions());
     Run now = Convert(*text, artwork::SvgImporter::IllustrationOptions());
     before.Add(old);
     after.Add(now);
-    std::printf("%-40s %6d %7d/%-7d %5d/%-5d %5d/%-5d %6d %6d %6.0f  %s %s\n", path.filename().c_str(),
+    std::printf("%-40s %6d %7d/%-7d %5d/%-5d %5d/%-5d %4d/%-4d %6d %6d %6.0f  %s %s\n", path.filename().c_str(),
                 now.report.inputShapes, old.report.numbered, now.report.numbered, old.report.paletteSize,
-                now.report.paletteSize, old.report.underRadius, now.report.underRadius, now.report.outlineShapes,
-                now.report.labelSizes, now.ms, now.ok ? "ok" : "failed", now.detail.c_str());
+                now.report.paletteSize, old.report.underRadius, now.report.underRadius, old.pastFrame, now.pastFrame,
+                now.report.outlineShapes, now.report.labelSizes, now.ms, now.ok ? "ok" : "failed", now.detail.c_str());
   }
   std::printf("\n");
   if (!catalogue) PrintTotals("before", before, files.size(), true);
