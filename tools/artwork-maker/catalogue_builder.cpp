@@ -72,6 +72,9 @@ BuildOptions OptionsFrom(const json& entry) {
   options.planar.minRegionWidth = o.value("min_width", options.planar.minRegionWidth);
   options.keepGradients = o.value("gradients", std::string("flatten")) == "keep";
   options.maxLabelSide = o.value("max_label", options.maxLabelSide);
+  options.fillableRadius = o.value("fillable_radius", options.fillableRadius);
+  options.outlineHalfWidth = o.value("outline_width", options.outlineHalfWidth * 2.0) / 2.0;
+  options.labelMargin = o.value("label_margin", options.labelMargin);
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "tools/artwork-maker/artwork_checker.h"
 #include "tools/artwork-maker/lib/artwork_builder.h"
 #include "tools/artwork-maker/lib/artwork_writer.h"
 #include "tools/artwork-maker/lib/label_box.h"
@@ -46,6 +47,16 @@ TEST(FrameClipTest, AShapeHalfOutsideIsCutAtTheFrame) {
     EXPECT_TRUE(Within(s.label.box, inside));
   }
   EXPECT_NEAR(Area(doc.shapes[1].region), 79.5 * 79.5, 1.0);
+  // The checker, which every written artwork passes, tells a picture drawn past its frame.
+  EXPECT_TRUE(ArtworkChecker::Check(ArtworkWriter::Write(doc), false).Ok());
+  BuildOptions unclipped;
+  unclipped.frame.reset();
+  CheckReport past = ArtworkChecker::Check(
+      ArtworkWriter::Write(ArtworkBuilder::Build({Shape(Rect(0, 0, 512, 512), kRed), Shape(Rect(432, 432, 120, 120), kGreen)},
+                                                 {}, unclipped)),
+      false);
+  EXPECT_GE(past.pastFrame, 1);
+  EXPECT_FALSE(past.Ok());
 
   // Through the importer: a drawing whose view box cuts a shape and a stroke in half.
   const char* svg =
