@@ -60,7 +60,7 @@ GeneratedArtwork ArtworkGenerator::Generate(Style style, uint64_t key, int varia
   artwork::BuildOptions options = Options();
   options.planar.mergeTouching = c.mergeTouching;
   options.frame = artwork::Bounds{0.0, 0.0, kCanvas, kCanvas};
-  options.frameInset = c.lines.width / 2.0;
+  options.lineHalfWidth = c.lines.width / 2.0;
   GeneratedArtwork result;
   result.document = artwork::ArtworkBuilder::Build(std::move(c.shapes), std::move(c.gradients), options, &result.report);
   result.document.lines = c.lines;

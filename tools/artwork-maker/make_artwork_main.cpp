@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   artwork::BuildReport report;
-  options.frameInset = lines.width / 2.0;
+  options.lineHalfWidth = lines.width / 2.0;
   artwork::ArtworkDocument document = artwork::SvgImporter::Convert(std::move(imported), options, strokes, &report);
   document.lines = lines;
   std::string error;

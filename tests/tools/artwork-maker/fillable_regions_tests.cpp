@@ -184,6 +184,15 @@ TEST(LabelSizeTest, EqualTilesGetEqualLabelSizesWithAMargin) {
   ASSERT_EQ(tileSides.size(), 1u);
   EXPECT_DOUBLE_EQ(*tileSides.begin(), 22.627);  // 2^(9/2), the step below 24, on the written thousandths
   EXPECT_EQ(report.labelSizes, 2);
+
+  // Thick outlines (10 units wide): the numbers keep clear of the strokes.
+  options.lineHalfWidth = 5.0;
+  for (const ArtworkShape& s : ArtworkBuilder::Build(shapes, {}, options).shapes) {
+    if (s.fill.color == kGreen) continue;
+    EXPECT_NEAR(s.label.Side(), 16.0, 1e-9);  // 30 - 2 x 5 = 20, the step below
+    Bounds grown{s.label.box.minX - 5, s.label.box.minY - 5, s.label.box.maxX + 5, s.label.box.maxY + 5};
+    EXPECT_TRUE(LabelBoxFitter::Fits(s.region, grown));
+  }
 }
 
 }  // namespace

@@ -64,12 +64,14 @@ bool ArtworkBuilder::PlaceLabel(ArtworkShape& shape, double maxLabelSide, Pole* 
   return shape.label.found;
 }
 
-void ArtworkBuilder::EvenLabelSizes(std::vector<ArtworkShape>& shapes, double margin, double cap) {
+void ArtworkBuilder::EvenLabelSizes(std::vector<ArtworkShape>& shapes, double margin, double cap, double clearance) {
   std::vector<size_t> order;
   std::vector<double> room(shapes.size(), 0.0);
   for (size_t i = 0; i < shapes.size(); ++i) {
     if (!shapes[i].numbered || !shapes[i].label.found) continue;
-    room[i] = shapes[i].label.Side() * (1.0 - 2.0 * margin);
+    double fitted = shapes[i].label.Side();
+    // Numbers clear of the outline strokes; the smallest regions keep half their box.
+    room[i] = std::max(fitted - 2.0 * std::max(margin * fitted, clearance), fitted * 0.5);
     if (cap > 0.0) room[i] = std::min(room[i], cap);
     order.push_back(i);
   }
@@ -177,7 +179,7 @@ ArtworkDocument ArtworkBuilder::Build(std::vector<LayeredShape> shapes, std::vec
     }
     // On the written grid, so snapping cannot move an edge back past the inset.
     const double grid = std::pow(10.0, options.decimals);
-    double inset = std::ceil(options.frameInset * grid - 1e-9) / grid;
+    double inset = std::ceil(options.lineHalfWidth * grid - 1e-9) / grid;
     planar.frame = Bounds{std::ceil(f.minX * grid - 1e-9) / grid + inset, std::ceil(f.minY * grid - 1e-9) / grid + inset,
                           std::floor(f.maxX * grid + 1e-9) / grid - inset, std::floor(f.maxY * grid + 1e-9) / grid - inset};
   }
@@ -199,7 +201,9 @@ ArtworkDocument ArtworkBuilder::Build(std::vector<LayeredShape> shapes, std::vec
   bool firstLabel = true;
   double labelCap = options.maxLabelSide;
   // Fitted a little larger when labels keep a margin, so a capped label still gets the cap.
-  double fitCap = labelCap > 0.0 && options.evenLabels ? labelCap / (1.0 - 2.0 * options.labelMargin) : labelCap;
+  double fitCap = labelCap > 0.0 && options.evenLabels
+                      ? labelCap / (1.0 - 2.0 * options.labelMargin) + 2.0 * options.lineHalfWidth
+                      : labelCap;
   bool firstRadius = true;
   for (PlanarPiece& piece : pieces) {
     ArtworkShape shape;
@@ -225,7 +229,7 @@ ArtworkDocument ArtworkBuilder::Build(std::vector<LayeredShape> shapes, std::vec
     }
     document.shapes.push_back(std::move(shape));
   }
-  if (options.evenLabels) EvenLabelSizes(document.shapes, options.labelMargin, labelCap);
+  if (options.evenLabels) EvenLabelSizes(document.shapes, options.labelMargin, labelCap, options.lineHalfWidth);
   std::set<long long> sizes;
   for (const ArtworkShape& shape : document.shapes) {
     if (!shape.numbered) continue;

@@ -27,17 +27,19 @@ struct BuildOptions {
   double maxLabelSide = 64.0;   // caps the marker box (0 = as large as fits)
   double simplifyTolerance = 0.05;
   int decimals = 2;  // coordinates are snapped to this many decimals, as written
-  // Every region and line is clipped to the frame (none: left as drawn). Regions stop
-  // frameInset short of it, so their outline strokes stay inside too.
+  // Every region and line is clipped to the frame (none: left as drawn).
   std::optional<Bounds> frame = Bounds{0.0, 0.0, 512.0, 512.0};
-  double frameInset = 0.5;
+  // Half the width of the region outlines: regions stop this far short of the frame, so
+  // their strokes stay inside it, and labels keep at least this far from the edges.
+  double lineHalfWidth = 0.5;
   // Numbered regions whose widest inside circle is smaller join a neighbour (0 = off).
   double fillableRadius = kFillableRadius;
   // Dark pieces about twice this wide or thinner that trace other pieces become line art
   // (0 = off).
   double outlineHalfWidth = 4.5;
   // Labels of regions of about one size share one size from a few steps, and keep this
-  // share of the box that would fit free on every side (false: the largest box that fits).
+  // share of the box that would fit (at least lineHalfWidth) free on every side (false:
+  // the largest box that fits).
   bool evenLabels = true;
   double labelMargin = 0.1;
 };
@@ -71,8 +73,9 @@ class ArtworkBuilder {
   // pole, returns the region's pole of inaccessibility.
   static bool PlaceLabel(ArtworkShape& shape, double maxLabelSide, Pole* pole = nullptr);
   // Gives the markers of regions of about one size one size, from the steps 2^(k/2) and
-  // the cap, each shrunk about its centre to keep `margin` of its fitted side free.
-  static void EvenLabelSizes(std::vector<ArtworkShape>& shapes, double margin, double cap);
+  // the cap, each shrunk about its centre to keep `margin` of its fitted side, and at
+  // least `clearance`, free on every side (half its side at most).
+  static void EvenLabelSizes(std::vector<ArtworkShape>& shapes, double margin, double cap, double clearance = 0.0);
   // The source drawing's strokes, clipped to the frame less each stroke's half width.
   static void AddStrokes(ArtworkDocument& document, std::vector<ExtraLine> strokes, const BuildOptions& options);
 };
