@@ -76,12 +76,13 @@ void ArtworkBuilder::EvenLabelSizes(std::vector<ArtworkShape>& shapes, double ma
     order.push_back(i);
   }
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return room[a] < room[b]; });
-  // Runs of sizes without a gap of more than 6 % between neighbours, each at most 30 %
-  // from its smallest: one mosaic's tiles form one run, a spread of sizes several.
+  // Runs of sizes without a gap of more than 8 % between neighbours, each at most 1.5
+  // times its smallest: one mosaic's stones form one or two runs, a spread of sizes
+  // several.
   for (size_t first = 0; first < order.size();) {
     size_t last = first + 1;
-    while (last < order.size() && room[order[last]] <= room[order[last - 1]] * 1.06 &&
-           room[order[last]] <= room[order[first]] * 1.3)
+    while (last < order.size() && room[order[last]] <= room[order[last - 1]] * 1.08 &&
+           room[order[last]] <= room[order[first]] * 1.5)
       ++last;
     // On the thousandths the file is written in, so the game reads one size for all.
     double side = std::floor(LabelStep(room[order[first]], cap) * 1000.0 + 1e-6) / 1000.0;
