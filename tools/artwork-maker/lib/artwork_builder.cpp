@@ -66,27 +66,34 @@ bool ArtworkBuilder::PlaceLabel(ArtworkShape& shape, double maxLabelSide, Pole* 
 
 void ArtworkBuilder::EvenLabelSizes(std::vector<ArtworkShape>& shapes, double margin, double cap, double clearance) {
   std::vector<size_t> order;
-  std::vector<double> room(shapes.size(), 0.0);
+  std::vector<double> room(shapes.size(), 0.0), area(shapes.size(), 0.0);
   for (size_t i = 0; i < shapes.size(); ++i) {
     if (!shapes[i].numbered || !shapes[i].label.found) continue;
     double fitted = shapes[i].label.Side();
     // Numbers clear of the outline strokes; the smallest regions keep half their box.
     room[i] = std::max(fitted - 2.0 * std::max(margin * fitted, clearance), fitted * 0.5);
     if (cap > 0.0) room[i] = std::min(room[i], cap);
+    area[i] = Area(shapes[i].region);
     order.push_back(i);
   }
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return room[a] < room[b]; });
-  // Runs of sizes without a gap of more than 8 % between neighbours, each at most 1.5
-  // times its smallest: one mosaic's stones form one or two runs, a spread of sizes
-  // several.
+  // Regions of about one size, as a player sees it: runs of areas without a gap of more
+  // than 10 % between neighbours, each at most twice its smallest (one mosaic's stones,
+  // one quilt's tiles). A run's label is the step of the room most of it has (its fifth
+  // smallest in ten); a member with less room takes its own, smaller step.
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area[a] < area[b]; });
   for (size_t first = 0; first < order.size();) {
     size_t last = first + 1;
-    while (last < order.size() && room[order[last]] <= room[order[last - 1]] * 1.08 &&
-           room[order[last]] <= room[order[first]] * 1.5)
+    while (last < order.size() && area[order[last]] <= area[order[last - 1]] * 1.1 &&
+           area[order[last]] <= area[order[first]] * 2.0)
       ++last;
-    // On the thousandths the file is written in, so the game reads one size for all.
-    double side = std::floor(LabelStep(room[order[first]], cap) * 1000.0 + 1e-6) / 1000.0;
+    std::vector<double> rooms;
+    for (size_t k = first; k < last; ++k) rooms.push_back(room[order[k]]);
+    std::sort(rooms.begin(), rooms.end());
+    double common = LabelStep(rooms[rooms.size() / 5], cap);
     for (size_t k = first; k < last; ++k) {
+      // On the thousandths the file is written in, so the game reads one size for all.
+      double own = std::min(common, LabelStep(room[order[k]], cap));
+      double side = std::floor(own * 1000.0 + 1e-6) / 1000.0;
       Bounds& box = shapes[order[k]].label.box;
       double x = std::ceil(((box.minX + box.maxX) / 2.0 - side / 2.0) * 1000.0 - 1e-6) / 1000.0;
       double y = std::ceil(((box.minY + box.maxY) / 2.0 - side / 2.0) * 1000.0 - 1e-6) / 1000.0;
