@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,11 @@
 #include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
 
+#include "app/API/Models/Category.h"
+
 namespace engine {
 class Material;
+class Texture2D;
 }
 class ServerApi;
 
@@ -47,6 +51,31 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   // progress file, and its entries in the lists of the player's works; raises OnDelete.
   // The SVG source and the other mode's files stay.
   void Reset(const std::string& filename);
+
+  // --- Browse-screen needs (catalogue state and previews; their full forms come with the
+  // catalogue and preview work).
+  void ClearOrder();
+  void GetArtsByCurrentCat();
+  void GetLatestArts();
+  int CountCurrentTotalArts() const;
+  HDWallpaperPtr GetArt(int index) const;
+  HDWallpaperPtr GetArtItem(int itemIndex, int dailyIndex) const;
+  HDWallpaperPtr GetCurrentDailyArt() const;
+  const HDWallpaperList* LoadArtsByCat(eState state, const std::string& catId) const;
+  void UpdateArtsByCategory(const std::string& catId);
+  void UpdateArtsByCategory(const std::string& catId, const HDWallpaperList& list);
+  void ResetAll();
+  void LoadImageinOrder(const HDWallpaperPtr& wallpaper);
+  void LoadRecentInOrder(const HDWallpaperPtr& wallpaper);
+  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const;
+  HDWallpaperList recentBasicArts;
+  HDWallpaperList dailyArts;
+  HDWallpaperList recentFreestyleArts;
+  CategoryList categoriesBasic, categoriesFreestyle, categoriesStory;
+  std::map<std::string, HDWallpaperList> categoryBasicArts, categoryFreestyleArts, categoryStoryArts;
+  std::string currentCategory;
+  static inline engine::Event<const std::string&, const std::shared_ptr<engine::Texture2D>&> OnImageLoaded;
+  // ---
 
   HDWallpaperList dataBasicFinished;
   HDWallpaperList dataBasicUnfinished;
