@@ -3,6 +3,7 @@
 #include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
+#include "app/Automation/ScreenCommands.h"
 #include "app/Models/PlayerData.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/ColoringScene.h"
@@ -16,6 +17,7 @@ void GameBoot::Start(const Options& options) {
   ColoringCommands::Register();
   PlayCommands::Register();
   CatalogueCommands::Register();
+  ScreenCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   engine::SceneManager::Register("Splash", [](engine::Scene&) {});

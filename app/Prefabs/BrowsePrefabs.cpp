@@ -218,7 +218,7 @@ GameObject* BrowsePrefabs::PillButton(const std::string& name, GameObject* paren
     text->SetFontSize(UIFactory::kBodySize);
     text->SetBestFit(true, 22, UIFactory::kBodySize);
   }
-  o->GetComponent<engine::ui::Button>()->onClick.AddPermanent(std::move(onPress));
+  if (onPress) o->GetComponent<engine::ui::Button>()->onClick.AddPermanent(std::move(onPress));
   return o;
 }
 

@@ -119,6 +119,8 @@ void RecentScreen::UdateUI(TimePoint now) {
       int total = static_cast<int>(gallery->dailyArts.size());
       if (days >= 0 && days <= 1) {
         dailyIndex = 1;
+        // A timer left running from a countdown would feature the artwork again every frame.
+        if (engine::ui::Text* timer = timerDaily.Get()) timer->Object()->SetActive(false);
         FeatureDaily();
         mListItemTotalCount = total - 1;
       } else {
