@@ -43,6 +43,10 @@ void GalleryScreen::Awake() {
 
 void GalleryScreen::Show() {
   AScreen::Show();
+  if (!tabsStyled) {
+    HighlightTab(0);  // the latest list shows first
+    tabsStyled = true;
+  }
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->currentCategory.empty()) {
     mListItemTotalCount = 0;
@@ -106,6 +110,7 @@ void GalleryScreen::ActivateCategories() {
   SetActive(ScreenMyWorks, false);
   SetActive(ScreenGallery, true);
   ShowCategoryTitle();
+  HighlightTab(-1);
 }
 
 void GalleryScreen::SetItemTotal(int total) {
@@ -177,6 +182,10 @@ void GalleryScreen::ShowOnly(engine::GameObject* panel, int tab) {
   for (const auto* ref : {&ScreenRecent, &ScreenGallery, &StoryScreen, &ScreenMyWorks})
     if (engine::GameObject* o = ref->Get(); o && o != panel) o->SetActive(false);
   if (panel) panel->SetActive(true);
+  HighlightTab(tab);
+}
+
+void GalleryScreen::HighlightTab(int tab) {
   engine::Color accent = SVG::Utils::GetColorFromHex("#C17DC8");
   for (size_t i = 0; i < tabButtons.size(); ++i) {
     engine::GameObject* button = tabButtons[i].Get();

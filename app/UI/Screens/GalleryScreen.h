@@ -68,5 +68,8 @@ class GalleryScreen : public AScreen {
 
  private:
   void ShowOnly(engine::GameObject* panel, int tab);
+  // Accent face and white label for the tab at index (none for -1), the others plain.
+  void HighlightTab(int tab);
+  bool tabsStyled = false;
   void ShowCategoryTitle();
 };
