@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -100,12 +100,8 @@ struct Gallery {
   }
 };
 
-size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * 4096;
-}
+// Bytes of the heap in use (glibc's allocator statistics).
+size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // Arg 1: with the headless renderer drawing the batch (llvmpipe's raster threads work
 // beside the main thread), 0: the frame's update, layout and draw geometry alone.
@@ -140,11 +136,11 @@ void BM_ScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_ScrollFrame)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 // What the grid costs beyond the catalogue records themselves: the objects alive and the
-// resident memory grown while the category is opened and scrolled through end to end.
+// heap grown while the category is opened and scrolled through end to end.
 void BM_GridMemory(benchmark::State& state) {
   for (auto _ : state) {
     Gallery g(static_cast<int>(state.range(0)));
-    size_t before = ResidentBytes();
+    size_t before = HeapInUse();
     g.OpenCategory("big");
     engine::ui::RecyclingListView* list = g.screen->mListView.Get();
     auto* scroll = list->GetComponent<engine::ui::ScrollRect>();
@@ -153,7 +149,7 @@ void BM_GridMemory(benchmark::State& state) {
       g.harness->Step();
       g.Deliver();
     }
-    size_t after = ResidentBytes();
+    size_t after = HeapInUse();
     state.counters["grid_kib"] = static_cast<double>(after > before ? after - before : 0) / 1024.0;
     state.counters["cells_alive"] =
         static_cast<double>(engine::Engine::Instance().Scenes().FindObjectsOfType<RecentThumbnail>(true).size());
