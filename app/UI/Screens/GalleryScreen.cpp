@@ -207,29 +207,17 @@ void GalleryScreen::ShowCategoryTitle() {
     if (category && category->cid == gallery->currentCategory) title->SetText(category->category_name);
 }
 
-void GalleryScreen::ShowLatestTab() {
-  ShowOnly(ScreenRecent.Get(), 0);
-  if (auto* recent = ScreenRecent ? ScreenRecent->GetComponent<RecentScreen>() : nullptr) {
-    recent->SetStateBasic();
-    SetActive(recent->dailyPanel, false);
-  }
+void GalleryScreen::ShowRecentTab(int tab, void (RecentScreen::*setMode)()) {
+  ShowOnly(ScreenRecent.Get(), tab);
+  auto* recent = ScreenRecent ? ScreenRecent->GetComponent<RecentScreen>() : nullptr;
+  if (!recent) return;
+  (recent->*setMode)();
+  SetActive(recent->dailyPanel, setMode == &RecentScreen::SetDaily);  // only the daily tab shows it
 }
 
-void GalleryScreen::ShowDailyTab() {
-  ShowOnly(ScreenRecent.Get(), 1);
-  if (auto* recent = ScreenRecent ? ScreenRecent->GetComponent<RecentScreen>() : nullptr) {
-    recent->SetDaily();
-    SetActive(recent->dailyPanel, true);  // the daily tab shows the daily panel
-  }
-}
-
-void GalleryScreen::ShowFreestyleTab() {
-  ShowOnly(ScreenRecent.Get(), 2);
-  if (auto* recent = ScreenRecent ? ScreenRecent->GetComponent<RecentScreen>() : nullptr) {
-    recent->SetStateFreestyle();
-    SetActive(recent->dailyPanel, false);
-  }
-}
+void GalleryScreen::ShowLatestTab() { ShowRecentTab(0, &RecentScreen::SetStateBasic); }
+void GalleryScreen::ShowDailyTab() { ShowRecentTab(1, &RecentScreen::SetDaily); }
+void GalleryScreen::ShowFreestyleTab() { ShowRecentTab(2, &RecentScreen::SetStateFreestyle); }
 
 void GalleryScreen::ShowStoriesTab() {
   ShowOnly(StoryScreen.Get(), 3);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class RecentScreen;
 namespace engine::ui {
 class RecyclingListView;
 class RectTransform;
@@ -68,6 +69,7 @@ class GalleryScreen : public AScreen {
 
  private:
   void ShowOnly(engine::GameObject* panel, int tab);
+  void ShowRecentTab(int tab, void (RecentScreen::*setMode)());
   // Accent face and white label for the tab at index (none for -1), the others plain.
   void HighlightTab(int tab);
   bool tabsStyled = false;
