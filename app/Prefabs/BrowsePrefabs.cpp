@@ -198,6 +198,7 @@ engine::ui::RecyclingListView* BrowsePrefabs::VerticalList(const std::string& na
   RectTransform* crt = RectTransform::Of(content);
   crt->SetAnchors({0, 1}, {1, 1});
   crt->SetPivot({0.5f, 1});
+  crt->SetSizeDelta({0, 0});  // exactly the viewport's width
   auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = false;
   scroll->vertical = true;

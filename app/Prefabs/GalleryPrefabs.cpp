@@ -104,13 +104,14 @@ void BuildRecentPanel(GameObject* panel) {
   RectTransform::Of(daily)->Stretch();
   GameObject* featured = UIFactory::Element("Featured", daily);
   RectTransform::Of(featured)->Place({0.5f, 1}, {1000, 300}, {0, 0}, {0.5f, 1});
-  engine::ui::Text* today =
-      UIFactory::Label("TodayLabel", featured, "Today's artwork", UIFactory::kHeadingSize, UIFactory::Ink(), true);
-  today->GetRectTransform()->Place({0, 0.5f}, {440, 120}, {40, 0}, {0, 0.5f});
-  today->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
   GameObject* cell = engine::Resources::Instantiate(BrowsePrefabs::kCell, featured);
   cell->SetName("DailyThumbnail");
   RectTransform::Of(cell)->Place({1, 0.5f}, {270, 270}, {-60, 0}, {1, 0.5f});
+  // The caption belongs to the cell, so it goes with it while no artwork is featured.
+  engine::ui::Text* today =
+      UIFactory::Label("TodayLabel", cell, "Today's artwork", UIFactory::kHeadingSize, UIFactory::Ink(), true);
+  today->GetRectTransform()->Place({0, 0.5f}, {560, 120}, {-60, 0}, {1, 0.5f});
+  today->SetAlignment(engine::ui::TextAnchor::MiddleRight);
   recent->dailyThumbnail = RefOf(cell->GetComponent<RecentThumbnail>());
   cell->SetActive(false);
   GameObject* soon = UIFactory::Element("CommingSoonDaily", daily);
@@ -150,6 +151,7 @@ void BuildRecentPanel(GameObject* panel) {
   RectTransform* rrt = RectTransform::Of(row);
   rrt->SetAnchors({0, 0}, {0, 1});
   rrt->SetPivot({0, 0.5f});
+  rrt->SetSizeDelta({0, 0});
   auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = true;
   scroll->vertical = false;
@@ -292,8 +294,9 @@ void BuildGalleryScreen(GameObject& root) {
   RectTransform::Of(menu)->Place({0, 0.5f}, {340, 110}, {30, 0}, {0, 0.5f});
   Wire(menu, screen, &GalleryScreen::OnMenuPress);
   engine::ui::Text* title = UIFactory::Label("Title", header, "Numbrush", UIFactory::kTitleSize, UIFactory::Accent(), true);
-  title->GetRectTransform()->Place({0.5f, 0.5f}, {340, 110});
+  title->GetRectTransform()->Place({0.5f, 0.5f}, {360, 110}, {10, 0});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  title->SetBestFit(true, 36, UIFactory::kHeadingSize);
   GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, "Reset all", UIFactory::Panel(), UIFactory::Ink(), {});
   RectTransform::Of(reset)->Place({1, 0.5f}, {300, 110}, {-30, 0}, {1, 0.5f});
   Wire(reset, screen, &GalleryScreen::OnResetAllPress);
@@ -320,6 +323,11 @@ void BuildGalleryScreen(GameObject& root) {
   for (const Tab& tab : kTabs) {
     GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, tab.label, UIFactory::Panel(), UIFactory::Accent(), {});
     RectTransform::Of(button)->Place({0.5f, 0.5f}, {tabWidth, 96}, {x, 0});
+    if (auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>()) {
+      label->SetBestFit(false);
+      label->SetFontSize(34);  // one size across the tabs
+      label->GetRectTransform()->Stretch(4, 0, 4, 0);
+    }
     Wire(button, screen, tab.action);
     screen->tabButtons.push_back(button->GetRef());
     x += tabWidth + gap;
