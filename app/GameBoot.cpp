@@ -5,6 +5,7 @@
 #include "app/Automation/PlayCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
 #include "app/Automation/ScreenCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -16,6 +17,7 @@ void GameBoot::Start(const Options& options) {
   CatalogueCommands::Register();
   SceneFlowCommands::Register();
   ScreenCommands::Register();
+  PreviewCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   AppScene::Register();

@@ -172,7 +172,7 @@ std::string SceneFlowCommands::StateJson() {
   out["categoryBasicArts"] = Counts(gallery->categoryBasicArts);
   out["categoryFreestyleArts"] = Counts(gallery->categoryFreestyleArts);
   out["categoryStoryArts"] = Counts(gallery->categoryStoryArts);
-  out["catchedSprite"] = gallery->catchedSprite.size();
+  out["catchedSprite"] = gallery->catchedSprite.Count();
   out["orderToLoad"] = gallery->orderToLoad.size();
   SplashLoader* loader = gallery->SplashLoader();
   out["splashProgress"] = loader ? nlohmann::json(loader->ShownPercent()) : nlohmann::json(nullptr);

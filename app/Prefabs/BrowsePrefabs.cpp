@@ -27,8 +27,8 @@ using engine::ui::RoundedSprites;
 namespace {
 
 // Row layouts per device kind: phones two cells of 470, tablets three of 320.
-const ThumbnailConfig kPhoneRow{DeviceType::Phone, {470, 470}, {{-250, 0}, {250, 0}, {0, 0}}, 510};
-const ThumbnailConfig kTabletRow{DeviceType::Tablet, {320, 320}, {{-345, 0}, {0, 0}, {345, 0}}, 350};
+const ThumbnailConfig kPhoneRow{DeviceType::PHONE, {470, 470}, {{-250, 0}, {250, 0}, {0, 0}}, 510};
+const ThumbnailConfig kTabletRow{DeviceType::TABLET, {320, 320}, {{-345, 0}, {0, 0}, {345, 0}}, 350};
 constexpr int kCellRadius = 36;
 
 void OnClick(GameObject* o, std::function<void()> call) {

@@ -1,11 +1,12 @@
 #include "app/UI/Misc/GalleryItem.h"
 
 #include "app/UI/Misc/RecentThumbnail.h"
+#include "app/Utils/PlatformDetect.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 void GalleryItem::Awake() {
-  DeviceType kind = PlatformDetect::GetDeviceType();
+  DeviceType kind = PlatformDetect::DeviceType;
   for (const ThumbnailConfig& config : platformConfigs) {
     if (config.platform != kind) continue;
     Resize(config);

@@ -1,6 +1,7 @@
 #include "app/UI/Screens/GalleryScreen.h"
 
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/Popup/PopupManager.h"
 #include "app/UI/Misc/GalleryItem.h"
 #include "app/UI/Misc/GridRows.h"
@@ -71,7 +72,7 @@ void GalleryScreen::Show() {
       case eState::Daily: break;
     }
   }
-  mItemCountPerRow = GridRows::ItemsPerRow();
+  mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(this);
   if (engine::ui::RecyclingListView* list = mListView.Get())
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));
   CheckToShowRatePop();
@@ -118,7 +119,7 @@ void GalleryScreen::SetItemTotal(int total) {
   engine::ui::RecyclingListView* list = mListView.Get();
   if (!list) return;
   list->Refresh();
-  list->SetRowCount(GridRows::RowCount(total, GridRows::ItemsPerRow()), true);
+  list->SetRowCount(GridRows::RowCount(total, GlobalSceneManager::GetItemCountPerRow(this)), true);
 }
 
 void GalleryScreen::ResetGrid() {

@@ -1,6 +1,7 @@
 #include "app/UI/Screens/MyFeedsScreen.h"
 
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/UI/Misc/GalleryItem.h"
 #include "app/UI/Misc/GridRows.h"
 #include "app/UI/Misc/RecentThumbnail.h"
@@ -79,7 +80,7 @@ void MyFeedsScreen::UpdateUI(bool isCompleted) {
     case eState::Story: break;
   }
   mListItemTotalCount = displayData ? static_cast<int>(displayData->size()) : 0;
-  mItemCountPerRow = GridRows::ItemsPerRow();
+  mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
     list->Refresh();

@@ -2,6 +2,7 @@
 
 #include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/UI/Misc/CategoryCell.h"
 #include "app/UI/Misc/GalleryItem.h"
 #include "app/UI/Misc/GridRows.h"
@@ -136,7 +137,7 @@ void RecentScreen::UdateUI(TimePoint now) {
     }
     case eState::Story: break;
   }
-  mItemCountPerRow = GridRows::ItemsPerRow();
+  mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
     list->Refresh();

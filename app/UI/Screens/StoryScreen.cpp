@@ -2,6 +2,7 @@
 
 #include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/UI/Misc/GalleryItem.h"
 #include "app/UI/Misc/GridRows.h"
 #include "app/UI/Misc/RecentThumbnail.h"
@@ -76,8 +77,7 @@ void StoryScreen::OnGetCategoryItemByIndex(engine::GameObject* row, int index) {
 
 const HDWallpaperList* StoryScreen::CurrentStoryArts() const {
   GalleryManager* gallery = GalleryManager::Instance();
-  auto found = gallery->categoryStoryArts.find(gallery->currentCategory);
-  return found == gallery->categoryStoryArts.end() ? nullptr : &found->second;
+  return gallery->categoryStoryArts.Find(gallery->currentCategory);
 }
 
 void StoryScreen::OnStoryCategoryPress(const CategoryPtr& _category) {
@@ -93,7 +93,7 @@ void StoryScreen::OnStoryCategoryPress(const CategoryPtr& _category) {
   GalleryManager::Instance()->currentCategory = _category->cid;
   const HDWallpaperList* arts = CurrentStoryArts();
   mListItemTotalCount = arts ? static_cast<int>(arts->size()) : 0;
-  mItemCountPerRow = GridRows::ItemsPerRow();
+  mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(this);
   if (engine::ui::RecyclingListView* grid = mListView_StoryArtworks.Get()) {
     grid->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));
     grid->Refresh();

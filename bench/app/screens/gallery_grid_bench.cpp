@@ -61,13 +61,14 @@ struct Gallery {
     gallery->categoriesBasic[0]->cid = "big";
     gallery->categoriesBasic[0]->category_name = "Big";
     gallery->categoriesBasic[1]->cid = "other";
-    HDWallpaperList& list = gallery->categoryBasicArts["big"];
+    HDWallpaperList list;
     for (int i = 0; i < artworks; ++i) {
       auto art = std::make_shared<HDWallpaper>();
       art->wallpaper_image_thumb = "https://example.invalid/" + std::to_string(i) + ".png";
       art->image_date = "2024-03-07 18:00:00";
       list.push_back(art);
     }
+    gallery->categoryBasicArts.Set("big", std::move(list));
     engine::GameObject* canvas = engine::GameObject::Create("UI");
     canvas->AddComponent<engine::ui::Canvas>();
     engine::GameObject* holder = engine::GameObject::Create("ScreenManager");

@@ -12,6 +12,7 @@
 #include "app/UI/Screens/GalleryScreen.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/Utils/HdWallpaperExtension.h"
+#include "app/Utils/PlatformDetect.h"
 #include "app/Utils/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -51,6 +52,7 @@ void BrowseTest::SetUp() {
 
 void BrowseTest::TearDown() {
   harness.reset();
+  PlatformDetect::DeviceType = DeviceType::PHONE;
   engine::PlayerPrefs::Close();
   engine::Settings::Clear();
   engine::Screen::Reset();

@@ -17,8 +17,8 @@ class BrowseRunTest : public BrowseTest {};
 
 TEST_F(BrowseRunTest, DrawerCategoryCellAndBackToTheSameCategory) {
   gallery->categoriesBasic = {MakeCategory("c1", "Flowers"), MakeCategory("c2", "Animals")};
-  gallery->categoryBasicArts["c1"] = Arts(3, "flower");
-  gallery->categoryBasicArts["c2"] = Arts(4, "animal");
+  gallery->categoryBasicArts.Set("c1", Arts(3, "flower"));
+  gallery->categoryBasicArts.Set("c2", Arts(4, "animal"));
   GalleryScreen* screen = ShowGallery();
   ASSERT_TRUE(Press("MenuBtn"));
   RunFor(0.3);

@@ -84,7 +84,7 @@ TEST_F(GalleryScreenTest, UnreadableRateTimeStartsTheScheduleAgain) {
 }
 
 TEST_F(GalleryScreenTest, PullingTheCategoryGridPastTheEdgeRefreshesOnceUntilTheAnswer) {
-  gallery->categoryBasicArts["c1"] = Arts(6);
+  gallery->categoryBasicArts.Set("c1", Arts(6));
   gallery->currentCategory = "c1";
   GalleryScreen* screen = ShowGallery();
   engine::ui::RectTransform* container = screen->categoryContainer.Get();
@@ -122,8 +122,8 @@ class DrawerTest : public BrowseTest {
     BrowseTest::SetUp();
     gallery->categoriesBasic = {MakeCategory("c1", "Flowers"), MakeCategory("c2", "Animals"),
                                 MakeCategory("c3", "Mosaics")};
-    gallery->categoryBasicArts["c1"] = Arts(3, "flower");
-    gallery->categoryBasicArts["c2"] = Arts(5, "animal");
+    gallery->categoryBasicArts.Set("c1", Arts(3, "flower"));
+    gallery->categoryBasicArts.Set("c2", Arts(5, "animal"));
     gallery->currentCategory = "c1";
   }
   std::vector<CategoryCell*> Cells() {

@@ -7,6 +7,7 @@
 #include "app/UI/Misc/GridRows.h"
 #include "app/UI/Misc/RecentThumbnail.h"
 #include "app/UI/Screens/GalleryScreen.h"
+#include "app/Utils/PlatformDetect.h"
 #include "engine/core/settings.h"
 #include "engine/device/culture.h"
 #include "engine/ui/recycling_list_view.h"
@@ -35,8 +36,8 @@ class CategoryGridTest : public BrowseTest, public ::testing::WithParamInterface
 
 TEST_P(CategoryGridTest, FiveArtworksFillRowsByDeviceKind) {
   bool tablet = std::string(GetParam()) == "Tablet";
-  engine::Settings::Set("device.kind", GetParam());
-  gallery->categoryBasicArts["c1"] = Arts(5);
+  PlatformDetect::DeviceType = tablet ? DeviceType::TABLET : DeviceType::PHONE;
+  gallery->categoryBasicArts.Set("c1", Arts(5));
   gallery->currentCategory = "c1";
   GalleryScreen* screen = ShowGallery();
   ASSERT_NE(screen, nullptr);
@@ -95,7 +96,7 @@ TEST(ThumbnailBadgeTest, DailyLabelReadsAndWritesTheDeviceCulture) {
 class ThumbnailCellTest : public BrowseTest {
  public:
   RecentThumbnail* FirstCell(const HDWallpaperList& arts) {
-    gallery->categoryBasicArts["c1"] = arts;
+    gallery->categoryBasicArts.Set("c1", arts);
     gallery->currentCategory = "c1";
     GalleryScreen* screen = ShowGallery();
     return screen->mListView->RowAt(0)->GetComponent<GalleryItem>()->GetThumbnail(0);
@@ -109,7 +110,7 @@ TEST_F(ThumbnailCellTest, BadgesFollowTheDatesAndTheProgress) {
                           Art("future", "2099-01-01 18:00:00")};
   WriteProgress(*arts[1], true);
   WriteProgress(*arts[2], false);
-  gallery->categoryBasicArts["c1"] = arts;
+  gallery->categoryBasicArts.Set("c1", arts);
   gallery->currentCategory = "c1";
   GalleryScreen* screen = ShowGallery();
   DeliverPreviews();

@@ -163,7 +163,7 @@ TEST_F(RecentPanelTest, StoriesShowTheirPictureCountAndOpenTheirPage) {
   valley->total_wallpaper = "12";
   valley->category_description = "Morning to night";
   gallery->categoriesStory = {valley, MakeCategory("s2", "Windows")};
-  gallery->categoryStoryArts["s1"] = Arts(5, "valley");
+  gallery->categoryStoryArts.Set("s1", Arts(5, "valley"));
   ASSERT_TRUE(Press("TabStories"));
   RunFor(0.1);
   std::vector<StoryCell*> cells = engine::Engine::Instance().Scenes().FindObjectsOfType<StoryCell>();

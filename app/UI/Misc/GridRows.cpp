@@ -1,5 +1,0 @@
-#include "app/UI/Misc/GridRows.h"
-
-#include "app/Utils/PlatformDetect.h"
-
-int GridRows::ItemsPerRow() { return PlatformDetect::IsTabletDevice() ? 3 : 2; }
