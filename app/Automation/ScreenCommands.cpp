@@ -102,11 +102,9 @@ void AddElement(nlohmann::json& out, const GameObject& o) {
   if (!rect) return;
   nlohmann::json e = {{"type", kind}, {"name", o.Name()}, {"path", PathOf(&o)}, {"screen", ScreenOf(&o)},
                       {"rect", RectJson(*rect)}};
+  // A button or toggle reads as its first label (a category row as its name).
+  if (!text && !cell) text = o.GetComponentInChildren<engine::ui::Text>();
   if (text) e["text"] = text->GetText();
-  else if (const GameObject* label = o.FindChild("Text"); label && label->ActiveSelf())
-    if (auto* inner = label->GetComponent<engine::ui::Text>()) e["text"] = inner->GetText();
-  if (const GameObject* label = o.FindChild("Label"); !e.contains("text") && label)
-    if (auto* inner = label->GetComponent<engine::ui::Text>()) e["text"] = inner->GetText();
   if (toggle) e["isOn"] = toggle->IsOn();
   if (cell) {
     e["filename"] = cell->currentWallpaper ? cell->currentWallpaper->filename() : std::string();

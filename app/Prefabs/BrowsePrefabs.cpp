@@ -216,6 +216,7 @@ GameObject* BrowsePrefabs::PillButton(const std::string& name, GameObject* paren
   GameObject* o = UIFactory::Button(name, parent, label, color);
   if (auto* text = o->FindChild("Text")->GetComponent<engine::ui::Text>()) {
     text->color = textColor;
+    text->SetWrap(false);
     text->SetFontSize(UIFactory::kBodySize);
     text->SetBestFit(true, 22, UIFactory::kBodySize);
   }

@@ -201,7 +201,7 @@ void BuildStoryPanel(GameObject* panel) {
   icon->SetPreserveAspect(true);
   icon->raycastTarget = false;
   engine::ui::Text* title = UIFactory::Label("TxtTitle", header, "", UIFactory::kHeadingSize, UIFactory::Ink(), true);
-  title->GetRectTransform()->Place({0, 1}, {600, 80}, {250, -30}, {0, 1});
+  title->GetRectTransform()->Place({0, 1}, {470, 80}, {250, -30}, {0, 1});
   title->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
   title->SetBestFit(true, 28, UIFactory::kHeadingSize);
   engine::ui::Text* description =

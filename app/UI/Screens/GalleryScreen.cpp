@@ -48,6 +48,17 @@ void GalleryScreen::Show() {
     HighlightTab(0);  // the latest list shows first
     tabsStyled = true;
   }
+  ShowContent();
+  shownOnce = true;
+}
+
+void GalleryScreen::OnEnable() {
+  // The main part coming back from the coloring part: the screen stays shown, so what
+  // a show does for the current category or story happens here.
+  if (shownOnce) ShowContent();
+}
+
+void GalleryScreen::ShowContent() {
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->currentCategory.empty()) {
     mListItemTotalCount = 0;
@@ -146,7 +157,13 @@ void GalleryScreen::OnBack() {
   if (UIScreenManager::Instance()->screenStacks.size() == 1) engine::Engine::Instance().RequestQuit();
 }
 
-void GalleryScreen::OnMenuPress() { UIScreenManager::Instance()->Show(ScreenNames::DRAWER_SCREEN); }
+void GalleryScreen::OnMenuPress() {
+  // The drawer lists the basic or the freestyle categories; from the daily list or the
+  // stories it opens on the basic ones rather than empty.
+  GalleryManager* gallery = GalleryManager::Instance();
+  if (gallery->CurrentState() == eState::Daily || gallery->CurrentState() == eState::Story) gallery->SetBasicState();
+  UIScreenManager::Instance()->Show(ScreenNames::DRAWER_SCREEN);
+}
 
 void GalleryScreen::OnResetAllPress() {
   Popup popup;

@@ -65,9 +65,14 @@ class GalleryScreen : public AScreen {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
 
  private:
+  // What a show does besides the base show: the current category's grid or story page,
+  // the row count, the rating prompt.
+  void ShowContent();
+  bool shownOnce = false;
   void ShowOnly(engine::GameObject* panel, int tab);
   void ShowRecentTab(int tab, void (RecentScreen::*setMode)());
   // Accent face and white label for the tab at index (none for -1), the others plain.
