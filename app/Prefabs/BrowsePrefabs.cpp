@@ -144,11 +144,12 @@ void BuildCategoryRow(GameObject& root, bool withIcon) {
   title->SetAlignment(withIcon ? engine::ui::TextAnchor::MiddleLeft : engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 24, UIFactory::kBodySize);
   cell->txtTitle = title->GetRef<engine::ui::Text>();
+  // The row itself takes the press, so scripts press it by the row's name.
   engine::Ref<CategoryCell> ref = cell->GetRef<CategoryCell>();
-  OnClick(face, [ref] {
+  OnClick(&root, [ref] {
     if (CategoryCell* c = ref.Get()) c->OnPress();
   });
-  face->GetComponent<engine::ui::Button>()->SetTargetGraphic(back);
+  root.GetComponent<engine::ui::Button>()->SetTargetGraphic(back);
 }
 
 void BuildStoryRow(GameObject& root) {
@@ -176,10 +177,10 @@ void BuildStoryRow(GameObject& root) {
   cell->txtTitle = title->GetRef<engine::ui::Text>();
   cell->txtDescription = count->GetRef<engine::ui::Text>();
   engine::Ref<StoryCell> ref = cell->GetRef<StoryCell>();
-  OnClick(face, [ref] {
+  OnClick(&root, [ref] {
     if (StoryCell* c = ref.Get()) c->OnPress();
   });
-  face->GetComponent<engine::ui::Button>()->SetTargetGraphic(card);
+  root.GetComponent<engine::ui::Button>()->SetTargetGraphic(card);
 }
 
 }  // namespace

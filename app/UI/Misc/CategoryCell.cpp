@@ -14,6 +14,8 @@
 void CategoryCell::SetItemData(CategoryPtr value, int index) {
   category = std::move(value);
   row = index;
+  // Rows are named after what they show, so scripts find them ("press Category_3").
+  if (category) Object()->SetName("Category_" + category->cid);
   UpdateIcon();
   if (engine::ui::Text* title = txtTitle.Get()) title->SetText(category ? category->category_name : std::string());
   iconSubscription.Reset();

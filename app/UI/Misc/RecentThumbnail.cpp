@@ -33,6 +33,7 @@ bool HasProgress(const HDWallpaper& wallpaper) {
 void RecentThumbnail::SetupSVG(HDWallpaperPtr wallpaper, int, bool) {
   Object()->SetActive(true);
   currentWallpaper = std::move(wallpaper);
+  NameAfterArtwork();
   OnLazyLoading(false);
   LoadImage();
 }
@@ -40,9 +41,16 @@ void RecentThumbnail::SetupSVG(HDWallpaperPtr wallpaper, int, bool) {
 void RecentThumbnail::SetupRecentSVG(HDWallpaperPtr wallpaper, int) {
   Object()->SetActive(true);
   currentWallpaper = std::move(wallpaper);
+  NameAfterArtwork();
   OnLazyLoading(false);
   HideBadges();
   GalleryManager::Instance()->LoadRecentInOrder(currentWallpaper);
+}
+
+void RecentThumbnail::NameAfterArtwork() {
+  // Scripts press a cell by its artwork ("press Art_mandala-3.png"); the featured daily
+  // cell keeps its own name.
+  if (Object()->Name() != "DailyThumbnail" && currentWallpaper) Object()->SetName("Art_" + currentWallpaper->filename());
 }
 
 void RecentThumbnail::HideBadges() {

@@ -61,6 +61,7 @@ class RecentThumbnail : public engine::Component {
 
  private:
   void HideBadges();
+  void NameAfterArtwork();
   engine::GameObject* Badge(engine::Ref<engine::GameObject>& slot, const char* templateName);
   // Opens a started work (the cell's artwork has a progress file of the current mode).
   void OpenStartedWork();

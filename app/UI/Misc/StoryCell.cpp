@@ -9,6 +9,7 @@
 void StoryCell::SetItemData(CategoryPtr value, int index) {
   category = std::move(value);
   row = index;
+  if (category) Object()->SetName("Story_" + category->cid);  // found by scripts
   ShowIcon();
   if (engine::ui::Text* title = txtTitle.Get()) title->SetText(category ? category->category_name : std::string());
   if (engine::ui::Text* count = txtDescription.Get())

@@ -22,12 +22,14 @@ TEST_F(BrowseRunTest, DrawerCategoryCellAndBackToTheSameCategory) {
   GalleryScreen* screen = ShowGallery();
   ASSERT_TRUE(Press("MenuBtn"));
   RunFor(0.3);
-  ASSERT_TRUE(Press("Face"));  // the last category row (the top-most element of that name)
+  ASSERT_TRUE(Press("Category_c2"));
   Step(3);
   EXPECT_EQ(gallery->currentCategory, "c2");
-  RecentThumbnail* cell = screen->mListView->RowAt(0)->GetComponent<GalleryItem>()->GetThumbnail(1);
+  EXPECT_FALSE(screens->IsVisible("DrawerScreen"));
+  ASSERT_TRUE(Press("Art_animal1.png"));
+  EXPECT_EQ(gallery->CurrentSVG(), nullptr) << "the preview has not arrived";
   DeliverPreviews();
-  cell->OnClick();
+  ASSERT_TRUE(Press("Art_animal1.png"));
   ASSERT_NE(gallery->CurrentSVG(), nullptr);
   EXPECT_EQ(gallery->CurrentSVG()->filename(), "animal1.png");
   // Leaving for the coloring part and coming back shows the gallery again.
