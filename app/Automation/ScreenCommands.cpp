@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

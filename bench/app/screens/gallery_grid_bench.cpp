@@ -24,7 +24,7 @@
 #include "engine/core/settings.h"
 #include "engine/render/batch_2d.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"

@@ -18,7 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
