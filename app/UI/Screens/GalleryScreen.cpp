@@ -26,7 +26,6 @@
 namespace {
 constexpr const char* kRate1Key = "Rate1dat";
 constexpr const char* kRate7Key = "Rate7dat";
-constexpr float kPullDistance = -100;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -145,7 +144,7 @@ void GalleryScreen::RefreshItems() {
 
 void GalleryScreen::Update() {
   engine::ui::RectTransform* container = categoryContainer.Get();
-  if (isUpdating || !container || container->AnchoredPosition().y >= kPullDistance) return;
+  if (!container || !pull.Starts(container->AnchoredPosition().y, isUpdating)) return;
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->CurrentState() == eState::Basic || gallery->CurrentState() == eState::Freestyle)
     gallery->GetArtsByCurrentCat();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/UI/Misc/PullToRefresh.h"
 #include "app/UI/Screens/AScreen.h"
 
 #include <vector>
@@ -73,6 +74,7 @@ class GalleryScreen : public AScreen {
   // the row count, the rating prompt.
   void ShowContent();
   bool shownOnce = false;
+  PullToRefresh pull;
   void ShowOnly(engine::GameObject* panel, int tab);
   void ShowRecentTab(int tab, void (RecentScreen::*setMode)());
   // Accent face and white label for the tab at index (none for -1), the others plain.

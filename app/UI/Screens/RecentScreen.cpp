@@ -19,7 +19,6 @@
 
 namespace {
 constexpr float kFeaturedHeight = 300;
-constexpr float kPullDistance = -100;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -161,7 +160,7 @@ void RecentScreen::Tick(TimePoint now) {
     return;
   }
   engine::ui::RectTransform* grid = content.Get();
-  if (!isUpdating && grid && grid->AnchoredPosition().y < kPullDistance) {
+  if (grid && pull.Starts(grid->AnchoredPosition().y, isUpdating)) {
     gallery->GetLatestArts();
     isUpdating = true;
   }

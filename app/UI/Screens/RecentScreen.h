@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/UI/Misc/PullToRefresh.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
@@ -65,4 +66,5 @@ class RecentScreen : public engine::Component {
   void SetGridTop(float offset);
   void FeatureDaily();
   engine::Subscription artDataSubscription;
+  PullToRefresh pull;
 };

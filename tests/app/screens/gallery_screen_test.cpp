@@ -98,6 +98,13 @@ TEST_F(GalleryScreenTest, PullingTheCategoryGridPastTheEdgeRefreshesOnceUntilThe
   EXPECT_FALSE(screen->isUpdating);
   EXPECT_TRUE(screen->ScreenGallery->ActiveSelf());
   EXPECT_FALSE(screen->ScreenRecent->ActiveSelf());
+  Step();
+  EXPECT_FALSE(screen->isUpdating) << "the same pull, still held past the edge, asks no more";
+  container->SetAnchoredPosition({0, 0});
+  Step();
+  container->SetAnchoredPosition({0, -150});
+  Step();
+  EXPECT_TRUE(screen->isUpdating) << "a new pull asks again";
 }
 
 TEST_F(GalleryScreenTest, ResetAllAsksFirst) {

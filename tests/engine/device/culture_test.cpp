@@ -54,6 +54,17 @@ TEST(CultureTest, ParsesTheCulturesOwnFormsAndIsoInEveryCulture) {
       {"en-US", "2024-03-07 18:00:00 trailing", std::nullopt},
       {"en-US", "99999-01-01", std::nullopt},
       {"en-US", "0000-01-01", std::nullopt},
+      // Outside what the system clock holds (about 1678 to 2261), or numbers past int.
+      {"en-US", "0021-01-01", std::nullopt},
+      {"en-US", "1000-06-01", std::nullopt},
+      {"en-US", "2300-01-01T00:00:00", std::nullopt},
+      {"en-US", "01/01/0021 10:00", std::nullopt},
+      {"en-US", "-2147483648-01-01", std::nullopt},
+      {"en-US", "2147483647-01-01", std::nullopt},
+      {"en-US", "99999999999-01-01", std::nullopt},
+      {"en-US", "2024-01-01 99999999999:00:00", std::nullopt},
+      {"en-US", "1700-01-02", Local(1700, 1, 2)},
+      {"en-US", "2200-12-30 12:00:00", Local(2200, 12, 30, 12)},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(std::string(c.culture) + " '" + c.text + "'");
