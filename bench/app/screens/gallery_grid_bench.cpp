@@ -13,6 +13,7 @@
 
 #include "app/Managers/GalleryManager.h"
 #include "app/Prefabs/UIPrefabs.h"
+#include "app/Scenes/AppScene.h"
 #include "app/UI/Misc/CategoryCell.h"
 #include "app/UI/Misc/RecentThumbnail.h"
 #include "app/UI/ScreenNames.h"
@@ -20,6 +21,7 @@
 #include "app/UI/UIScreenManager.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/settings.h"
 #include "engine/render/batch_2d.h"
@@ -48,6 +50,8 @@ struct Gallery {
   engine::Subscription previewSupply;
 
   explicit Gallery(int artworks) {
+    // No request service here: the preview supply's "no preview" lines stay off the console.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     std::string pattern = (std::filesystem::temp_directory_path() / "numbrush-bench-XXXXXX").string();
     folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
     engine::Application::Configure({folder + "/data", folder + "/config", {}});
@@ -69,15 +73,13 @@ struct Gallery {
       list.push_back(art);
     }
     gallery->categoryBasicArts.Set("big", std::move(list));
-    engine::GameObject* canvas = engine::GameObject::Create("UI");
-    canvas->AddComponent<engine::ui::Canvas>();
-    engine::GameObject* holder = engine::GameObject::Create("ScreenManager");
-    holder->SetActive(false);
-    screens = holder->AddComponent<UIScreenManager>();
-    screens->uiRoot = canvas->GetRef();
-    holder->SetActive(true);
+    // The main part as the game builds it: its screen manager shows the gallery first.
+    engine::GameObject* main = engine::GameObject::Create("Main");
+    main->SetActive(false);
+    AppScene::BuildMain(*main);
+    main->SetActive(true);
     harness->Step();
-    screens->Show(ScreenNames::GALLERY_SCREEN);
+    screens = main->GetComponent<UIScreenManager>();
     screen = dynamic_cast<GalleryScreen*>(screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN));
     harness->Step();
   }
