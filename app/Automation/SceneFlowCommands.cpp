@@ -176,6 +176,10 @@ std::string SceneFlowCommands::StateJson() {
   out["orderToLoad"] = gallery->orderToLoad.size();
   SplashLoader* loader = gallery->SplashLoader();
   out["splashProgress"] = loader ? nlohmann::json(loader->ShownPercent()) : nlohmann::json(nullptr);
+  // The start-up loading's steps of the splash bar (nine with four latest artworks).
+  out["splashSteps"] = gallery->PreloadSteps();
+  out["splashMaxSteps"] = gallery->PreloadMaxSteps();
+  out["savedWorksLoaded"] = gallery->SavedWorksLoaded();
   out["internetPanel"] = loader && loader->IsPanelInternetShown();
   SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
   out["fading"] = switcher && switcher->IsFading();

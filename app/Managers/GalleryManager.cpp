@@ -349,7 +349,7 @@ void GalleryManager::OnArtDataFetched(const HDWallpaperList& list) {
     return;
   }
   recentBasicArts = list;
-  StartPreloadRecent();
+  PreloadRecent();
 }
 
 void GalleryManager::OnFreestyleDataFetched(const HDWallpaperList& list) { recentFreestyleArts = list; }

@@ -4,13 +4,11 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/API/Models/Category.h"
 #include "app/API/Models/HDWallpaper.h"
-#include "app/Models/PlayerArtworkData.h"
 #include "app/Previews/PreviewCache.h"
 #include "app/Previews/PreviewSource.h"
 #include "app/Utils/Singleton/SingletonPersistent.h"
@@ -18,8 +16,8 @@
 #include "engine/core/weak_ref.h"
 
 namespace engine {
-class GameObject;
 class Material;
+class GameObject;
 class Texture2D;
 namespace vector {
 struct SceneInfo;
@@ -27,6 +25,7 @@ struct SceneNode;
 }  // namespace vector
 }  // namespace engine
 class PreviewCamera;
+class PlayerArtworkData;
 class ServerApi;
 class SplashLoader;
 
@@ -126,9 +125,6 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
 
   // The largest width and height of a cached preview, and the size of rendered ones.
   static constexpr int32_t textureSize = 256;
-  // Raised for every preview that becomes available (cached or not), with the
-  // artwork's file name; cells pick out their own artwork.
-  static inline engine::Event<const std::string&, const std::shared_ptr<engine::Texture2D>&> OnImageLoaded;
 
   // The preview cache (bounded; see PreviewCache) and the loading order: entry 0 is
   // being loaded, the others wait in the order of their requests.
@@ -170,15 +166,16 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate);
   void CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
   void CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
-  // Solid fills gather into one mesh that the caller ends with FlushStageBatch.
+  // Solid fills gather into one mesh that the caller ends with FlushStageBatch; the
+  // filled shapes are those of the progress record indexed when the stage build began.
   void CreateShape(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateShapeForSpecial(engine::vector::SceneNode& node, engine::GameObject* imageParent);
   void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent);
 
   // The start-up loading during the splash: preview preloading, then the discovery of
   // the player's works with the splash's nine progress steps and the fade to the main part.
-  engine::TaskHandle StartPreloadRecent();
-  engine::Task PreloadRecent();
+  // PreloadRecent starts the task, which ends by awaiting LoadFinishedImages.
+  void PreloadRecent();
   engine::Task LoadFinishedImages();
   // Where each preview of this run came from (dump-previews), by cache name.
   const std::map<std::string, PreviewRecord>& PreviewRecords() const { return previewRecords; }
@@ -186,18 +183,17 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   int PreloadSteps() const { return preloadSteps; }
   int PreloadMaxSteps() const { return preloadMaxSteps; }
   bool SavedWorksLoaded() const { return savedWorksLoaded; }
-  // Runs once the saved works are sorted, before the fade (the analytics hook
-  // "LoadFinishedImages" is sent at the start of the discovery through OnLoadFinishedImages).
+  // Raised when the discovery of the saved works begins: the analytics service sends
+  // its event "LoadFinishedImages" from here.
   static inline engine::Event<> OnLoadFinishedImages;
 
   // The stage (parent of the preview's meshes) and the running shape number of a build.
   engine::Ref<engine::GameObject> imageParent;
   int32_t shapNameCount = 0;
   bool shuffledChildren = false;
-  std::optional<PlayerArtworkData> playerArtworkData;
+  std::shared_ptr<PlayerArtworkData> playerArtworkData;
   int32_t firstFour = 4;
   // ---- end of previews ----
-
 
   // --- Members
   HDWallpaperList recentBasicArts;
@@ -227,6 +223,8 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
 
   // Raised by Reset with the artwork's file name.
   static inline engine::Event<const std::string&> OnDelete;
+  // Raised when a preview is ready: the artwork's file name and the picture.
+  static inline engine::Event<const std::string&, const std::shared_ptr<engine::Texture2D>&> OnImageLoaded;
 
   // Delay of the repeated query for an empty first latest list (seconds).
   static constexpr float kLatestRetrySeconds = 5.0f;
@@ -266,6 +264,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
     bool reCreate = false;
   };
   engine::Task LoadImageFromLocal(HDWallpaperPtr wallpaper);
+  engine::Task PreloadRecentTask();
   engine::Task SaveTextureFromCameraRender(std::string _fileName, bool reCreate);
   PreviewCamera& GetPreviewCamera();
   // The splash loader's progress (when a splash is shown) and the switch to the main part.
@@ -287,6 +286,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   struct StageBatch;
   std::shared_ptr<StageBatch> stageBatch;
   void FlushStageBatch(engine::GameObject* imageParent);
+  void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
   int preloadSteps = 0;
   int preloadMaxSteps = 0;
   bool savedWorksLoaded = false;

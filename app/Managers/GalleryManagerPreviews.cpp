@@ -35,7 +35,6 @@ using engine::vector::Shape;
 
 namespace {
 
-constexpr std::string_view kLastModifiedFile = "LastModifiedFile";
 // The stage lies beside the coloring picture, which is centred on the world origin.
 constexpr float kStageX = 10.0f;
 
@@ -55,10 +54,6 @@ HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std:
   for (const auto& [id, list] : lists)
     if (HDWallpaperPtr found = HdWallpaperExtension::FindItem(list, filename)) return found;
   return nullptr;
-}
-
-bool Contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 // The stored arrangement of the colour layer, when it is a rearrangement of exactly
@@ -94,6 +89,24 @@ void DestroyStage(engine::Ref<engine::GameObject>& stage) {
 // the drawing order of the shapes stays that of the file.
 struct GalleryManager::StageBatch {
   std::vector<engine::vector::Geometry> geometry;
+  // Per shape number, its first position in the progress record's coloredShapes, or -1
+  // (a lookup per shape instead of a search of the whole list).
+  std::vector<int> coloredAt;
+
+  void Index(const PlayerArtworkData* data) {
+    coloredAt.clear();
+    if (!data) return;
+    const auto& ids = data->coloredShapes;
+    for (size_t j = ids.size(); j-- > 0;) {
+      int id = ids[j];
+      if (id < 0 || id > 1 << 24) continue;
+      if (static_cast<size_t>(id) >= coloredAt.size()) coloredAt.resize(static_cast<size_t>(id) + 1, -1);
+      coloredAt[static_cast<size_t>(id)] = static_cast<int>(j);
+    }
+  }
+  int ColoredAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < coloredAt.size() ? coloredAt[static_cast<size_t>(id)] : -1;
+  }
 };
 
 void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
@@ -164,7 +177,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   }
   // The artwork last left with new fills: its preview file may be older than its
   // progress. Without a stored SVG source the preview file or a download serves.
-  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(kLastModifiedFile) &&
+  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile) &&
       SVG::Utils::FileExist(filename)) {
     co_await engine::EndOfFrame();
     pendingSources[filename] = PreviewSource::LastModified;
@@ -214,7 +227,10 @@ void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
 
 void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
   ServerApi* api = serverApi.Get();
-  if (!api) {
+  // A job of the same key already waiting would swallow this request without calling
+  // back, and the order would wait for it for ever: the SVG serves instead.
+  if (!api || HttpRequestService::ContainJob(HttpRequestService::slowHttpQueue,
+                                             wallpaper->cid + wallpaper->cat_id + StateName(currentState))) {
     CreateImageFromUrl(wallpaper);
     return;
   }
@@ -341,7 +357,7 @@ void GalleryManager::ReloadCurrentImage() {
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
-    playerArtworkData = loaded.Ok() ? loaded.data : PlayerArtworkData{};
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.Ok() ? loaded.data : PlayerArtworkData{});
     if (playerArtworkData->isCompleted) {
       HdWallpaperExtension::AddItem(dataBasicFinished, current);
       HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
@@ -403,8 +419,7 @@ void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::str
     pendingBuilds.push_back({wallpaper, svgString, reCreate});
     return;
   }
-  std::shared_ptr<PlayerArtworkData> progress = GetPlayerArtworkData(wallpaper);
-  playerArtworkData = progress ? std::optional<PlayerArtworkData>(*progress) : std::nullopt;
+  playerArtworkData = GetPlayerArtworkData(wallpaper);
   engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(svgString);
   if (!parsed.scene) {
     DropHead(filename, "its SVG cannot be read (" + parsed.error + ")");
@@ -451,10 +466,22 @@ SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
 
 void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
                                    bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, false);
+}
+
+void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+                                             bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, true);
+}
+
+// An ordinary artwork has its colour layer at root child 0 and its line art at 1; a
+// special one has its picture first, then colours (1) and line art (2).
+void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
+                                bool special) {
   DestroyStage(imageParent);
   std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 0);
-  SceneNode* lines = Layer(sceneInfo, 1);
+  SceneNode* colours = Layer(sceneInfo, special ? 1 : 0);
+  SceneNode* lines = Layer(sceneInfo, special ? 2 : 1);
   if (!colours || !lines) {
     DropHead(filename, "its SVG has no colour and line-art layers");
     return;
@@ -464,32 +491,12 @@ void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vect
   shapNameCount = 0;
   CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
-  CreateShape(*colours, stage);
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  stageBatch->Index(playerArtworkData.get());
+  if (special) CreateShapeForSpecial(*colours, stage);
+  else CreateShape(*colours, stage);
   FlushStageBatch(stage);
-  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
-  GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
-  captureRunning = true;
-  StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
-}
-
-void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
-                                             bool reCreate) {
-  DestroyStage(imageParent);
-  std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 1);
-  SceneNode* lines = Layer(sceneInfo, 2);
-  if (!colours || !lines) {
-    DropHead(filename, "its SVG has no colour and line-art layers of a special artwork");
-    return;
-  }
-  engine::GameObject* stage = MakeStage(Object());
-  imageParent = stage->GetRef();
-  shapNameCount = 0;
-  CreateLineArt(*lines, stage, svgMat);
-  shuffledChildren = false;
-  CreateShapeForSpecial(*colours, stage);
-  FlushStageBatch(stage);
-  CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
+  if (special) CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
   captureRunning = true;
@@ -505,14 +512,13 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
   const auto options = SVGUtils::GetLowTesselationOptions();
   bool freestyle = currentState == eState::Freestyle;
   for (Shape& shape : node.shapes) {
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    int coloredAt = stageBatch->ColoredAt(shapNameCount);
+    bool colored = coloredAt >= 0;
     if (freestyle) {
       if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) continue;
       engine::Color color = engine::Color::White();
       if (colored) {
-        const auto& ids = playerArtworkData->coloredShapes;
-        int j = static_cast<int>(std::find(ids.begin(), ids.end(), shapNameCount) - ids.begin());
-        std::optional<std::string> hex = playerArtworkData->GetFreeColored(j);
+        std::optional<std::string> hex = playerArtworkData->GetFreeColored(coloredAt);
         if (std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt) color = *painted;
       }
       shape.fill = engine::vector::Fill::Solid(color);
@@ -548,7 +554,7 @@ void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* 
   const auto options = SVGUtils::GetLowTesselationOptions();
   for (Shape& shape : node.shapes) {
     if (SVGUtils::IsMarker(shape)) continue;
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    bool colored = stageBatch->ColoredAt(shapNameCount) >= 0;
     if (shape.fill.kind == FillKind::Solid || shape.fill.IsGradient()) {
       shape.fill = engine::vector::Fill::Solid(colored ? engine::Color(0, 0, 0, 0) : engine::Color::White());
       engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
@@ -648,9 +654,9 @@ void GalleryManager::StartNextBuild() {
 
 // ---- the saved works at start-up ----
 
-engine::TaskHandle GalleryManager::StartPreloadRecent() { return StartTask(PreloadRecent(), "PreloadRecent"); }
+void GalleryManager::PreloadRecent() { StartTask(PreloadRecentTask(), "PreloadRecent"); }
 
-engine::Task GalleryManager::PreloadRecent() {
+engine::Task GalleryManager::PreloadRecentTask() {
   firstFour = 4;
   preloadSteps = 0;
   preloadMaxSteps = firstFour + 5;
@@ -663,7 +669,7 @@ engine::Task GalleryManager::PreloadRecent() {
     SplashProgressStep();
     co_await engine::Seconds(0.1f);
   }
-  std::string lastModified = engine::PlayerPrefs::GetString(kLastModifiedFile);
+  std::string lastModified = engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile);
   if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(recentBasicArts, lastModified))
     ReCreateImageFull(*record);
   co_await engine::Seconds(1.0f);
@@ -699,7 +705,7 @@ engine::Task GalleryManager::LoadFinishedImages() {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    playerArtworkData = loaded.data;
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.data);
     (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();
@@ -718,7 +724,7 @@ engine::Task GalleryManager::LoadFinishedImages() {
   FadeToMain();
 }
 
-// ---- The splash's progress and the end of the start-up loading ----
+// ---- the splash ----
 
 void GalleryManager::SplashMaxProgress(int value) {
   preloadMaxSteps = value;
@@ -730,4 +736,6 @@ void GalleryManager::SplashProgressStep() {
   if (::SplashLoader* loader = SplashLoader()) loader->SetProgressValue();
 }
 
-void GalleryManager::FadeToMain() { GlobalSceneManager::Instance()->EndStartupLoading(); }
+void GalleryManager::FadeToMain() {
+  if (GlobalSceneManager* scenes = GlobalSceneManager::InstanceOrNull()) scenes->EndStartupLoading();
+}

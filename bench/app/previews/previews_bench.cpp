@@ -111,9 +111,9 @@ void BM_StartUp(benchmark::State& state) {
     if (render) render->SetScreenOnDemand(true);
     GalleryManager* gallery = GalleryManager::Instance();
     // The catalogue as the start-up holds it: the works among the latest and in a category.
-    for (int i = 0; i < works; ++i) {
-      (i < 20 ? gallery->recentBasicArts : gallery->categoryBasicArts["1"]).push_back(bench_previews::WorkRecord(i));
-    }
+    HDWallpaperList category;
+    for (int i = 0; i < works; ++i) (i < 20 ? gallery->recentBasicArts : category).push_back(bench_previews::WorkRecord(i));
+    gallery->categoryBasicArts.Set("1", category);
     engine::PlayerPrefs::SetString("LastModifiedFile", "work_2.svg");
     harness.Step();
     // The renderer's first use compiles its shaders (once per run, while the splash
@@ -127,7 +127,7 @@ void BM_StartUp(benchmark::State& state) {
     gallery->catchedSprite.Clear();
     double work = 0, longestFrame = 0;
     auto frameStart = Clock::now();
-    gallery->StartPreloadRecent();
+    gallery->PreloadRecent();
     work += Seconds(frameStart);
     while (!gallery->SavedWorksLoaded() || !gallery->orderToLoad.empty()) {
       frameStart = Clock::now();

@@ -32,11 +32,13 @@ std::string TiledArtwork(int count) {
 }
 
 HDWallpaperPtr WorkRecord(int i) {
-  auto record = std::make_shared<HDWallpaper>();
-  record->id = std::to_string(1000 + i);
-  record->cat_id = "1";
-  record->wallpaper_image = "https://127.0.0.1:9/catalogue/files/svg/work_" + std::to_string(i) + ".svg";
-  return record;
+  HDWallpaper record;
+  record.id = std::to_string(1000 + i);
+  record.cat_id = std::string(1, '1');
+  std::ostringstream address;
+  address << "https://127.0.0.1:9/catalogue/files/svg/work_" << i << ".svg";
+  record.wallpaper_image = address.str();
+  return std::make_shared<HDWallpaper>(std::move(record));
 }
 
 void MakeSavedWorks(int count, int shapes) {

@@ -91,7 +91,7 @@ TEST_F(SavedWorksTest, StartUpSortsTheWorksInNineSplashSteps) {
   Progress("f.svg", false, true);
   ASSERT_EQ(engine::AtomicFile::Write((dataDir / "x.svg.tpx").string(), "garbage"), engine::FileError::None);
 
-  gallery->StartPreloadRecent();
+  gallery->PreloadRecent();
   EXPECT_EQ(gallery->PreloadMaxSteps(), 9);
   ASSERT_TRUE(harness->RunUntil([&] { return gallery->SavedWorksLoaded(); }, 600));
   EXPECT_EQ(gallery->PreloadSteps(), 9);
@@ -102,7 +102,7 @@ TEST_F(SavedWorksTest, StartUpSortsTheWorksInNineSplashSteps) {
 
 TEST_F(SavedWorksTest, AShortLatestListTakesFewerSteps) {
   gallery->recentBasicArts = {Record("a.svg"), Record("b.svg")};
-  gallery->StartPreloadRecent();
+  gallery->PreloadRecent();
   ASSERT_TRUE(harness->RunUntil([&] { return gallery->SavedWorksLoaded(); }, 600));
   EXPECT_EQ(gallery->PreloadSteps(), 7);
   EXPECT_TRUE(gallery->dataBasicFinished.empty());

@@ -2,6 +2,9 @@
 // loading order, the size limit of the cache and its bound.
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "app/Automation/PreviewCommands.h"
 #include "app/Previews/PreviewCache.h"
 #include "engine/storage/atomic_file.h"
 #include "tests/app/previews/preview_fixture.h"
@@ -135,6 +138,29 @@ TEST_F(SupplyTest, ClearingTheOrderStopsTheWaitingLoads) {
   gallery->ClearPreviewOrder();
   harness->RunFrames(5);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SupplyTest, DumpPreviewsNamesSourceCacheNameFileAndSize) {
+  if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
+  CopyFixture("blue_64.png", "f.svg_freestyle.png");
+  gallery->SetState(eState::Freestyle);
+  gallery->LoadImageinOrder(Record("f.svg"));
+  gallery->LoadImageinOrder(Record("g.svg"));  // waits behind f.svg
+  nlohmann::json waiting = nlohmann::json::parse(PreviewCommands::PreviewsJson());
+  EXPECT_EQ(waiting["order"], nlohmann::json::array({"f.svg", "g.svg"}));
+  ASSERT_TRUE(RunUntilAnnounced("f.svg"));
+  nlohmann::json dump = nlohmann::json::parse(PreviewCommands::PreviewsJson());
+  ASSERT_EQ(dump["previews"].size(), 1u);
+  const nlohmann::json& entry = dump["previews"][0];
+  EXPECT_EQ(entry["filename"], "f.svg");
+  EXPECT_EQ(entry["source"], "preview-file");
+  EXPECT_EQ(entry["cacheName"], "f.svg_freestyle");
+  EXPECT_EQ(entry["path"], (dataDir / "f.svg_freestyle.png").string());
+  EXPECT_EQ(entry["fileBytes"], std::filesystem::file_size(dataDir / "f.svg_freestyle.png"));
+  EXPECT_EQ(entry["width"], 64);
+  EXPECT_EQ(entry["cached"], true);
+  EXPECT_EQ(dump["cache"]["names"], nlohmann::json::array({"f.svg_freestyle"}));
+  EXPECT_EQ(dump["cache"]["capacity"], 512);
 }
 
 TEST(PreviewCacheTest, KeepsTheMostRecentlyAnnouncedUpToItsCapacity) {
