@@ -70,16 +70,16 @@ class GalleryStateTest : public SceneFlowTest {
     texture->SetName(name);
     return texture;
   }
-  // The cached names in name order (the cache keeps the most recent first).
+  // The cache's names in alphabetical order.
   std::vector<std::string> CachedNames() const {
     std::vector<std::string> names = gallery->catchedSprite.Names();
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Fills the preview cache with one picture per name.
-  void Cache(std::initializer_list<const char*> names) {
+  // Fills the preview cache with these pictures, under their names.
+  void Cache(const std::vector<std::shared_ptr<engine::Texture2D>>& pictures) {
     gallery->catchedSprite.Clear();
-    for (const char* name : names) gallery->catchedSprite.Put(name, Picture(name));
+    for (const auto& picture : pictures) gallery->catchedSprite.Put(picture->Name(), picture);
   }
 
   GalleryManager* gallery = nullptr;
@@ -234,7 +234,7 @@ TEST_F(GalleryStateTest, ResetDeletesOnlyTheCurrentModesWork) {
     gallery->dataBasicFinished = {art};
     gallery->dataBasicUnfinished = {Art("a.svg")};
     gallery->dataFreestyleFinished = {art};
-    Cache({"a.svg", "a.svg_freestyle", "b.svg"});
+    Cache({Picture("a.svg"), Picture("a.svg_freestyle"), Picture("b.svg")});
     gallery->Reset("a.svg");
     SCOPED_TRACE(StateName(c.mode));
     for (const char* file : c.gone) EXPECT_FALSE(DataExists(file)) << file;
@@ -263,7 +263,7 @@ TEST_F(GalleryStateTest, ResetAllRemovesEveryWorkOfTheModesFilesAndNothingElse) 
   gallery->dataBasicFinished = {Art("a.svg")};
   gallery->dataBasicUnfinished = {Art("listed-only.svg")};
   gallery->dataFreestyleFinished = {Art("c.svg")};
-  Cache({"a.svg", "c.svg_freestyle"});
+  Cache({Picture("a.svg"), Picture("c.svg_freestyle")});
   gallery->ResetAll();
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (std::vector<std::string>{"a.svg", "b.svg", "listed-only.svg"}));
