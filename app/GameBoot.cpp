@@ -3,8 +3,9 @@
 #include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
-#include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
+#include "app/Automation/ScreenCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -14,8 +15,9 @@ void GameBoot::Start(const Options& options) {
   ColoringCommands::Register();
   PlayCommands::Register();
   CatalogueCommands::Register();
-  PreviewCommands::Register();
   SceneFlowCommands::Register();
+  ScreenCommands::Register();
+  PreviewCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   AppScene::Register();

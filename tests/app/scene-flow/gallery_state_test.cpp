@@ -13,6 +13,7 @@
 #include "engine/core/application_events.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/device/culture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "tests/app/scene-flow/scene_flow_fixture.h"
@@ -99,7 +100,11 @@ TEST_F(GalleryStateTest, DailyListIsNewestDayFirstAndTheFirstIsReleasedAtSixInTh
   MPEvents::OnDailyDataFetched.Raise({Art("mar1", 0, "2024-03-01 10:00:00"), Art("mar3a", 0, "2024-03-03 08:00:00"),
                                       Art("mar2", 0, "2024-03-02 23:59:00"), Art("mar3b", 0, "2024-03-03 20:00:00")});
   EXPECT_EQ(Names(gallery->dailyArts), (std::vector<std::string>{"mar3a", "mar3b", "mar2", "mar1"}));
-  EXPECT_EQ(gallery->GetCurrentDailyArt()->image_date, "2024-03-03 18:00:00");
+  // The release moment is written in the device culture's default form.
+  std::optional<std::chrono::system_clock::time_point> release =
+      engine::Culture::Current().ParseDateTime(gallery->GetCurrentDailyArt()->image_date);
+  ASSERT_TRUE(release) << gallery->GetCurrentDailyArt()->image_date;
+  EXPECT_EQ(*release, *engine::Culture::Current().ParseDateTime("2024-03-03 18:00:00"));
   EXPECT_EQ(gallery->dailyArts[1]->image_date, "2024-03-03 20:00:00");
   // An empty answer keeps the list.
   MPEvents::OnDailyDataFetched.Raise({});
