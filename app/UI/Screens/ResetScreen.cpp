@@ -6,6 +6,7 @@
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerArtworkData.h"
 #include "app/Previews/PreviewCamera.h"
+#include "app/UI/UIScreenManager.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
@@ -77,7 +78,11 @@ void ResetScreen::Setup(std::shared_ptr<engine::Texture2D> thumb, HDWallpaperPtr
 }
 
 void ResetScreen::OnBack() {
-  AScreen::OnBack();
+  UIScreenManager* manager = UIScreenManager::InstanceOrNull();
+  // Opened with nothing below it (the `actions` command outside the main part), back
+  // simply closes the screen.
+  if (manager && manager->screenStacks.size() <= 1) Hide();
+  else AScreen::OnBack();
   StopReplay();
 }
 
