@@ -199,6 +199,8 @@ engine::Task WaterMark::SaveScreen(engine::Ref<engine::GameObject> imageParent, 
 
 void WaterMark::SaveGalleryCallback(bool success, const std::string& path) {
   if (OnSaveGalleryUpdated) OnSaveGalleryUpdated(success, path);
+  else if (success) engine::Log::Info("[WaterMark] Saved to the photo gallery: " + path);
+  else engine::Log::Warning("[WaterMark] The picture could not be saved to the photo gallery");
 }
 
 std::string WaterMark::GalleryFileName(const std::tm& t) {

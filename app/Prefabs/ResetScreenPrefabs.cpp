@@ -57,7 +57,7 @@ GameObject* Panel(const std::string& name, GameObject* root) {
   RectTransform* rect = RectTransform::Of(panel);
   rect->SetAnchors({0, 0}, {1, 0});
   rect->SetPivot({0.5f, 0});
-  rect->SetSizeDelta({0, 640});
+  rect->SetSizeDelta({0, 560});
   rect->SetAnchoredPosition({0, 120});
   return panel;
 }

@@ -57,7 +57,7 @@ void ColoringScene::Build(engine::GameObject& root) {
   // Confetti over the finished picture: it starts when the manager switches the object
   // on and stops when the part is left (the manager switches it off).
   engine::GameObject* particles = engine::GameObject::Create("Particles", managerObject);
-  particles->SetLocalPosition({0, 3.0f, -0.3f});
+  particles->SetLocalPosition({0, 4.8f, -0.3f});
   particles->SetActive(false);
   CelebrationEffect::Configure(*particles->AddComponent<engine::ParticleSystem>());
   manager->particles = particles->GetRef();

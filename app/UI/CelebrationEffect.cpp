@@ -11,7 +11,7 @@ void CelebrationEffect::Configure(engine::ParticleSystem& system) {
   system.emissionRate = 110.0f;
   system.duration = 3.5f;
   system.maxParticles = 500;
-  system.startLifetime = 5.0f;
+  system.startLifetime = 7.0f;
   system.startVelocity = {0.0f, -1.0f, 0.0f};
   system.velocitySpread = 0.7f;
   system.gravity = {0.0f, -0.9f, 0.0f};
