@@ -26,7 +26,7 @@
 #include "engine/device/device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
