@@ -1,10 +1,12 @@
 #include "app/UI/Screens/ResetScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/Automation/ColoringCommands.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerArtworkData.h"
+#include "app/Previews/MergedShapes.h"
 #include "app/Previews/PreviewCamera.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/SVG/SVGUtils.h"
@@ -239,12 +241,19 @@ engine::Task ResetScreen::FillingGradient() {
   stage->SetPosition(kStagePosition);
   imageParent = stage->GetRef();
   engine::Ref<engine::GameObject> stageRef = imageParent;
+  // The line art and the fills are one mesh each, so a step costs one shape's
+  // tessellation and a few draws however many shapes the picture has.
+  MergedShapes lineArt(stage, "Lines", {0, 0, 0.5f}, gallery->svgMat);
   if (SceneNode* lines = Layer(sceneInfo, special ? 2 : 1)) {
     std::vector<Shape*> lineShapes;
     SVGUtils::GetLines(*lines, lineShapes, 1.4f);
-    SVGUtils::CreateLines(*lines, lineShapes, stage, options, {0, 0, 0.5f});
+    engine::Matrix2D placing = SVGUtils::LinePlacement(*lines);
+    for (Shape* line : lineShapes)
+      if (line) lineArt.Add(*line, placing, options);
+    lineArt.Rebuild();
   }
   if (special) gallery->CreateSpecialImage(HdWallpaperExtension::LocalPath(filename, false), stage);
+  MergedShapes fills(stage, "Fills", {0, 0, 0}, gallery->svgMat);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   ReplayCamera().Frame(stage->Position(), sceneInfo.viewBox);
   StartTask(SaveTextureFromCameraRender(), "SaveTextureFromCameraRender");
@@ -254,8 +263,18 @@ engine::Task ResetScreen::FillingGradient() {
   if (!data) co_return;  // only the line art
   std::vector<Shape*> shapes;
   if (SceneNode* colours = Layer(sceneInfo, special ? 1 : 0)) SVGUtils::GetShapes(*colours, shapes);
-  std::vector<Shape*> uncolored = special ? shapes : std::vector<Shape*>();
-  engine::Ref<engine::GameObject> subStage = engine::GameObject::Create("subStage", stage)->GetRef();
+  // A special picture starts with every shape white over its photograph; each step
+  // takes the filled one away so the photograph shows there.
+  std::vector<size_t> whitePiece(shapes.size(), SIZE_MAX);
+  if (special) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      if (shapes[i]->fill.kind != engine::vector::FillKind::Solid) continue;  // gradients stay empty
+      engine::vector::Shape white = *shapes[i];
+      white.fill = engine::vector::Fill::Solid(engine::Color::White());
+      whitePiece[i] = fills.Add(white, rootTransform, options);
+    }
+    fills.Rebuild();
+  }
 
   for (size_t i = 0; i < data->coloredShapes.size(); ++i) {
     co_await engine::Seconds(kReplayStepSeconds);
@@ -263,31 +282,28 @@ engine::Task ResetScreen::FillingGradient() {
     if (!stage) co_return;
     int shapeNum = data->coloredShapes[i];
     int position = freestyle ? shapeNum : data->GetRandomColored(shapeNum);
-    bool known = position >= 0 && static_cast<size_t>(position) < shapes.size();
-    if (!known) {
+    if (position < 0 || static_cast<size_t>(position) >= shapes.size()) {
       engine::Log::Warning("[ResetScreen] The progress of " + filename + " names shape " + std::to_string(shapeNum) +
                            ", which the artwork does not have");
       continue;
     }
-    Shape* shape = shapes[static_cast<size_t>(position)];
-    engine::GameObject* built = nullptr;
+    Shape& shape = *shapes[static_cast<size_t>(position)];
     if (freestyle) {
-      std::optional<std::string> color = data->GetFreeColored(static_cast<int>(i));
-      if (color) SVGUtils::CreateFreestyletShape(stage, *shape, *color, rootTransform, options);
-      built = stage->ChildCount() > 0 ? stage->Child(stage->ChildCount() - 1) : nullptr;
+      std::optional<std::string> hex = data->GetFreeColored(static_cast<int>(i));
+      std::optional<engine::Color> color = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
+      if (color && !SVGUtils::IsSkipColor(*color)) {
+        shape.fill = engine::vector::Fill::Solid(*color);
+        fills.Add(shape, rootTransform, options);
+      }
     } else if (special) {
-      if (engine::GameObject* old = subStage.Get()) engine::GameObject::Destroy(old);
-      engine::GameObject* fresh = engine::GameObject::Create("subStage", stage);
-      fresh->SetLocalPosition({0, 0, 0});
-      subStage = fresh->GetRef();
-      std::erase(uncolored, shape);
-      SVGUtils::CreateGradientShape(fresh, uncolored, rootTransform, options, true);
-      built = fresh;
+      fills.SetShown(whitePiece[static_cast<size_t>(position)], false);
+    } else if (shape.fill.IsGradient()) {
+      // A gradient keeps its own texture: it stays a mesh object of its own.
+      SVGUtils::CreateSingleGradientShape(stage, shape, rootTransform, options, false);
     } else {
-      SVGUtils::CreateSingleGradientShape(stage, *shape, rootTransform, options, false);
-      built = stage->ChildCount() > 0 ? stage->Child(stage->ChildCount() - 1) : nullptr;
+      fills.Add(shape, rootTransform, options);
     }
-    if (built && !special) built->SetName("Shape_" + std::to_string(position));
+    fills.Rebuild();
     replayedShapes.push_back(position);
     ++stepsShown;
     engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
