@@ -35,7 +35,8 @@ bool ParseMode(const std::string& word, eState& out) {
 // The screen manager of the main part; where none runs one, a full-screen canvas with
 // its own manager hosts the screen.
 UIScreenManager* MainScreens() {
-  if (UIScreenManager* live = UIScreenManager::InstanceOrNull(); live && live->uiRoot) return live;
+  if (UIScreenManager* live = UIScreenManager::InstanceOrNull(); live && live->uiRoot && live->IsActiveAndEnabled())
+    return live;
   engine::GameObject* host = engine::GameObject::Create("MainScreens");
   host->AddComponent<engine::ui::Canvas>()->sortingOrder = 50;
   auto* manager = host->AddComponent<UIScreenManager>();
@@ -113,7 +114,7 @@ std::string FinishingCommands::OpenActions(const std::string& filename, ResetScr
   GalleryManager* gallery = GalleryManager::Instance();
   auto wallpaper = std::make_shared<HDWallpaper>();
   wallpaper->wallpaper_image = "file:///" + filename;  // filename() is its last segment
-  std::optional<PlayerArtworkData> progress = gallery->GetPlayerArtworkData(wallpaper);
+  std::shared_ptr<PlayerArtworkData> progress = gallery->GetPlayerArtworkData(wallpaper);
   if (!progress) return filename + " has no saved progress in this mode (cells without one open the artwork)";
   bool freestyle = gallery->CurrentState() == eState::Freestyle;
   std::shared_ptr<engine::Texture2D> thumb = gallery->GetCatchedSprite(filename);

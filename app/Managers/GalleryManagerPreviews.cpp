@@ -8,9 +8,11 @@
 #include "app/API/Models/LatestResponse.h"
 #include "app/API/ServerApi.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
 #include "app/Models/DailySaves.h"
 #include "app/Previews/PreviewCamera.h"
 #include "app/SVG/SVGUtils.h"
+#include "app/UI/Misc/SplashLoader.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/MPConstants.h"
 #include "app/Utils/Utils.h"
@@ -22,7 +24,10 @@
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/player_prefs.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/vector/svg_parser.h"
+#include "engine/vector/tessellator.h"
 
 using engine::vector::FillKind;
 using engine::vector::SceneNode;
@@ -30,19 +35,8 @@ using engine::vector::Shape;
 
 namespace {
 
-constexpr std::string_view kLastModifiedFile = "LastModifiedFile";
 // The stage lies beside the coloring picture, which is centred on the world origin.
 constexpr float kStageX = 10.0f;
-
-const char* StateName(eState state) {
-  switch (state) {
-    case eState::Basic: return "Basic";
-    case eState::Freestyle: return "Freestyle";
-    case eState::Daily: return "Daily";
-    case eState::Story: return "Story";
-  }
-  return "Basic";
-}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -56,14 +50,10 @@ bool NamesPicture(const std::string& url) {
   return tail == ".png" || tail == ".jpg";
 }
 
-HDWallpaperPtr FindInLists(const std::map<std::string, HDWallpaperList>& lists, const std::string& filename) {
+HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std::string& filename) {
   for (const auto& [id, list] : lists)
     if (HDWallpaperPtr found = HdWallpaperExtension::FindItem(list, filename)) return found;
   return nullptr;
-}
-
-bool Contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 // The stored arrangement of the colour layer, when it is a rearrangement of exactly
@@ -93,13 +83,47 @@ void DestroyStage(engine::Ref<engine::GameObject>& stage) {
 
 }  // namespace
 
+// The stage draws solid fills as few meshes: consecutive solid shapes share one mesh
+// (their colours are vertex colours), so a 2,000-shape artwork is a handful of draws
+// rather than thousands. A gradient shape, which needs its own texture, ends a run, so
+// the drawing order of the shapes stays that of the file.
+struct GalleryManager::StageBatch {
+  std::vector<engine::vector::Geometry> geometry;
+  // Per shape number, its first position in the progress record's coloredShapes, or -1
+  // (a lookup per shape instead of a search of the whole list).
+  std::vector<int> coloredAt;
+
+  void Index(const PlayerArtworkData* data) {
+    coloredAt.clear();
+    if (!data) return;
+    const auto& ids = data->coloredShapes;
+    for (size_t j = ids.size(); j-- > 0;) {
+      int id = ids[j];
+      if (id < 0 || id > 1 << 24) continue;
+      if (static_cast<size_t>(id) >= coloredAt.size()) coloredAt.resize(static_cast<size_t>(id) + 1, -1);
+      coloredAt[static_cast<size_t>(id)] = static_cast<int>(j);
+    }
+  }
+  int ColoredAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < coloredAt.size() ? coloredAt[static_cast<size_t>(id)] : -1;
+  }
+};
+
+void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
+  if (!stageBatch || stageBatch->geometry.empty()) return;
+  engine::GameObject* object = engine::GameObject::Create("Fills", parent);
+  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(svgMat);
+  stageBatch->geometry.clear();
+}
+
 // ---- the thumbnail supply ----
 
 std::string GalleryManager::CacheName(const std::string& filename) const {
   return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
 }
 
-std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) {
+std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
   return catchedSprite.Find(CacheName(filename));
 }
 
@@ -153,7 +177,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   }
   // The artwork last left with new fills: its preview file may be older than its
   // progress. Without a stored SVG source the preview file or a download serves.
-  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(kLastModifiedFile) &&
+  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile) &&
       SVG::Utils::FileExist(filename)) {
     co_await engine::EndOfFrame();
     pendingSources[filename] = PreviewSource::LastModified;
@@ -203,7 +227,10 @@ void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
 
 void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
   ServerApi* api = serverApi.Get();
-  if (!api) {
+  // A job of the same key already waiting would swallow this request without calling
+  // back, and the order would wait for it for ever: the SVG serves instead.
+  if (!api || HttpRequestService::ContainJob(HttpRequestService::slowHttpQueue,
+                                             wallpaper->cid + wallpaper->cat_id + StateName(currentState))) {
     CreateImageFromUrl(wallpaper);
     return;
   }
@@ -278,7 +305,6 @@ void GalleryManager::OnCreateSprite(const std::string& _fileName, std::shared_pt
   PreviewRecord& record = previewRecords[cacheName];
   record.width = mySprite->Width();
   record.height = mySprite->Height();
-  record.cached = cached;
   OnImageLoaded.Raise(_fileName, mySprite);
   // Only the head's own picture moves the order on: a render or a download that was
   // under way when the order was cleared must not end the new head's load.
@@ -318,7 +344,6 @@ void GalleryManager::Record(const std::string& cacheName, const std::string& fil
   if (std::shared_ptr<engine::Texture2D> cached = catchedSprite.Find(cacheName)) {
     record.width = cached->Width();
     record.height = cached->Height();
-    record.cached = true;
   }
 }
 
@@ -332,7 +357,7 @@ void GalleryManager::ReloadCurrentImage() {
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
-    playerArtworkData = loaded.Ok() ? loaded.data : PlayerArtworkData{};
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.Ok() ? loaded.data : PlayerArtworkData{});
     if (playerArtworkData->isCompleted) {
       HdWallpaperExtension::AddItem(dataBasicFinished, current);
       HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
@@ -415,6 +440,23 @@ engine::GameObject* MakeStage(engine::GameObject* manager) {
   return stage;
 }
 
+// The line art as one mesh at z 0.5, strokes 1.5 times as wide, every shape placed as
+// SVGUtils::CreateLines places it (by the layer's child 1, or child 0 when alone).
+void CreateLineArt(SceneNode& layer, engine::GameObject* stage, const std::shared_ptr<engine::Material>& material) {
+  if (layer.children.empty()) return;
+  std::vector<Shape*> lineShapes;
+  SVGUtils::GetLines(layer, lineShapes, 1.5f);
+  const auto& placing = layer.children.size() == 1 ? layer.children[0] : layer.children[1];
+  engine::Matrix2D transform = placing ? placing->transform : engine::Matrix2D::Identity();
+  std::vector<engine::vector::Geometry> geometry;
+  for (Shape* shape : lineShapes)
+    engine::vector::Tessellator::TessellateShape(*shape, transform, SVGUtils::GetLowTesselationOptions(), geometry);
+  engine::GameObject* object = engine::GameObject::Create("Lines", stage);
+  object->SetLocalPosition({0, 0, 0.5f});
+  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), geometry);
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+}
+
 SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
   SceneNode* root = sceneInfo.scene.root.get();
   return root && index < root->children.size() ? root->children[index].get() : nullptr;
@@ -424,10 +466,22 @@ SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
 
 void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
                                    bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, false);
+}
+
+void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+                                             bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, true);
+}
+
+// An ordinary artwork has its colour layer at root child 0 and its line art at 1; a
+// special one has its picture first, then colours (1) and line art (2).
+void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
+                                bool special) {
   DestroyStage(imageParent);
   std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 0);
-  SceneNode* lines = Layer(sceneInfo, 1);
+  SceneNode* colours = Layer(sceneInfo, special ? 1 : 0);
+  SceneNode* lines = Layer(sceneInfo, special ? 2 : 1);
   if (!colours || !lines) {
     DropHead(filename, "its SVG has no colour and line-art layers");
     return;
@@ -435,36 +489,14 @@ void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vect
   engine::GameObject* stage = MakeStage(Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
-  std::vector<Shape*> lineShapes;
-  SVGUtils::GetLines(*lines, lineShapes, 1.5f);
-  SVGUtils::CreateLines(*lines, lineShapes, stage, SVGUtils::GetLowTesselationOptions(), {0, 0, 0.5f});
+  CreateLineArt(*lines, stage, svgMat);
   shuffledChildren = false;
-  CreateShape(*colours, stage);
-  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
-  GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
-  captureRunning = true;
-  StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
-}
-
-void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
-                                             bool reCreate) {
-  DestroyStage(imageParent);
-  std::string filename = wallpaper->filename();
-  SceneNode* colours = Layer(sceneInfo, 1);
-  SceneNode* lines = Layer(sceneInfo, 2);
-  if (!colours || !lines) {
-    DropHead(filename, "its SVG has no colour and line-art layers of a special artwork");
-    return;
-  }
-  engine::GameObject* stage = MakeStage(Object());
-  imageParent = stage->GetRef();
-  shapNameCount = 0;
-  std::vector<Shape*> lineShapes;
-  SVGUtils::GetLines(*lines, lineShapes, 1.5f);
-  SVGUtils::CreateLines(*lines, lineShapes, stage, SVGUtils::GetLowTesselationOptions(), {0, 0, 0.5f});
-  shuffledChildren = false;
-  CreateShapeForSpecial(*colours, stage);
-  CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  stageBatch->Index(playerArtworkData.get());
+  if (special) CreateShapeForSpecial(*colours, stage);
+  else CreateShape(*colours, stage);
+  FlushStageBatch(stage);
+  if (special) CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
   captureRunning = true;
@@ -476,31 +508,32 @@ void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, en
 // (one without a fill takes it and draws nothing); in freestyle, solid shapes that are
 // not the skip colour.
 void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
   bool freestyle = currentState == eState::Freestyle;
   for (Shape& shape : node.shapes) {
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    int coloredAt = stageBatch->ColoredAt(shapNameCount);
+    bool colored = coloredAt >= 0;
     if (freestyle) {
       if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) continue;
       engine::Color color = engine::Color::White();
       if (colored) {
-        const auto& ids = playerArtworkData->coloredShapes;
-        int j = static_cast<int>(std::find(ids.begin(), ids.end(), shapNameCount) - ids.begin());
-        std::optional<std::string> hex = playerArtworkData->GetFreeColored(j);
+        std::optional<std::string> hex = playerArtworkData->GetFreeColored(coloredAt);
         if (std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt) color = *painted;
       }
       shape.fill = engine::vector::Fill::Solid(color);
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
       ++shapNameCount;
       continue;
     }
     if (SVGUtils::IsMarker(shape)) continue;
     if (shape.fill.IsGradient()) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
+      FlushStageBatch(parent);
       SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgGradientMaterial, colored);
     } else if (shape.fill.kind == FillKind::Solid) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
     }
     ++shapNameCount;
   }
@@ -517,13 +550,14 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
 // A special artwork: filled shapes turn clear so the embedded picture shows through;
 // the others stay white.
 void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
   for (Shape& shape : node.shapes) {
     if (SVGUtils::IsMarker(shape)) continue;
-    bool colored = playerArtworkData && Contains(playerArtworkData->coloredShapes, shapNameCount);
+    bool colored = stageBatch->ColoredAt(shapNameCount) >= 0;
     if (shape.fill.kind == FillKind::Solid || shape.fill.IsGradient()) {
       shape.fill = engine::vector::Fill::Solid(colored ? engine::Color(0, 0, 0, 0) : engine::Color::White());
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgMat, false);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
     }
     ++shapNameCount;
   }
@@ -545,7 +579,9 @@ void GalleryManager::CreateSpecialImage(const std::string& filepath, engine::Gam
   }
   auto texture = engine::Texture2D::Create(512, 512, engine::TextureFormat::RGBA32);
   if (texture->LoadImage(*bytes) != engine::ImageError::None) return;
-  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, 512, 512), {0.5f, 0.5f}, 100.0f);
+  // The picture covers the 512-unit drawing (5.12 world units) whatever its pixel size.
+  float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
+  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, width, height), {0.5f, 0.5f}, width / 5.12f);
   if (!sprite) return;
   engine::GameObject* object = engine::GameObject::Create("SpecialImage", parent);
   object->SetLocalPosition({2.56f, 2.56f, -1.0f});
@@ -560,11 +596,16 @@ PreviewCamera& GalleryManager::GetPreviewCamera() {
 
 namespace {
 // Clears the capture flag however the capture task ends (also when it is stopped).
+// A stopped capture (its owner disabled) also turns the preview camera off, so it does
+// not go on drawing every frame.
 struct CaptureGuard {
   bool* running;
+  std::shared_ptr<PreviewCamera> camera;
   bool armed = true;
   ~CaptureGuard() {
-    if (armed) *running = false;
+    if (!armed) return;
+    *running = false;
+    if (camera) camera->SetActive(false);
   }
 };
 }  // namespace
@@ -580,12 +621,16 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
     co_return;
   }
   PreviewCamera& camera = GetPreviewCamera();
+  guard.camera = previewCamera;
   camera.SetActive(true);
   co_await engine::EndOfFrame();  // the camera has drawn the stage into its texture
-  std::shared_ptr<engine::Texture2D> texture = stage.Get() ? camera.ReadBack(textureSize) : nullptr;
+  // ClearOrder may have taken the stage away meanwhile (its destroy is deferred, so the
+  // object can still exist, hidden): then nothing is read.
+  engine::GameObject* drawn = stage.Get();
+  bool cleared = !drawn || drawn->IsDestroyPending() || imageParent.Get() != drawn;
+  std::shared_ptr<engine::Texture2D> texture = cleared ? nullptr : camera.ReadBack(textureSize);
   camera.SetActive(false);
-  bool cleared = !stage.Get();
-  if (imageParent.Get() == stage.Get()) DestroyStage(imageParent);
+  if (!cleared) DestroyStage(imageParent);
   co_await engine::EndOfFrame();  // the file is written in the next frame
 
   if (!texture) {
@@ -618,9 +663,9 @@ void GalleryManager::StartNextBuild() {
 
 // ---- the saved works at start-up ----
 
-engine::TaskHandle GalleryManager::StartPreloadRecent() { return StartTask(PreloadRecent(), "PreloadRecent"); }
+void GalleryManager::PreloadRecent() { StartTask(PreloadRecentTask(), "PreloadRecent"); }
 
-engine::Task GalleryManager::PreloadRecent() {
+engine::Task GalleryManager::PreloadRecentTask() {
   firstFour = 4;
   preloadSteps = 0;
   preloadMaxSteps = firstFour + 5;
@@ -633,7 +678,7 @@ engine::Task GalleryManager::PreloadRecent() {
     SplashProgressStep();
     co_await engine::Seconds(0.1f);
   }
-  std::string lastModified = engine::PlayerPrefs::GetString(kLastModifiedFile);
+  std::string lastModified = engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile);
   if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(recentBasicArts, lastModified))
     ReCreateImageFull(*record);
   co_await engine::Seconds(1.0f);
@@ -669,7 +714,7 @@ engine::Task GalleryManager::LoadFinishedImages() {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    playerArtworkData = loaded.data;
+    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.data);
     (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();
@@ -688,24 +733,18 @@ engine::Task GalleryManager::LoadFinishedImages() {
   FadeToMain();
 }
 
-// ---- TEMPORARY until the catalogue state and the splash land ----
+// ---- the splash ----
 
-HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const {
-  for (const auto& [cat, list] : categoryBasicArts)
-    for (const HDWallpaperPtr& record : list)
-      if (record && record->id == id) return record;
-  return nullptr;
+void GalleryManager::SplashMaxProgress(int value) {
+  preloadMaxSteps = value;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetMaxProgressValue(value);
 }
 
-std::optional<PlayerArtworkData> GalleryManager::GetPlayerArtworkData(const HDWallpaperPtr& wallpaper) const {
-  if (!wallpaper) return std::nullopt;
-  std::string file = HdWallpaperExtension::PlayerName(*wallpaper, currentState == eState::Freestyle);
-  if (!SVG::Utils::FileExist(file)) return std::nullopt;
-  SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(file);
-  if (loaded.error != SVG::LoadError::None) return std::nullopt;
-  return loaded.data;
+void GalleryManager::SplashProgressStep() {
+  ++preloadSteps;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetProgressValue();
 }
 
-void GalleryManager::SplashMaxProgress(int value) { preloadMaxSteps = value; }
-void GalleryManager::SplashProgressStep() { ++preloadSteps; }
-void GalleryManager::FadeToMain() {}
+void GalleryManager::FadeToMain() {
+  if (GlobalSceneManager* scenes = GlobalSceneManager::InstanceOrNull()) scenes->EndStartupLoading();
+}

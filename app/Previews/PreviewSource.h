@@ -28,5 +28,4 @@ struct PreviewRecord {
   std::string path;  // the preview file of the mode in which it was delivered
   int width = 0;     // the delivered picture
   int height = 0;
-  bool cached = false;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/Automation/ColoringCommands.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerArtworkData.h"
 #include "app/Previews/MergedShapes.h"
@@ -104,11 +103,8 @@ void ResetScreen::OnDestroy() {
 
 // ---- actions ----
 
-void ResetScreen::OpenForColoring() {
-  GalleryManager::Instance()->SetSVGString(wallpaper);
-  // Until the scene flow fades between the parts, the coloring part restarts in place.
-  ColoringCommands::RestartColoringPart();
-}
+// Makes it the current artwork; the gallery fades over to the coloring part.
+void ResetScreen::OpenForColoring() { GalleryManager::Instance()->SetSVGString(wallpaper); }
 
 void ResetScreen::OnContinuePress() {
   StopReplay();
@@ -259,7 +255,7 @@ engine::Task ResetScreen::FillingGradient() {
   StartTask(SaveTextureFromCameraRender(), "SaveTextureFromCameraRender");
   co_await engine::Seconds(kReplayStartDelay);
 
-  std::optional<PlayerArtworkData> data = gallery->GetPlayerArtworkData(wallpaper);
+  std::shared_ptr<PlayerArtworkData> data = gallery->GetPlayerArtworkData(wallpaper);
   if (!data) co_return;  // only the line art
   std::vector<Shape*> shapes;
   if (SceneNode* colours = Layer(sceneInfo, special ? 1 : 0)) SVGUtils::GetShapes(*colours, shapes);
