@@ -123,17 +123,9 @@ void WaterMark::SaveImageToGallery(engine::vector::SceneInfo& sceneInfo, const s
 }
 
 void WaterMark::ComposeFreestyle(const std::string& filename, bool saveToLocal) {
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Error("[WaterMark] No stored SVG file for " + filename + "; nothing to share");
-    return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Error("[WaterMark] Cannot read " + filename + ": " + parsed.error);
-    return;
-  }
-  engine::vector::SceneInfo& sceneInfo = *parsed.scene;
+  std::optional<engine::vector::SceneInfo> parsed = ParseStored(filename, "WaterMark");
+  if (!parsed) return;
+  engine::vector::SceneInfo& sceneInfo = *parsed;
   engine::GameObject* container = NewContainer();
   BuildLines(Layer(sceneInfo, 1), container);
   SVG::LoadResult record = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(filename, true));
@@ -209,6 +201,20 @@ std::string WaterMark::GalleryFileName(const std::tm& t) {
   std::snprintf(text, sizeof text, "%04d_%02d_%02d_%02d_%02d_%02d.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 hour12, t.tm_min, t.tm_sec);
   return text;
+}
+
+std::optional<engine::vector::SceneInfo> WaterMark::ParseStored(const std::string& filename, const char* caller) {
+  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
+  if (!text) {
+    engine::Log::Error(std::string("[") + caller + "] No stored SVG file for " + filename);
+    return std::nullopt;
+  }
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
+  if (!parsed.scene) {
+    engine::Log::Error(std::string("[") + caller + "] Cannot read " + filename + ": " + parsed.error);
+    return std::nullopt;
+  }
+  return std::move(*parsed.scene);
 }
 
 std::string WaterMark::SharePath() { return HdWallpaperExtension::DataPath() + "/share.png"; }

@@ -22,15 +22,6 @@
 
 namespace {
 
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
-
 nlohmann::json ColorJson(const engine::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 
 }  // namespace
@@ -70,7 +61,7 @@ namespace {
 engine::Task Open(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
   eState mode = eState::Basic;
-  if (call.args.size() == 2 && !ParseMode(call.args[1], mode)) {
+  if (call.args.size() == 2 && !ColoringCommands::ParseMode(call.args[1], mode)) {
     call.Fail("unknown mode '" + call.args[1] + "' (basic, freestyle, daily or story)");
     co_return;
   }
@@ -98,6 +89,15 @@ engine::Task DumpTables(engine::ScriptCall call) {
 }
 
 }  // namespace
+
+bool ColoringCommands::ParseMode(const std::string& word, eState& out) {
+  if (word == "basic") out = eState::Basic;
+  else if (word == "freestyle") out = eState::Freestyle;
+  else if (word == "daily") out = eState::Daily;
+  else if (word == "story") out = eState::Story;
+  else return false;
+  return true;
+}
 
 std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
   engine::FileReadResult text = engine::AtomicFile::Read(path);

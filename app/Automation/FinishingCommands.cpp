@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Automation/ColoringCommands.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
 #include "app/UI/ScreenNames.h"
@@ -22,15 +23,6 @@
 namespace {
 
 constexpr int kCaptureFrameLimit = 60 * 30;  // half a minute of frames
-
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
 
 // The screen manager of the main part; where none runs one, a full-screen canvas with
 // its own manager hosts the screen.
@@ -92,7 +84,7 @@ engine::Task Actions(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
   if (call.args.size() == 2) {
     eState mode = eState::Basic;
-    if (!ParseMode(call.args[1], mode)) {
+    if (!ColoringCommands::ParseMode(call.args[1], mode)) {
       call.Fail("unknown mode '" + call.args[1] + "' (basic, freestyle, daily or story)");
       co_return;
     }

@@ -168,17 +168,8 @@ void ResetScreen::OnSavePress() { ShareOrSave(true); }
 void ResetScreen::ShareOrSave(bool saveToLocal) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Error("[ResetScreen] No stored SVG file for " + filename);
-    return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Error("[ResetScreen] Cannot read " + filename + ": " + parsed.error);
-    return;
-  }
-  WaterMark::FindOrCreate()->ShareImage(*parsed.scene, filename, saveToLocal);
+  std::optional<engine::vector::SceneInfo> parsed = WaterMark::ParseStored(filename, "ResetScreen");
+  if (parsed) WaterMark::FindOrCreate()->ShareImage(*parsed, filename, saveToLocal);
 }
 
 // ---- the replay ----
@@ -214,17 +205,9 @@ engine::Task ResetScreen::FillingGradient() {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->ClearPreviewOrder();
   std::string filename = wallpaper ? wallpaper->filename() : std::string();
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Warning("[ResetScreen] No stored SVG file for " + filename + "; nothing to replay");
-    co_return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Warning("[ResetScreen] Cannot read " + filename + ": " + parsed.error);
-    co_return;
-  }
-  engine::vector::SceneInfo& sceneInfo = *parsed.scene;
+  std::optional<engine::vector::SceneInfo> parsed = WaterMark::ParseStored(filename, "ResetScreen");
+  if (!parsed) co_return;
+  engine::vector::SceneInfo& sceneInfo = *parsed;
   bool freestyle = IsFreestyle();
   // In freestyle a special artwork is coloured as an ordinary one (layers 0 and 1).
   bool special = !freestyle && filename.find("_special") != std::string::npos;
