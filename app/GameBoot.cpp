@@ -4,8 +4,9 @@
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/FinishingCommands.h"
 #include "app/Automation/PlayCommands.h"
-#include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
+#include "app/Automation/ScreenCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -18,8 +19,9 @@ void GameBoot::Start(const Options& options) {
   PlayCommands::Register();
   FinishingCommands::Register();
   CatalogueCommands::Register();
-  PreviewCommands::Register();
   SceneFlowCommands::Register();
+  ScreenCommands::Register();
+  PreviewCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // The desktop's share sheet and photo gallery stand in for the device's.

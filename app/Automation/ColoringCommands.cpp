@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Automation/DumpFile.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
 #include "app/SceneSwitcher.h"
@@ -79,13 +80,7 @@ engine::Task Open(engine::ScriptCall call) {
 
 engine::Task DumpTables(engine::ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
-  const std::string& path = call.args[0];
-  std::error_code error;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (engine::AtomicFile::Write(path, ColoringCommands::TablesJson() + "\n") != engine::FileError::None)
-    call.Fail("cannot write " + path);
-  co_return;
+  if (!DumpFile::Write(call.args[0], ColoringCommands::TablesJson())) call.Fail("cannot write " + call.args[0]);
 }
 
 }  // namespace

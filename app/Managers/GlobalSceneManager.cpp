@@ -49,13 +49,16 @@ void GlobalSceneManager::OnSceneLoaded(const std::string& name) {
 
 void GlobalSceneManager::FindParts() {
   engine::Scene& scene = engine::Engine::Instance().Scenes().ActiveScene();
-  if (!Main) Main = scene.FindRoot(SceneNames::MAIN) ? scene.FindRoot(SceneNames::MAIN)->GetRef() : engine::Ref<engine::GameObject>();
-  if (!Coloring)
-    Coloring = scene.FindRoot(SceneNames::COLORING) ? scene.FindRoot(SceneNames::COLORING)->GetRef()
-                                                    : engine::Ref<engine::GameObject>();
+  auto find = [&scene](engine::Ref<engine::GameObject>& part, const char* name) {
+    if (part) return;
+    if (engine::GameObject* root = scene.FindRoot(name)) part = root->GetRef();
+  };
+  find(Main, SceneNames::MAIN);
+  find(Coloring, SceneNames::COLORING);
 }
 
 void GlobalSceneManager::LoadScene(const std::string& sceneName) {
+  // The screen-view analytics event of sceneName joins here with the analytics services.
   if (ActiveScene() == SceneNames::SPLASH) {
     // The roots live in the app's engine scene: the switch completes once it is loaded.
     if (engine::SceneManager::IsRegistered(sceneName)) {

@@ -1,5 +1,6 @@
 #include "app/Prefabs/UIPrefabs.h"
 
+#include "app/Prefabs/GalleryPrefabs.h"
 #include "app/Prefabs/PopupPrefabs.h"
 #include "app/Prefabs/ResetScreenPrefabs.h"
 #include "app/Prefabs/ShellPrefabs.h"
@@ -8,4 +9,5 @@ void UIPrefabs::Register() {
   PopupPrefabs::Register();
   ShellPrefabs::Register();
   ResetScreenPrefabs::Register();
+  GalleryPrefabs::Register();
 }

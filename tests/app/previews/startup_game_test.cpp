@@ -66,7 +66,9 @@ TEST(StartUpGame, TheSplashServesTheLatestPreviewsAndAReturningPlayerSeesTheirWo
   for (const char* name : {"sea.png", "sun.png"}) {
     nlohmann::json entry = Preview(previews, name);
     ASSERT_TRUE(entry.is_object()) << name << "\n" << previews.dump(1);
-    EXPECT_EQ(entry["source"], "picture");
+    // The record keeps the last delivery: the gallery's cells, shown after the splash,
+    // may have been served the same preview from the cache since.
+    EXPECT_TRUE(entry["source"] == "picture" || entry["source"] == "cache") << entry["source"];
     EXPECT_EQ(entry["cached"], true);
     EXPECT_GT(entry["fileBytes"].get<long long>(), 0);
   }
@@ -98,7 +100,8 @@ TEST(StartUpGame, TheSplashServesTheLatestPreviewsAndAReturningPlayerSeesTheirWo
   EXPECT_NE(sun["source"], "picture");
   EXPECT_NE(sun["source"], "preview-file");
   EXPECT_EQ(sun["width"], 256);
-  EXPECT_EQ(Preview(previews, "sea.png")["source"], "preview-file");
+  nlohmann::json sea = Preview(previews, "sea.png");
+  EXPECT_TRUE(sea["source"] == "preview-file" || sea["source"] == "cache") << sea["source"];
   fs::remove_all(dir);
 }
 
