@@ -20,8 +20,6 @@ class ColoringCommands {
   // opens it in mode through the gallery's SetSVGString (the fade to the coloring part,
   // which opens it). Returns an error text, empty on success.
   static std::string StartOpen(const std::string& path, eState mode);
-  // The mode of a script word: basic, freestyle, daily or story; false for other words.
-  static bool ParseMode(const std::string& word, eState& out);
   // The start-up form of StartOpen (the --open option): the artwork in the numbered
   // mode, or one error line when it cannot be opened. Returns whether it started.
   static bool OpenAtStart(const std::string& path);
