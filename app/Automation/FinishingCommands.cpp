@@ -121,12 +121,8 @@ std::string FinishingCommands::OpenActions(const std::string& filename, ResetScr
         thumb = texture;
     }
   }
-  UIScreenManager* manager = MainScreens();
-  manager->Show(ScreenNames::RESET_SCREEN);
-  AScreen* screen = manager->GetActiveScreen(ScreenNames::RESET_SCREEN);
-  auto* actions = screen ? screen->Object()->GetComponent<ResetScreen>() : nullptr;
+  ResetScreen* actions = ResetScreen::Open(*MainScreens(), wallpaper, thumb);
   if (!actions) return "the actions screen cannot be shown";
-  actions->Setup(thumb, wallpaper, freestyle || progress->isCompleted);
   if (opened) *opened = actions;
   return {};
 }

@@ -7,6 +7,7 @@
 #include "app/Models/PlayerArtworkData.h"
 #include "app/Previews/MergedShapes.h"
 #include "app/Previews/PreviewCamera.h"
+#include "app/UI/ScreenNames.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -56,6 +57,17 @@ ResetScreen::ResetScreen() = default;
 ResetScreen::~ResetScreen() = default;
 
 void ResetScreen::Awake() {}
+
+ResetScreen* ResetScreen::Open(UIScreenManager& manager, HDWallpaperPtr artwork, std::shared_ptr<engine::Texture2D> thumb) {
+  if (!artwork) return nullptr;
+  manager.Show(ScreenNames::RESET_SCREEN);
+  AScreen* shown = manager.GetActiveScreen(ScreenNames::RESET_SCREEN);
+  auto* screen = shown ? shown->Object()->GetComponent<ResetScreen>() : nullptr;
+  if (!screen) return nullptr;
+  std::shared_ptr<PlayerArtworkData> progress = GalleryManager::Instance()->GetPlayerArtworkData(artwork);
+  screen->Setup(std::move(thumb), std::move(artwork), progress && progress->isCompleted);
+  return screen;
+}
 
 void ResetScreen::Show() { AScreen::Show(); }
 
