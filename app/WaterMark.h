@@ -66,7 +66,7 @@ class WaterMark : public engine::Component {
   int capturesDone = 0;
   // Saves to the photo gallery whose outcome has come back.
   int savesDone = 0;
-  // Picture objects built for the last composition (fills, lines, photograph).
+  // Shapes drawn for the last composition (lines and fills; the photograph not counted).
   size_t lastPieceCount = 0;
 
  protected:
