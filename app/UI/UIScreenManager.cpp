@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Popup/PopupManager.h"
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
 #include "app/WaterMark.h"
@@ -50,7 +51,7 @@ void UIScreenManager::OnEnable() {
 }
 
 void UIScreenManager::Update() {
-  if (engine::ui::BackKey::WentDown()) Back();
+  if (engine::ui::BackKey::WentDown() && !PopupManager::HideShown()) Back();
 }
 
 void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {

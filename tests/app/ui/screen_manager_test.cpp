@@ -1,5 +1,7 @@
 // The screen stack: shows, hides, history, root and switch screens, exit clips and
 // the "IdleOutro" wait.
+#include "app/Popup/PopupManager.h"
+#include "app/Prefabs/UIPrefabs.h"
 #include "app/WaterMark.h"
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
@@ -134,6 +136,32 @@ TEST_F(ScreenManagerTest, BackStepsAndExitClips) {
   harness->Step();
   EXPECT_EQ(Stack(), Names{"Home"});
   EXPECT_EQ(Active(), Names{"Home"});
+}
+
+// The back key closes a popup first (the screen under it stays), then steps back.
+TEST_F(ScreenManagerTest, BackKeyClosesThePopupBeforeTheScreen) {
+  UIPrefabs::Register();
+  manager->Show("Home");
+  manager->Show("List");
+  auto popup = std::make_shared<PopupManager>();
+  Popup question;
+  question.title = "Alert!";
+  int answered = 0;
+  question.AddAction({"Yes", ColorCode::CC_RED, ActionType::Yes, [&] { ++answered; }});
+  popup->Show(question, true);
+  Ref<GameObject> root = popup->Root()->GetRef();
+  popup.reset();
+  harness->Step();
+  BackKey::Report();
+  harness->Step();
+  harness->RunFor(0.35);
+  EXPECT_FALSE(root);
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_EQ(Stack(), Names{"Home"});
 }
 
 TEST_F(ScreenManagerTest, SwitchScreensReplaceEachOther) {
