@@ -109,7 +109,7 @@ void ColoringScreen::Show() {
 }
 
 void ColoringScreen::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Back)) OnBackButtonPress();
+  if (engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay()) OnBackButtonPress();
 }
 
 void ColoringScreen::OnDisable() {

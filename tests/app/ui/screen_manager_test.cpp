@@ -1,5 +1,7 @@
 // The screen stack: shows, hides, history, root and switch screens, exit clips and
 // the "IdleOutro" wait.
+#include <utility>
+
 #include "app/Popup/PopupManager.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/WaterMark.h"
@@ -8,6 +10,8 @@
 #include "app/UI/UIScreenManager.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/device/device.h"
+#include "engine/device/share_sheet.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/back_key.h"
 #include "engine/ui/canvas.h"
@@ -162,6 +166,33 @@ TEST_F(ScreenManagerTest, BackKeyClosesThePopupBeforeTheScreen) {
   harness->Step();
   harness->Step();
   EXPECT_EQ(Stack(), Names{"Home"});
+}
+
+// A share sheet on screen takes the back key before the screens do.
+TEST_F(ScreenManagerTest, BackKeyClosesTheShareSheetBeforeTheScreen) {
+  struct Sheet : ShareSheet {
+    bool shown = true;
+    ShareResult ShareFile(const std::string&, const std::string&) override { return ShareResult::Done; }
+    std::shared_ptr<GallerySaveJob> SaveToPhotoGallery(std::vector<uint8_t>, const std::string&,
+                                                       const std::string&) override {
+      return nullptr;
+    }
+    bool CloseSheet() override { return std::exchange(shown, false); }
+  };
+  auto sheet = std::make_shared<Sheet>();
+  Device::SetShareSheet(sheet);
+  manager->Show("Home");
+  manager->Show("List");
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_FALSE(sheet->shown);
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_EQ(Stack(), Names{"Home"});
+  Device::SetShareSheet(nullptr);
 }
 
 TEST_F(ScreenManagerTest, SwitchScreensReplaceEachOther) {
