@@ -2,6 +2,7 @@
 // system's finger events. The mouse's left button is finger 0; a wheel notch is a
 // short pinch of fingers 1 and 2 about the pointer; ctrl + left drag pinches them
 // apart (drag up) or together (drag down) about the point where the drag started.
+// Fingers lift where they last were, so a release never reads as a pinch.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class PointerTranslator {
  private:
   Vector2 ToPixels(float x, float y) const;
   void PinchTo(InputSystem& input, float halfSpan);
+  void ReleasePinch(InputSystem& input);
 
   float scaleX = 1, scaleY = 1;
   int height = 0;
@@ -36,6 +38,7 @@ class PointerTranslator {
   bool pinching = false;
   Vector2 pinchCentre;
   float pinchStartY = 0;
+  float pinchHalfSpan = kPinchHalfSpan;
   std::map<int64_t, int> touchIds;  // SDL finger ids to our finger ids
   int nextTouchId = 100;
 };
