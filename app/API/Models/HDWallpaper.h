@@ -31,7 +31,8 @@ class HDWallpaper {
   std::string filename() const;
 
   // image_date read as a local date and time ("2024-03-05 14:30:00", "2024-03-05",
-  // "2024-03-05T14:30:00", "03/05/2024 14:30:00"); the current time when it cannot be read.
+  // "2024-03-05T14:30:00", "03/05/2024 14:30:00", years 1 to 9999); the current time when it
+  // cannot be read or lies outside what the clock can hold (about 1678 to 2262).
   std::chrono::system_clock::time_point GetDate() const;
 
   // Missing members keep their defaults; unknown members are ignored; a member of the
