@@ -1,28 +1,11 @@
 #include "app/Utils/HdWallpaperExtension.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 
 namespace {
-
-// The name as it can be shown in one log line: control characters as \xNN.
-std::string Printable(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::string InDataFolder(const std::string& name) {
   if (!HdWallpaperExtension::CheckFileName(name)) return {};
@@ -43,7 +26,7 @@ bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
 
 bool HdWallpaperExtension::CheckFileName(std::string_view fileName) {
   if (IsSafeFileName(fileName)) return true;
-  engine::Log::Error("[Storage] Refusing unsafe file name \"" + Printable(fileName) + "\"");
+  engine::Log::Error("[Storage] Refusing unsafe file name \"" + std::string(fileName) + "\"");
   return false;
 }
 
