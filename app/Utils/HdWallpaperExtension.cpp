@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const std::string& HdWallpaperExtension::DataPath() { return engine::Application
 
 bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  // The atomic writer's temporary files, removed at start-up, carry this ending.
+  if (fileName.ends_with(engine::AtomicFile::kTemporarySuffix)) return false;
   return std::none_of(fileName.begin(), fileName.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
