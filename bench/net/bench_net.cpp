@@ -37,6 +37,7 @@ struct Fixture {
     options.catalogueFolder = std::string(NUMBRUSH_SOURCE_DIR) + "/tests/net/fixtures/catalogue";
     options.certificateFile = folder + "/server.pem";
     options.keyFile = folder + "/server.key";
+    options.testHooks = true;  // the slow-server case uses /test/stall
     std::string error;
     if (!server.Start(options, error)) std::abort();
     engine::Settings::Set("net.caFile", folder + "/ca.pem");
