@@ -12,7 +12,7 @@
 #include "app/API/Models/CategoryListResponse.h"
 #include "app/API/Models/LatestResponse.h"
 #include "app/Utils/HdWallpaperExtension.h"
-#include "engine/core/log.h"
+#include "fuzz/quiet_log.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ void CheckRecord(const HDWallpaper& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
+  QuietLog();
   if (size == 0) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 1) {

@@ -16,8 +16,8 @@
 #include "app/Models/DailySaves.h"
 #include "app/Models/PlayerData.h"
 #include "app/Utils/MPConstants.h"
-#include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
+#include "fuzz/quiet_log.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ void Store(std::string_view key, std::string_view value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QuietLog();
   static bool opened = [] {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("numbrush-fuzz-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     engine::PlayerPrefs::Open(folder.string());

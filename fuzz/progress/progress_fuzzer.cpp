@@ -10,15 +10,11 @@
 #include <string_view>
 
 #include "app/Utils/Utils.h"
-#include "engine/core/log.h"
 #include "engine/storage/nrbf_stream.h"
+#include "fuzz/quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
+  QuietLog();
   if (size == 0) return 0;
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string file = (data[0] & 1) ? engine::NrbfStream::WriteStringRoot(rest) : std::string(rest);
