@@ -28,7 +28,7 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 // The file of system authorities that curl uses by default.
 const std::string& SystemAuthorityFile() {
   static const std::string path = [] {
-    detail::TransferWorker::Instance();  // initialises curl
+    net::detail::TransferWorker::Instance();  // initialises curl
     std::string found = "/etc/ssl/certs/ca-certificates.crt";
     if (CURL* easy = curl_easy_init()) {
       char* info = nullptr;
@@ -88,20 +88,20 @@ WebRequest::~WebRequest() { Abort(); }
 void WebRequest::Send() {
   if (sent) return;
   sent = true;
-  transfer = std::make_shared<detail::Transfer>();
+  transfer = std::make_shared<net::detail::Transfer>();
   transfer->method = method;
   transfer->url = url;
   transfer->postBody = postBody;
   transfer->authorities = AuthorityBundle();
   long long cap = Settings::GetInt("net.maxBodyBytes", kDefaultMaxBodyBytes);
   transfer->maxBodyBytes = cap > 0 ? static_cast<size_t>(cap) : static_cast<size_t>(kDefaultMaxBodyBytes);
-  detail::TransferWorker::Instance().Start(transfer);
+  net::detail::TransferWorker::Instance().Start(transfer);
 }
 
 void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   if (!request || request->sent) return;
   request->sent = true;
-  request->transfer = std::make_shared<detail::Transfer>();
+  request->transfer = std::make_shared<net::detail::Transfer>();
   auto& t = *request->transfer;
   t.method = request->method;
   t.url = request->url;
@@ -109,7 +109,7 @@ void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   t.authorities = AuthorityBundle();
   t.maxBodyBytes = static_cast<size_t>(kDefaultMaxBodyBytes);
   t.timeLimitSeconds = kForgottenTimeLimitSeconds;
-  detail::TransferWorker::Instance().Start(request->transfer);
+  net::detail::TransferWorker::Instance().Start(request->transfer);
   request->transfer.reset();  // the transfer thread keeps it until it ends
   request->done = true;
 }
@@ -120,7 +120,7 @@ void WebRequest::Abort() {
     Collect();
     return;
   }
-  if (transfer) detail::TransferWorker::Instance().Abort(transfer);
+  if (transfer) net::detail::TransferWorker::Instance().Abort(transfer);
   transfer.reset();
   done = true;
   result = WebRequestResult::ConnectionError;
@@ -139,7 +139,7 @@ bool WebRequest::IsDone() {
 }
 
 void WebRequest::Collect() {
-  detail::Transfer& t = *transfer;
+  net::detail::Transfer& t = *transfer;
   responseCode = t.responseCode;
   if (t.connectionError) {
     result = WebRequestResult::ConnectionError;
@@ -188,5 +188,5 @@ std::shared_ptr<DownloadedPicture> WebRequest::Picture() {
 }  // namespace engine
 
 namespace engine {
-int WebRequest::InFlightCount() { return detail::TransferWorker::InFlight(); }
+int WebRequest::InFlightCount() { return net::detail::TransferWorker::InFlight(); }
 }  // namespace engine

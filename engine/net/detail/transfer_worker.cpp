@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace engine::detail {
+namespace engine::net::detail {
 namespace {
 
 constexpr long kConnectSeconds = 30;
@@ -242,4 +242,4 @@ void TransferWorker::Run() {
     for (auto& t : queue) fail(*t, "Request aborted");
 }
 
-}  // namespace engine::detail
+}  // namespace engine::net::detail

@@ -11,7 +11,7 @@
 
 #include "engine/net/web_request.h"
 
-namespace engine::detail {
+namespace engine::net::detail {
 
 // One transfer. The set-up fields are written on the main thread before the transfer
 // is handed over and only read afterwards. The outcome fields are written by the
@@ -69,4 +69,4 @@ class TransferWorker {
   std::thread thread;
 };
 
-}  // namespace engine::detail
+}  // namespace engine::net::detail

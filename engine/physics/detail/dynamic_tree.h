@@ -11,7 +11,7 @@
 #include "engine/core/assert.h"
 #include "engine/physics/detail/geometry.h"
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 
 class DynamicTree {
  public:
@@ -87,4 +87,4 @@ class DynamicTree {
   mutable std::vector<int> stack;
 };
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

@@ -6,8 +6,8 @@
 
 namespace {
 
-using engine::physics_detail::Aabb;
-using engine::physics_detail::DynamicTree;
+using engine::physics::detail::Aabb;
+using engine::physics::detail::DynamicTree;
 
 #if !defined(NDEBUG)
 TEST(DynamicTreeProxyDeathTest, BadProxiesStop) {
