@@ -92,6 +92,8 @@ class SVGManager : public Singleton<SVGManager> {
   void CreateSpecialImageLayer(const std::string& filepath);
 
   // Filling.
+  // The special artwork's picture is kept at most this many pixels wide and high.
+  static constexpr int kSpecialPictureMaxSide = 1024;
   static constexpr size_t kHistoryLength = 20;  // freestyle paintings kept for undo
   // The shown percentage: colored / total in 32-bit floats, times 100, truncated.
   static int ProgressPercentage(int colored, int total);
