@@ -131,7 +131,7 @@ void SVGManager::StartSVGLoad() {
     LoadDataFromUrl();
   }
   engine::GameObject* container = engine::GameObject::Create("shapesContainer", Object());
-  container->SetLocalPosition({-2.56f, 2.56f, 0});
+  container->SetLocalPosition({-kContainerOffset, kContainerOffset, 0});
   container->SetLocalScale({1, -1, 1});
   shapesContainer = container->GetRef();
 }
