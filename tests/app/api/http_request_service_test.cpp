@@ -5,6 +5,7 @@
 #include "app/Utils/Utils.h"
 #include "engine/core/settings.h"
 #include "engine/net/url.h"
+#include "engine/net/web_request.h"
 #include "tests/support/api_fixture.h"
 
 namespace nettest {
@@ -100,6 +101,22 @@ TEST_F(HttpRequestServiceTest, TextRequestTimesOutAfterTwentySecondsOfFrameTime)
   EXPECT_EQ(responses, 0);
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
                             "[HttpRequestService] ERROR: Request aborted + / URL: " + Url("/test/stall?seconds=60")));
+}
+
+// More text requests to one host than it gets connections: all start at once, those
+// past the cap wait for a connection, and their 20 s count from when they get one.
+TEST_F(HttpRequestServiceTest, WaitingForAConnectionDoesNotCountTowardsTheTimeOut) {
+  const int cap = engine::WebRequest::kMaxConnectionsPerHost;
+  int errors = 0;
+  for (int i = 0; i <= cap; ++i) service->AsyncRequest(Url("/test/stall?seconds=60"), nullptr, [&] { ++errors; });
+  ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap; }, 3000, 0.001));
+  RunFrames(84, 0.25);  // 21 s of frames: the first six time out, the last has only waited
+  EXPECT_EQ(errors, cap);
+  ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap + 1; }, 3000, 0.001));
+  RunFrames(76, 0.25);  // 19 s on its connection
+  EXPECT_EQ(errors, cap);
+  RunFrames(8, 0.25);
+  EXPECT_EQ(errors, cap + 1);
 }
 
 TEST_F(HttpRequestServiceTest, HttpErrorStatusFailsTextRequestAndPictureAttempt) {
