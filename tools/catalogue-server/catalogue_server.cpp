@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -197,6 +198,9 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     return false;
   }
   thread = std::thread([&server] { server.listen_after_bind(); });
+  // Until the listener runs, stop() would not reach it and Stop's join would wait for
+  // ever (a test process that ends at once under load).
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

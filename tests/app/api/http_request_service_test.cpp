@@ -110,12 +110,14 @@ TEST_F(HttpRequestServiceTest, WaitingForAConnectionDoesNotCountTowardsTheTimeOu
   int errors = 0;
   for (int i = 0; i <= cap; ++i) service->AsyncRequest(Url("/test/stall?seconds=60"), nullptr, [&] { ++errors; });
   ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap; }, 3000, 0.001));
-  RunFrames(84, 0.25);  // 21 s of frames: the first six time out, the last has only waited
+  // 20.25 s of frames: the first six time out; the last has waited, and has had at most
+  // the last frame on the connection they freed.
+  RunFrames(81, 0.25);
   EXPECT_EQ(errors, cap);
   ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap + 1; }, 3000, 0.001));
-  RunFrames(76, 0.25);  // 19 s on its connection
+  RunFrames(72, 0.25);  // at most 18.25 s on its connection
   EXPECT_EQ(errors, cap);
-  RunFrames(8, 0.25);
+  RunFrames(12, 0.25);
   EXPECT_EQ(errors, cap + 1);
 }
 
