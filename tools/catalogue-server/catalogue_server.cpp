@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tools/catalogue-server/catalogue.h"
 #include "tools/catalogue-server/padded_png.h"
