@@ -291,8 +291,9 @@ TEST_F(ColoringTest, StoredArrangementThatDoesNotFitStartsAfreshKeepingTheOldFil
     EXPECT_TRUE(Manager().playerArtdata.coloredShapes.empty()) << k.name;
     EXPECT_EQ(Manager().randomizedOrderList.size(), 5u) << k.name;
     EXPECT_EQ(Manager().randomizedColorList.size(), 6u) << k.name;
-    for (const Json& record : Tables()["scObjects"]) EXPECT_FALSE(record["done"]) << k.name;
-    ExpectTableInvariants(Tables());
+    Json tables = Tables();
+    for (const Json& record : tables["scObjects"]) EXPECT_FALSE(record["done"]) << k.name;
+    ExpectTableInvariants(tables);
   }
 }
 
