@@ -208,9 +208,10 @@ TEST_F(HttpRequestServiceTest, SlowQueueRefusesAWaitingDuplicateOnly) {
 
 TEST_F(HttpRequestServiceTest, QueuesRunSideBySideOneJobEach) {
   Outcome slow1, slow2, fast1;
-  service->SyncRequest(Url("/test/stall?seconds=0.3"), "s1", OnPicture(slow1), OnError(slow1));
+  // Stalls long enough that both are in flight together even on a loaded machine.
+  service->SyncRequest(Url("/test/stall?seconds=1.5"), "s1", OnPicture(slow1), OnError(slow1));
   service->SyncRequest(Url("/catalogue/files/thumbs/sun.png"), "s2", OnPicture(slow2), OnError(slow2));
-  service->SyncQuickRequest(Url("/test/stall?seconds=0.3"), "f1", OnPicture(fast1), OnError(fast1));
+  service->SyncQuickRequest(Url("/test/stall?seconds=1.5"), "f1", OnPicture(fast1), OnError(fast1));
   ASSERT_TRUE(RunUntil([] { return TestServer::Get().InFlight() == 2; }, 3000, 0.001));
   EXPECT_TRUE(Service::slowHttpQueue.IsProcessing);
   EXPECT_TRUE(Service::fastHttpQueue.IsProcessing);
