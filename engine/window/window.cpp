@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/application_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/core/screen.h"
@@ -106,6 +107,10 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      // The desktop's pause and resume: the game saves what must survive when the
+      // player leaves the window.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplicationEvents::Resume();
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
