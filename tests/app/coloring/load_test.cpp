@@ -325,10 +325,9 @@ TEST_F(ColoringTest, ArtworkWithARefusedNameDoesNotOpen) {
     SCOPED_TRACE(address);
     auto wallpaper = std::make_shared<HDWallpaper>();
     wallpaper->wallpaper_image = address;
-    GalleryManager::Instance()->SetState(eState::Basic);
-    GalleryManager::Instance()->SetSVGString(wallpaper);
     engine::LogCapture log;
-    ColoringCommands::RestartColoringPart();
+    GalleryManager::Instance()->SetState(eState::Basic);
+    GalleryManager::Instance()->SetSVGString(wallpaper);  // on to the coloring part, which opens it
     harness->RunFor(4.0);  // longer than a download retry
     EXPECT_EQ(Manager().Phase(), SVGManager::LoadPhase::Failed);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);

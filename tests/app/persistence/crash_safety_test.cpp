@@ -33,6 +33,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/settings.h"
 #include "engine/input/input_system.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/player_prefs.h"
@@ -66,12 +67,15 @@ void Report(int fd, const std::string& line) {
 [[noreturn]] void PlayUntilKilled(const fs::path& dataDir, const std::vector<fs::path>& artworks, int fd, bool startOnly,
                                   unsigned seed) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  engine::Settings::Set("net.reachability", "offline");  // the start-up queries fail at once
   engine::Application::Configure({dataDir.string(), (dataDir / "config").string(), ""});
   engine::Screen::SetSize(1080, 1920);
   {
     engine::EngineHarness harness;
     engine::InputSystem input;
     GameBoot::Start({.headless = true});
+    // The start counts once the splash has loaded the player record (counting the session).
+    harness.RunUntil([] { return PlayerData::Instance().sessionCount > 0; }, 600);
     Report(fd, "started");
     if (startOnly) ::_exit(0);
     std::mt19937 random(seed);
@@ -171,7 +175,7 @@ TEST(CrashSafety, KilledAtRandomMomentsNoReportedFillIsLostAndEverythingReadsBac
   int savedPrefs = 0, starts = 0, rounds = Rounds(), leftovers = 0, fillsReported = 0;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int killAfter = std::uniform_int_distribution<int>(0, 700)(random);
+    int killAfter = std::uniform_int_distribution<int>(0, 900)(random);
     ChildRun run = RunChild(dataDir, artworks, killAfter, false, static_cast<unsigned>(random()));
     ASSERT_FALSE(run.exitedByItself) << "the child stopped by itself (status code in PlayUntilKilled)";
     for (const std::string& line : run.lines) {
