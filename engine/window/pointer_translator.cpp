@@ -44,7 +44,8 @@ void PointerTranslator::PinchTo(InputSystem& input, float halfSpan) {
   input.PointerMove(kPinchB, pinchCentre + Vector2(pinchHalfSpan, 0));
 }
 
-// Both fingers lift where they last were, so the release frame changes no distance.
+// The fingers lift where they are: lifting them at the centre would pinch back in the
+// release frame and undo the zoom.
 void PointerTranslator::ReleasePinch(InputSystem& input) {
   input.PointerUp(kPinchA, pinchCentre - Vector2(pinchHalfSpan, 0));
   input.PointerUp(kPinchB, pinchCentre + Vector2(pinchHalfSpan, 0));
