@@ -1,5 +1,7 @@
 #include "engine/device/device.h"
 
+#include <atomic>
+
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -95,5 +97,34 @@ ShareSheet& Device::Sharing() { return *Sheet(); }
 void Device::SetShareSheet(std::shared_ptr<ShareSheet> sheet) {
   Sheet() = sheet ? std::move(sheet) : std::make_shared<UnavailableShareSheet>();
 }
+
+namespace {
+std::shared_ptr<Clipboard>& ClipboardSlot() {
+  static std::shared_ptr<Clipboard> clipboard;
+  return clipboard;
+}
+std::atomic<bool> windowFocused{true};
+}  // namespace
+
+bool Device::CopyToClipboard(const std::string& text) {
+  Clipboard* clipboard = ClipboardSlot().get();
+  if (!clipboard) {
+    Log::Warning("[Device] No clipboard on this device; nothing copied");
+    return false;
+  }
+  if (!clipboard->SetText(text)) {
+    Log::Warning("[Device] The clipboard refused the text");
+    return false;
+  }
+  return true;
+}
+
+void Device::SetClipboard(std::shared_ptr<Clipboard> clipboard) { ClipboardSlot() = std::move(clipboard); }
+
+Clipboard* Device::CurrentClipboard() { return ClipboardSlot().get(); }
+
+bool Device::HasFocus() { return windowFocused.load(); }
+
+void Device::SetFocus(bool focused) { windowFocused.store(focused); }
 
 }  // namespace engine

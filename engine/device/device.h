@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/device/clipboard.h"
 #include "engine/device/share_sheet.h"
 #include "engine/device/url_opener.h"
 
@@ -39,6 +40,17 @@ class Device {
   // The share sheet backend; the default answers Unavailable.
   static ShareSheet& Sharing();
   static void SetShareSheet(std::shared_ptr<ShareSheet> sheet);
+
+  // Places text on the system clipboard; false (with one "[Device] " line) when there is
+  // no clipboard backend (headless) or it refused.
+  static bool CopyToClipboard(const std::string& text);
+  static void SetClipboard(std::shared_ptr<Clipboard> clipboard);
+  static Clipboard* CurrentClipboard();
+
+  // Whether the game's window has the input focus. The window module reports changes;
+  // without a window the game counts as focused.
+  static bool HasFocus();
+  static void SetFocus(bool focused);
 };
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/input/input_system.h"
 #include "engine/render/screen.h"
 #include "engine/window/pointer_translator.h"
+#include "engine/window/sdl_clipboard.h"
 #include "engine/window/sdl_gl_context.h"
 
 namespace engine {
@@ -21,6 +23,8 @@ struct Window::Impl {
 Window::Window() : impl(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+  Device::SetClipboard(nullptr);
+  Device::SetFocus(true);
   // A context never handed over is ours to delete.
   if (impl->context && !impl->contextTaken) SDL_GL_DeleteContext(impl->context);
   if (impl->window) SDL_DestroyWindow(impl->window);
@@ -66,6 +70,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   window->UpdateScreenSize();
   Log::Info("[Window] Opened " + std::to_string(window->DrawableWidth()) + " x " +
             std::to_string(window->DrawableHeight()) + (window->impl->gles ? " (GLES 3.0)" : " (GL 3.3 core)"));
+  Device::SetClipboard(std::make_shared<SdlClipboard>());
   return window;
 }
 
@@ -106,6 +111,8 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Device::SetFocus(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Device::SetFocus(false);
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
