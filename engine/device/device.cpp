@@ -1,7 +1,5 @@
 #include "engine/device/device.h"
 
-#include <atomic>
-
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -103,7 +101,6 @@ std::shared_ptr<Clipboard>& ClipboardSlot() {
   static std::shared_ptr<Clipboard> clipboard;
   return clipboard;
 }
-std::atomic<bool> windowFocused{true};
 }  // namespace
 
 bool Device::CopyToClipboard(const std::string& text) {
@@ -122,9 +119,5 @@ bool Device::CopyToClipboard(const std::string& text) {
 void Device::SetClipboard(std::shared_ptr<Clipboard> clipboard) { ClipboardSlot() = std::move(clipboard); }
 
 Clipboard* Device::CurrentClipboard() { return ClipboardSlot().get(); }
-
-bool Device::HasFocus() { return windowFocused.load(); }
-
-void Device::SetFocus(bool focused) { windowFocused.store(focused); }
 
 }  // namespace engine

@@ -46,11 +46,6 @@ class Device {
   static bool CopyToClipboard(const std::string& text);
   static void SetClipboard(std::shared_ptr<Clipboard> clipboard);
   static Clipboard* CurrentClipboard();
-
-  // Whether the game's window has the input focus. The window module reports changes;
-  // without a window the game counts as focused.
-  static bool HasFocus();
-  static void SetFocus(bool focused);
 };
 
 }  // namespace engine

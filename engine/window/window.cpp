@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/application_events.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/input/input_system.h"
@@ -24,7 +25,6 @@ Window::Window() : impl(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   Device::SetClipboard(nullptr);
-  Device::SetFocus(true);
   // A context never handed over is ours to delete.
   if (impl->context && !impl->contextTaken) SDL_GL_DeleteContext(impl->context);
   if (impl->window) SDL_DestroyWindow(impl->window);
@@ -111,8 +111,10 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Device::SetFocus(true);
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Device::SetFocus(false);
+      // The desktop's pause and resume: the game saves what must survive when the
+      // player leaves the window.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplicationEvents::Resume();
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
