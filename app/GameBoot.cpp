@@ -4,6 +4,7 @@
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
+#include "app/Automation/ServicesCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -14,6 +15,7 @@ void GameBoot::Start(const Options& options) {
   PlayCommands::Register();
   CatalogueCommands::Register();
   SceneFlowCommands::Register();
+  ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   AppScene::Register();

@@ -7,6 +7,7 @@
 #include "app/API/MPEvents.h"
 #include "app/API/ServerApi.h"
 #include "app/Models/PlayerData.h"
+#include "app/MyFireBase.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/Misc/SplashLoader.h"
@@ -381,6 +382,7 @@ void GalleryManager::SetSVGString(HDWallpaperPtr svgString) {
   ClearOrder();
   currentSVG = std::move(svgString);
   currentSVGChanged = false;
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->SetStartArtwork(currentSVG->filename());
   SceneSwitcher::Create()->FadeOutToScene(SceneNames::COLORING);
 }
 

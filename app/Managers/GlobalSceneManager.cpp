@@ -2,6 +2,7 @@
 
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerData.h"
+#include "app/MyFireBase.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/ColoringScene.h"
 #include "app/Scenes/SceneNames.h"
@@ -69,6 +70,7 @@ void GlobalSceneManager::LoadScene(const std::string& sceneName) {
 
 void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
   FindParts();
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
   if (sceneName == SceneNames::MAIN) {
     // Without a main part (a bare test scene) the coloring part stays: there would be
     // nothing to show.

@@ -1,9 +1,11 @@
 #include "app/Prefabs/UIPrefabs.h"
 
 #include "app/Prefabs/PopupPrefabs.h"
+#include "app/Prefabs/SettingsPrefabs.h"
 #include "app/Prefabs/ShellPrefabs.h"
 
 void UIPrefabs::Register() {
   PopupPrefabs::Register();
   ShellPrefabs::Register();
+  SettingsPrefabs::Register();
 }
