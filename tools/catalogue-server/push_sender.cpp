@@ -12,7 +12,7 @@ int PushSender::Send(const std::string& origin, const std::string& adminPath, co
     error = "the server address must start with https://";
     return -1;
   }
-  httplib::SSLClient client(origin.substr(8));
+  httplib::Client client(origin);
   client.enable_server_certificate_verification(true);
   if (!caFile.empty()) client.set_ca_cert_path(caFile.c_str());
   client.set_connection_timeout(5);
