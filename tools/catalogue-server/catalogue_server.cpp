@@ -207,6 +207,8 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     return false;
   }
   thread = std::thread([&server] { server.listen_after_bind(); });
+  // A stop before the listening loop runs would be lost and leave it running forever.
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
