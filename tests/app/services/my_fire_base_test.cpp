@@ -107,7 +107,9 @@ TEST_F(MyFireBaseTest, AnArtworkOpenedBeforeInitSendsNoLevelStartEver) {
   nlohmann::json stored = Stored();
   ASSERT_EQ(Count(stored, "level_start"), 1);
   for (const auto& e : stored) {
-    if (e["name"] == "level_start") EXPECT_EQ(e["params"]["level_name"], "later.svg");
+    if (e["name"] == "level_start") {
+      EXPECT_EQ(e["params"]["level_name"], "later.svg");
+    }
   }
   for (const auto& record : services->Analytics()->History())
     EXPECT_NE(record.event.params.empty() ? "" : record.event.params[0].second, "early.svg");
