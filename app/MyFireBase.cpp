@@ -114,6 +114,7 @@ void MyFireBase::OnTokenReceived(const std::string& token) { _myToken = token; }
 
 void MyFireBase::OnMessageReceived(const std::map<std::string, std::string>& data) {
   if (data.empty() || !data.contains("Daily")) return;
+  engine::Log::Info("[Services] Push message: the daily picture is out");
   GalleryManager::Instance()->ForceLoadDailyScreen();
   // "Notification" 0 means the player has notifications on.
   if (engine::ApplicationEvents::IsPaused() && engine::PlayerPrefs::GetInt(MPConstants::Notification, 0) == 0)
