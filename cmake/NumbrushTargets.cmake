@@ -19,37 +19,9 @@ function(numbrush_add_subfolders)
   endforeach()
 endfunction()
 
-# Keeps the sources that exist, with a warning for the others, so that a folder being
-# written does not stop everyone else's configure. A target left with no sources
-# gets an empty one.
-function(numbrush_existing_sources out)
-  set(kept "")
-  foreach(src ${ARGN})
-    if(IS_ABSOLUTE ${src})
-      set(path ${src})
-    else()
-      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    if(EXISTS ${path} OR src MATCHES "^\\$<")
-      list(APPEND kept ${src})
-    else()
-      message(WARNING "numbrush: missing source ${path}, left out")
-    endif()
-  endforeach()
-  if(NOT kept)
-    set(empty ${CMAKE_BINARY_DIR}/numbrush_empty.cpp)
-    if(NOT EXISTS ${empty})
-      file(WRITE ${empty} "// placeholder for a target whose sources are not written yet\n")
-    endif()
-    set(kept ${empty})
-  endif()
-  set(${out} ${kept} PARENT_SCOPE)
-endfunction()
-
 # numbrush_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(numbrush_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  numbrush_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
@@ -59,7 +31,6 @@ endfunction()
 # numbrush_executable(NAME SOURCES ... [DEPS ...])
 function(numbrush_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  numbrush_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
@@ -69,7 +40,6 @@ endfunction()
 # numbrush_test(NAME SOURCES ... [DEPS ...]): one GoogleTest binary per area, run by CTest.
 function(numbrush_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  numbrush_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
@@ -77,13 +47,28 @@ function(numbrush_test name)
   target_compile_definitions(${name} PRIVATE
     NUMBRUSH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A test that calls GTEST_SKIP (a missing corpus, font or GPU) counts as skipped in
+  # ctest's summary, with its reason in the output.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# numbrush_test_support(NAME SOURCES ... [DEPS ...]): a static library of fixtures and
+# helpers shared by several test binaries (tests/support).
+function(numbrush_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    NUMBRUSH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
 # numbrush_benchmark(NAME SOURCES ... [DEPS ...])
 function(numbrush_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  numbrush_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})

@@ -20,7 +20,7 @@ fi
 catalogue=assets/catalogue
 if [[ ! -f $catalogue/catalogue.json ]]; then
   echo "run: $catalogue has no catalogue.json; serving the small test catalogue instead" >&2
-  catalogue=tests/net/fixtures/catalogue
+  catalogue=tests/support/fixtures/catalogue
 fi
 
 mkdir -p var

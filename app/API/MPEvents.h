@@ -6,8 +6,8 @@
 #include "app/API/Models/HDWallpaper.h"
 #include "engine/core/event.h"
 
-// The catalogue's static events: ServerApi raises one per parsed answer; listeners run
-// in the order added.
+// The catalogue's static events: ServerApi raises one per parsed answer, and one when
+// the player must be told there is no connection; listeners run in the order added.
 class MPEvents {
  public:
   static inline engine::Event<const CategoryList&> OnCategoryListFetched;
@@ -19,4 +19,5 @@ class MPEvents {
   static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryArtsFetched;
   static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryFreestyleArtsFetched;
   static inline engine::Event<const std::string&, const HDWallpaperList&> OnCategoryStoryleArtsFetched;
+  static inline engine::Event<> OnInternetErrorShown;
 };

@@ -11,12 +11,6 @@
 #include "engine/net/url.h"
 #include "engine/storage/player_prefs.h"
 
-// The splash loader arrives with the scene flow; until then no panel can be shown.
-#if __has_include("app/UI/Misc/SplashLoader.h")
-#include "app/UI/Misc/SplashLoader.h"
-#define NUMBRUSH_HAS_SPLASH_LOADER 1
-#endif
-
 template <typename Response, typename Raise>
 void ServerApi::HandleAnswer(const std::string& query, const std::string& key, const std::string* body, Raise raise) {
   bool fresh = body && !body->empty();
@@ -152,16 +146,7 @@ void ServerApi::LoadPng(const HDWallpaper& wallpaper, std::string_view stateName
 
 bool ServerApi::NetworkReachable() { return engine::Network::IsReachable(); }
 
-void ServerApi::ShowErrorInternet() {
-#ifdef NUMBRUSH_HAS_SPLASH_LOADER
-  auto* loader = dynamic_cast<SplashLoader*>(_splashLoader.Get());
-  if (!loader) {
-    loader = singleton_detail::FindInLoadedScenes<SplashLoader>();
-    if (loader) _splashLoader = loader->GetRef();
-  }
-  if (loader) loader->ActivatePanelInternet();
-#endif
-}
+void ServerApi::ShowErrorInternet() { MPEvents::OnInternetErrorShown.Raise(); }
 
 void ServerApi::AddArtsToDict(std::string key, std::string content) {
   _categoryArtQueues.push_back({std::move(key), std::move(content)});

@@ -60,7 +60,8 @@ class ServerApi : public engine::Component {
 
   // Whether the platform reports a network connection.
   static bool NetworkReachable();
-  // Activates the splash loader's no-internet panel when a splash loader is loaded.
+  // Asks for the no-internet panel: raises MPEvents::OnInternetErrorShown, which the
+  // screen that shows the panel listens to (the catalogue client never includes UI).
   void ShowErrorInternet();
   void AddArtsToDict(std::string key, std::string content);
 
@@ -76,7 +77,6 @@ class ServerApi : public engine::Component {
   template <typename Response, typename Raise>
   void Query(const std::string& query, const std::string& key, float delay, Raise raise);
 
-  engine::Ref<engine::Component> _splashLoader;
   std::deque<CategoryArtQueue> _categoryArtQueues;
   bool _isRunningQueue = false;
 };

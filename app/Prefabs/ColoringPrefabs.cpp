@@ -36,7 +36,7 @@ namespace {
 constexpr int kCircleSprite = 256;  // one circle picture, scaled to every round element
 constexpr int kShadowBlur = 22;
 
-Color Html(const char* text) { return Color::TryParseHtmlString(text).value_or(Color::White()); }
+Color Html(const char* text) { return UIFactory::Html(text); }
 
 Image* Circle(const std::string& name, GameObject* parent, Color color, float diameter, Vector2 at = {}) {
   Image* image = UIFactory::Image(name, parent, color);
@@ -199,12 +199,41 @@ void BuildFreestyleUI(GameObject& root) {
   screen->ready = ready->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
 }
 
-void BuildScreen(GameObject& root) {
-  UIFactory::MakeCanvas(root, 10);
-  RectTransform::Of(&root)->Stretch();
-  const float top = -110;  // centre line of the top bar
+// The parts of the coloring screen the screen component holds, one struct per panel.
+struct TopBar {
+  GameObject* back;
+  engine::ui::Text* percent;
+  engine::ui::Slider* slider;
+  UIHintButton* hintButton;
+  GameObject* description;
+  GameObject* autoColoring;
+};
+struct WonPanel {
+  GameObject* congrats;
+  GameObject* share;
+  GameObject* save;
+};
+struct TapContext {
+  GameObject* context;
+  engine::ui::Text* text;
+};
+struct PaletteArea {
+  RectTransform* area;
+  engine::ui::ScrollRect* strip;
+};
+struct LoadingOverlay {
+  engine::ui::CanvasGroup* group;
+  engine::ui::AnimationPlayer* spinner;
+  engine::ui::Text* text;
+};
 
-  // Top bar: back, progress, hint; description and developer auto-colouring below.
+constexpr float kTopBarLine = -110;  // centre line of the top bar
+// Share, save, the snap button and the tap context sit just above the palette strip.
+constexpr float kAboveStrip = ColoringPrefabs::kPaletteHeight + 110;
+
+// Back, progress, hint; description and developer auto-colouring below.
+TopBar BuildTopBar(GameObject& root) {
+  const float top = kTopBarLine;
   GameObject* back = RoundButton("BackBtn", &root, UIFactory::Panel(), 128, {0, 1}, {96, top});
   Glyph(back, "\u2039", 96, UIFactory::Ink(), {-4, 6});
 
@@ -252,7 +281,11 @@ void BuildScreen(GameObject& root) {
   GameObject* autoColoring = RoundButton("AutoColoringBtn", &root, UIFactory::Panel(), 104, {0, 1}, {96, -266});
   Glyph(autoColoring, "A", 48, UIFactory::Accent());
 
-  // The description panel under the bar.
+  return {back, percent, slider, hintButton, description, autoColoring};
+}
+
+// The artwork's description in a card under the bar, hidden until asked for.
+engine::ui::Text* BuildDescriptionPanel(GameObject& root) {
   GameObject* descriptionPanel = UIFactory::Element("DescriptionPanel", &root);
   RectTransform::Of(descriptionPanel)->Place({0.5f, 1}, {940, 280}, {0, -300}, {0.5f, 1});
   UIFactory::RoundedPanel("Card", descriptionPanel, UIFactory::Panel(), UIFactory::kPanelRadius, true)
@@ -267,7 +300,11 @@ void BuildScreen(GameObject& root) {
   descriptionText->SetBestFit(true, 24, UIFactory::kCaptionSize);
   descriptionPanel->SetActive(false);
 
-  // Won state: congratulations at the top, share and save over the palette.
+  return descriptionText;
+}
+
+// Won state: congratulations at the top, share and save over the palette.
+WonPanel BuildWonPanel(GameObject& root) {
   GameObject* congrats = UIFactory::Element("Congratulations", &root);
   RectTransform::Of(congrats)->Place({0.5f, 1}, {940, 200}, {0, -250}, {0.5f, 1});
   engine::ui::Text* title = UIFactory::Label("Title", congrats, "Well done!", 84, UIFactory::Accent(), true);
@@ -279,14 +316,17 @@ void BuildScreen(GameObject& root) {
   caption->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   congrats->SetActive(false);
 
-  const float aboveStrip = ColoringPrefabs::kPaletteHeight + 110;
   GameObject* share = PillButton("ShareBtn", &root, "Share", UIFactory::Accent(), {0.5f, 0}, {420, 132},
-                                 {-230, aboveStrip});
+                                 {-230, kAboveStrip});
   GameObject* save = PillButton("SaveGalleryBtn", &root, "Save", UIFactory::Panel(), {0.5f, 0}, {420, 132},
-                                {230, aboveStrip});
+                                {230, kAboveStrip});
 
-  // Snap back to the full view, just above the strip on the right.
-  GameObject* snap = RoundButton("SnapCenterBtn", &root, UIFactory::Panel(), 116, {1, 0}, {-96, aboveStrip});
+  return {congrats, share, save};
+}
+
+// Snap back to the full view, just above the strip on the right.
+GameObject* BuildSnapButton(GameObject& root) {
+  GameObject* snap = RoundButton("SnapCenterBtn", &root, UIFactory::Panel(), 116, {1, 0}, {-96, kAboveStrip});
   Image* frame = UIFactory::Image("Frame", snap, UIFactory::Accent());
   RoundedSprites::MakeRounded(*frame, 12);
   frame->GetRectTransform()->Place({0.5f, 0.5f}, {52, 52});
@@ -296,9 +336,13 @@ void BuildScreen(GameObject& root) {
   hole->GetRectTransform()->Place({0.5f, 0.5f}, {32, 32});
   hole->raycastTarget = false;
 
-  // The tap-context box.
+  return snap;
+}
+
+// The tap-context box.
+TapContext BuildTapContext(GameObject& root) {
   GameObject* context = UIFactory::Element("TapContext", &root);
-  RectTransform::Of(context)->Place({0.5f, 0}, {640, 112}, {0, aboveStrip});
+  RectTransform::Of(context)->Place({0.5f, 0}, {640, 112}, {0, kAboveStrip});
   Image* contextPanel = UIFactory::Image("Box", context, UIFactory::Ink());
   RoundedSprites::MakeRounded(*contextPanel, 56);
   contextPanel->GetRectTransform()->Stretch();
@@ -310,7 +354,11 @@ void BuildScreen(GameObject& root) {
   context->AddComponent<ContextBox>();
   context->SetActive(false);
 
-  // The palette area along the bottom edge: a white sheet with rounded top corners.
+  return {context, contextText};
+}
+
+// The palette area along the bottom edge: a white sheet with rounded top corners.
+PaletteArea BuildPaletteArea(GameObject& root) {
   GameObject* area = UIFactory::Element("PaletteArea", &root);
   RectTransform* art = RectTransform::Of(area);
   art->SetAnchors({0, 0}, {1, 0});
@@ -327,7 +375,11 @@ void BuildScreen(GameObject& root) {
   engine::ui::ScrollRect* strip = Strip("PaletteStrip", area, 196, 32, content);
   RectTransform::Of(strip->Object())->Stretch(0, 0, 0, 14);
 
-  // The loading overlay over everything, with its spinner.
+  return {art, strip};
+}
+
+// The loading overlay over everything, with its spinner.
+LoadingOverlay BuildLoadingOverlay(GameObject& root) {
   Image* cover = UIFactory::Image("Overlay", &root, UIFactory::Backdrop());
   cover->GetRectTransform()->Stretch();
   auto* group = cover->Object()->AddComponent<engine::ui::CanvasGroup>();
@@ -349,6 +401,20 @@ void BuildScreen(GameObject& root) {
   loading->GetRectTransform()->Place({0.5f, 0.5f}, {700, 80}, {0, -80});
   loading->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
 
+  return {group, spinner, loading};
+}
+
+void BuildScreen(GameObject& root) {
+  UIFactory::MakeCanvas(root, 10);
+  RectTransform::Of(&root)->Stretch();
+  TopBar bar = BuildTopBar(root);
+  engine::ui::Text* descriptionText = BuildDescriptionPanel(root);
+  WonPanel won = BuildWonPanel(root);
+  GameObject* snap = BuildSnapButton(root);
+  TapContext tap = BuildTapContext(root);
+  PaletteArea palette = BuildPaletteArea(root);
+  LoadingOverlay overlay = BuildLoadingOverlay(root);
+
   auto fade = engine::ui::AnimationClip::Create("OverlayFadeOut");
   fade->AddTrack("Overlay", AnimatedProperty::Alpha, {{0, 1}, {0.4f, 0}}, Ease::OutQuad);
   fade->AddTrack("Overlay", AnimatedProperty::Active, {{0, 1}, {0.4f, 0}});
@@ -356,29 +422,29 @@ void BuildScreen(GameObject& root) {
   animator->AddClip(fade, "OverlayFadeOut");
 
   auto* screen = root.AddComponent<ColoringScreen>();
-  screen->paletteRect = strip->GetRef<engine::ui::ScrollRect>();
-  screen->tapContextText = contextText->GetRef<engine::ui::Text>();
-  screen->tapContextContainer = context->GetRef();
+  screen->paletteRect = palette.strip->GetRef<engine::ui::ScrollRect>();
+  screen->tapContextText = tap.text->GetRef<engine::ui::Text>();
+  screen->tapContextContainer = tap.context->GetRef();
   screen->snapCenterBtn = snap->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
-  screen->hintBtn = hintButton->GetRef<UIHintButton>();
-  screen->backBtn = back->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
-  screen->ShareBtn = share->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
-  screen->SaveGalleryBtn = save->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
-  screen->DescriptionBtn = description->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
-  screen->AutoColoringBtn = autoColoring->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
+  screen->hintBtn = bar.hintButton->GetRef<UIHintButton>();
+  screen->backBtn = bar.back->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
+  screen->ShareBtn = won.share->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
+  screen->SaveGalleryBtn = won.save->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
+  screen->DescriptionBtn = bar.description->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
+  screen->AutoColoringBtn = bar.autoColoring->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
   screen->paletteBtnReference = ColoringPrefabs::kPaletteButtonTemplate;
-  screen->paletteReference = art->GetRef<RectTransform>();
-  screen->loadingText = loading->GetRef<engine::ui::Text>();
-  screen->loadingCircle = spinner->GetRef<engine::ui::AnimationPlayer>();
-  screen->congratulations = congrats->GetRef();
+  screen->paletteReference = palette.area->GetRef<RectTransform>();
+  screen->loadingText = overlay.text->GetRef<engine::ui::Text>();
+  screen->loadingCircle = overlay.spinner->GetRef<engine::ui::AnimationPlayer>();
+  screen->congratulations = won.congrats->GetRef();
   screen->TextDescription = descriptionText->GetRef<engine::ui::Text>();
-  screen->progressText = percent->GetRef<engine::ui::Text>();
-  screen->progressSlider = slider->GetRef<engine::ui::Slider>();
-  screen->overlay = group->GetRef<engine::ui::CanvasGroup>();
+  screen->progressText = bar.percent->GetRef<engine::ui::Text>();
+  screen->progressSlider = bar.slider->GetRef<engine::ui::Slider>();
+  screen->overlay = overlay.group->GetRef<engine::ui::CanvasGroup>();
   screen->animator = animator->GetRef<engine::ui::AnimationPlayer>();
   screen->allowShowContextBox = true;
-  context->GetComponent<ContextBox>()->screen = screen->GetRef<ColoringScreen>();
-  hintButton->coloringScreen = screen->GetRef<ColoringScreen>();
+  tap.context->GetComponent<ContextBox>()->screen = screen->GetRef<ColoringScreen>();
+  bar.hintButton->coloringScreen = screen->GetRef<ColoringScreen>();
 }
 
 }  // namespace

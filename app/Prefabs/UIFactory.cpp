@@ -8,10 +8,12 @@
 #include "engine/ui/rounded_sprites.h"
 
 namespace {
-engine::Color Html(const char* text) { return engine::Color::TryParseHtmlString(text).value_or(engine::Color::White()); }
 constexpr int kShadowBlur = 28;
 }  // namespace
 
+engine::Color UIFactory::Html(const char* text) {
+  return engine::Color::TryParseHtmlString(text).value_or(engine::Color::White());
+}
 engine::Color UIFactory::Accent() { return Html("#C17DC8"); }
 engine::Color UIFactory::Ink() { return Html("#2E2A3F"); }
 engine::Color UIFactory::SoftInk() { return Html("#6E6A80"); }

@@ -13,6 +13,8 @@
 class UIFactory {
  public:
   // Colours.
+  // A colour written as "#RRGGBB" or "#RRGGBBAA" in the prefabs; white if it does not parse.
+  static engine::Color Html(const char* text);
   static engine::Color Accent();      // "#C17DC8", the app's violet
   static engine::Color Ink();         // body and title text
   static engine::Color SoftInk();     // secondary text

@@ -11,7 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {

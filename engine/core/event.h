@@ -11,19 +11,19 @@
 
 namespace engine {
 
-namespace detail {
+namespace core::detail {
 struct EventCore {
   virtual ~EventCore() = default;
   virtual void Remove(uint64_t id) = 0;
 };
-}  // namespace detail
+}  // namespace core::detail
 
 // Removes its listener when destroyed or reset: hold one per subscription in the
 // listening component so that disabling it (or destroying it) unsubscribes.
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(std::weak_ptr<detail::EventCore> core, uint64_t id) : event(std::move(core)), listenerId(id) {}
+  Subscription(std::weak_ptr<core::detail::EventCore> core, uint64_t id) : event(std::move(core)), listenerId(id) {}
   Subscription(Subscription&& o) noexcept : event(std::move(o.event)), listenerId(std::exchange(o.listenerId, 0)) {}
   Subscription& operator=(Subscription&& o) noexcept {
     if (this != &o) {
@@ -45,7 +45,7 @@ class Subscription {
   bool Active() const { return listenerId != 0 && !event.expired(); }
 
  private:
-  std::weak_ptr<detail::EventCore> event;
+  std::weak_ptr<core::detail::EventCore> event;
   uint64_t listenerId = 0;
 };
 
@@ -79,7 +79,7 @@ class Event {
     Listener fn;
     bool removed = false;
   };
-  struct Core : detail::EventCore {
+  struct Core : core::detail::EventCore {
     std::vector<Entry> entries;
     uint64_t nextId = 1;
     int raising = 0;

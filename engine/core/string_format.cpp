@@ -1,6 +1,6 @@
 #include "engine/core/string_format.h"
 
-namespace engine::detail {
+namespace engine::core::detail {
 
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;
@@ -34,4 +34,4 @@ std::string FormatIndexed(std::string_view pattern, const std::vector<std::strin
   return out;
 }
 
-}  // namespace engine::detail
+}  // namespace engine::core::detail

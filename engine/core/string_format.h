@@ -7,7 +7,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace core::detail {
 template <typename T>
 std::string ToText(const T& value) {
   if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -19,13 +19,13 @@ std::string ToText(const T& value) {
   }
 }
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args);
-}  // namespace detail
+}  // namespace core::detail
 
 // Replaces {0}, {1}, ... in pattern with the arguments, as the game's log texts are
 // written ("[Gallery] Success: {0}, Path: {1}"). "{{" and "}}" give literal braces.
 template <typename... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
-  return detail::FormatIndexed(pattern, {detail::ToText(args)...});
+  return core::detail::FormatIndexed(pattern, {core::detail::ToText(args)...});
 }
 
 }  // namespace engine

@@ -33,20 +33,20 @@ bool Task::Awaiter::await_suspend(Handle parent) {
   return true;
 }
 
-void detail::WaitAwaiter::await_suspend(Task::Handle h) {
+void core::detail::WaitAwaiter::await_suspend(Task::Handle h) {
   request.frame = Time::FrameCount();
   if (request.kind == WaitKind::Seconds) request.until += Time::TimeSinceStart();
   if (request.kind == WaitKind::SecondsRealtime) request.until += Time::UnscaledTimeSinceStart();
   h.promise().wait = std::move(request);
 }
 
-detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
-detail::WaitAwaiter EndOfFrame() { return {{WaitKind::EndOfFrame}}; }
-detail::WaitAwaiter Seconds(float seconds) { return {{WaitKind::Seconds, seconds}}; }
-detail::WaitAwaiter SecondsRealtime(float seconds) { return {{WaitKind::SecondsRealtime, seconds}}; }
-detail::WaitAwaiter Until(std::function<bool()> condition) {
+core::detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame}}; }
+core::detail::WaitAwaiter EndOfFrame() { return {{WaitKind::EndOfFrame}}; }
+core::detail::WaitAwaiter Seconds(float seconds) { return {{WaitKind::Seconds, seconds}}; }
+core::detail::WaitAwaiter SecondsRealtime(float seconds) { return {{WaitKind::SecondsRealtime, seconds}}; }
+core::detail::WaitAwaiter Until(std::function<bool()> condition) {
   return {{WaitKind::Until, 0, std::move(condition)}};
 }
-detail::WaitAwaiter WaitFor(TaskHandle other) { return {{WaitKind::Task, 0, {}, other.id}}; }
+core::detail::WaitAwaiter WaitFor(TaskHandle other) { return {{WaitKind::Task, 0, {}, other.id}}; }
 
 }  // namespace engine

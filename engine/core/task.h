@@ -87,26 +87,26 @@ class Task {
   Handle handle;
 };
 
-namespace detail {
+namespace core::detail {
 struct WaitAwaiter {
   WaitRequest request;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h);
   void await_resume() const noexcept {}
 };
-}  // namespace detail
+}  // namespace core::detail
 
 // Resume in the next frame, after the per-frame callbacks.
-detail::WaitAwaiter NextFrame();
+core::detail::WaitAwaiter NextFrame();
 // Resume at the end of this frame, after rendering.
-detail::WaitAwaiter EndOfFrame();
+core::detail::WaitAwaiter EndOfFrame();
 // Resume once this many seconds of scaled game time have passed.
-detail::WaitAwaiter Seconds(float seconds);
+core::detail::WaitAwaiter Seconds(float seconds);
 // Resume once this many seconds of unscaled time have passed.
-detail::WaitAwaiter SecondsRealtime(float seconds);
+core::detail::WaitAwaiter SecondsRealtime(float seconds);
 // Resume in the first frame (from the next on) in which the condition holds.
-detail::WaitAwaiter Until(std::function<bool()> condition);
+core::detail::WaitAwaiter Until(std::function<bool()> condition);
 // Resume in the first frame in which another task is no longer running.
-detail::WaitAwaiter WaitFor(TaskHandle other);
+core::detail::WaitAwaiter WaitFor(TaskHandle other);
 
 }  // namespace engine

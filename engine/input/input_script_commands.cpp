@@ -6,7 +6,7 @@
 #include "engine/automation/script_commands.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 namespace {

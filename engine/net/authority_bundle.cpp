@@ -27,7 +27,7 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 // The file of system authorities that curl uses by default.
 const std::string& SystemAuthorityFile() {
   static const std::string path = [] {
-    detail::TransferWorker::Instance();  // initialises curl
+    net::detail::TransferWorker::Instance();  // initialises curl
     std::string found = "/etc/ssl/certs/ca-certificates.crt";
     if (CURL* easy = curl_easy_init()) {
       char* info = nullptr;

@@ -1,8 +1,5 @@
 #include "engine/net/web_request.h"
 
-#include <curl/curl.h>
-
-
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/net/authority_bundle.h"
@@ -13,7 +10,6 @@ namespace engine {
 namespace {
 constexpr long long kDefaultMaxBodyBytes = 32LL * 1024 * 1024;
 constexpr long kForgottenTimeLimitSeconds = 60;
-
 }  // namespace
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -42,7 +38,7 @@ WebRequest::~WebRequest() { Abort(); }
 void WebRequest::Send() {
   if (sent) return;
   sent = true;
-  transfer = std::make_shared<detail::Transfer>();
+  transfer = std::make_shared<net::detail::Transfer>();
   transfer->method = method;
   transfer->url = url;
   transfer->postBody = postBody;
@@ -50,13 +46,13 @@ void WebRequest::Send() {
   transfer->authorities = AuthorityBundle::Get();
   long long cap = Settings::GetInt("net.maxBodyBytes", kDefaultMaxBodyBytes);
   transfer->maxBodyBytes = cap > 0 ? static_cast<size_t>(cap) : static_cast<size_t>(kDefaultMaxBodyBytes);
-  detail::TransferWorker::Instance().Start(transfer);
+  net::detail::TransferWorker::Instance().Start(transfer);
 }
 
 void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   if (!request || request->sent) return;
   request->sent = true;
-  request->transfer = std::make_shared<detail::Transfer>();
+  request->transfer = std::make_shared<net::detail::Transfer>();
   auto& t = *request->transfer;
   t.method = request->method;
   t.url = request->url;
@@ -65,7 +61,7 @@ void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   t.authorities = AuthorityBundle::Get();
   t.maxBodyBytes = static_cast<size_t>(kDefaultMaxBodyBytes);
   t.timeLimitSeconds = kForgottenTimeLimitSeconds;
-  detail::TransferWorker::Instance().Start(request->transfer);
+  net::detail::TransferWorker::Instance().Start(request->transfer);
   request->transfer.reset();  // the transfer thread keeps it until it ends
   request->done = true;
 }
@@ -76,7 +72,7 @@ void WebRequest::Abort() {
     Collect();
     return;
   }
-  if (transfer) detail::TransferWorker::Instance().Abort(transfer);
+  if (transfer) net::detail::TransferWorker::Instance().Abort(transfer);
   transfer.reset();
   done = true;
   result = WebRequestResult::ConnectionError;
@@ -89,7 +85,7 @@ bool WebRequest::IsDone() {
 }
 
 void WebRequest::Collect() {
-  detail::Transfer& t = *transfer;
+  net::detail::Transfer& t = *transfer;
   responseCode = t.responseCode;
   if (t.connectionError) {
     result = WebRequestResult::ConnectionError;
@@ -138,5 +134,5 @@ std::shared_ptr<DownloadedPicture> WebRequest::Picture() {
 }  // namespace engine
 
 namespace engine {
-int WebRequest::InFlightCount() { return detail::TransferWorker::InFlight(); }
+int WebRequest::InFlightCount() { return net::detail::TransferWorker::InFlight(); }
 }  // namespace engine

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace net::detail {
 struct Transfer;
 }
 
@@ -93,7 +93,7 @@ class WebRequest {
   std::string body;
   std::shared_ptr<DownloadedPicture> decoded;
   bool decodeTried = false;
-  std::shared_ptr<detail::Transfer> transfer;
+  std::shared_ptr<net::detail::Transfer> transfer;
 };
 
 }  // namespace engine

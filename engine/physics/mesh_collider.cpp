@@ -2,11 +2,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/detail/triangle_tree.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
 
-MeshCollider::MeshCollider() = default;
+MeshCollider::MeshCollider() : worldTriangles(std::make_unique<physics::detail::TriangleTree>()) {}
 
 MeshCollider::~MeshCollider() {
   if (world) world->Unregister(*this);
@@ -44,7 +45,7 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   if (!force && version == syncedTransformVersion) return false;
   syncedTransformVersion = version;
   if (indices.empty()) {
-    worldTriangles.Clear();
+    worldTriangles->Clear();
     return true;
   }
   const Matrix4x4& toWorld = owner->LocalToWorld();
@@ -58,13 +59,13 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                       m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                       m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
-  worldTriangles.Build(std::move(placed), indices, determinant >= 0);
+  worldTriangles->Build(std::move(placed), indices, determinant >= 0);
   return true;
 }
 
 Bounds MeshCollider::WorldBounds() const {
-  if (worldTriangles.Empty()) return {};
-  const physics_detail::Aabb& box = worldTriangles.Bounds();
+  if (worldTriangles->Empty()) return {};
+  const physics::detail::Aabb& box = worldTriangles->Bounds();
   return Bounds::MinMax(box.min, box.max);
 }
 
@@ -78,17 +79,17 @@ bool MeshCollider::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
   if (direction.SqrMagnitude() == 0) return false;
   if (world) world->SyncCollider(*this, false);
   else RefreshWorldTriangles(false);
-  physics_detail::TriangleContact contact;
+  physics::detail::TriangleContact contact;
   int triangle = -1;
   bool backfaces = world ? world->QueriesHitBackfaces() : PhysicsWorld::Default().QueriesHitBackfaces();
-  if (!worldTriangles.Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;
+  if (!worldTriangles->Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;
   hit = RaycastHit{this, contact.point, contact.normal, contact.distance, triangle};
   return true;
 }
 
 size_t MeshCollider::MemoryBytes() const {
   return vertices.capacity() * sizeof(Vector3) + indices.capacity() * sizeof(uint32_t) +
-         worldTriangles.MemoryBytes();
+         worldTriangles->MemoryBytes();
 }
 
 void MeshCollider::OnEnable() { PhysicsWorld::Default().Register(*this); }

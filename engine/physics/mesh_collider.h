@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/bounds.h"
 #include "engine/math/vector3.h"
-#include "engine/physics/detail/triangle_tree.h"
 #include "engine/physics/ray.h"
 
 namespace engine {
 
 class PhysicsWorld;
+namespace physics::detail {
+class TriangleTree;
+}
 
 // A collider made of triangles in its object's local space. It takes plain positions
 // and indices, so any mesh source (a render mesh, generated data) can feed it. While
@@ -60,7 +63,7 @@ class MeshCollider : public Component {
 
   std::vector<Vector3> vertices;
   std::vector<uint32_t> indices;
-  physics_detail::TriangleTree worldTriangles;
+  std::unique_ptr<physics::detail::TriangleTree> worldTriangles;
   uint64_t syncedTransformVersion = 0;
   // Registration with the world.
   PhysicsWorld* world = nullptr;

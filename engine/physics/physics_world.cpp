@@ -7,9 +7,20 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/detail/dynamic_tree.h"
+#include "engine/physics/detail/triangle_tree.h"
 #include "engine/physics/mesh_collider.h"
 
 namespace engine {
+
+static_assert(physics::detail::DynamicTree::kNull == -1, "PhysicsWorld::Entry starts at the null proxy");
+
+PhysicsWorld::PhysicsWorld() : tree(std::make_unique<physics::detail::DynamicTree>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+size_t PhysicsWorld::ColliderCount() const { return tree->LeafCount(); }
+int PhysicsWorld::TreeHeight() const { return tree->Height(); }
+bool PhysicsWorld::ValidateTree() const { return tree->Validate(); }
 namespace {
 
 // Equal within float noise: flat pictures put many colliders at one distance.
@@ -39,7 +50,7 @@ void PhysicsWorld::Register(MeshCollider& collider) {
     slot = static_cast<int>(entries.size());
     entries.emplace_back();
   }
-  entries[slot] = Entry{&collider, physics_detail::DynamicTree::kNull};
+  entries[slot] = Entry{&collider, physics::detail::DynamicTree::kNull};
   collider.world = this;
   collider.slot = slot;
   collider.order = nextOrder++;
@@ -49,7 +60,7 @@ void PhysicsWorld::Register(MeshCollider& collider) {
 void PhysicsWorld::Unregister(MeshCollider& collider) {
   if (collider.world != this || collider.slot < 0) return;
   Entry& entry = entries[collider.slot];
-  if (entry.proxy != physics_detail::DynamicTree::kNull) tree.Remove(entry.proxy);
+  if (entry.proxy != physics::detail::DynamicTree::kNull) tree->Remove(entry.proxy);
   entry = Entry{};
   freeSlots.push_back(collider.slot);
   collider.world = nullptr;
@@ -63,15 +74,15 @@ void PhysicsWorld::Refresh(MeshCollider& collider) {
 void PhysicsWorld::SyncCollider(MeshCollider& collider, bool force) {
   if (!collider.RefreshWorldTriangles(force)) return;
   Entry& entry = entries[collider.slot];
-  bool hasTriangles = !collider.worldTriangles.Empty();
-  if (entry.proxy != physics_detail::DynamicTree::kNull) {
-    if (hasTriangles) tree.Update(entry.proxy, collider.worldTriangles.Bounds());
+  bool hasTriangles = !collider.worldTriangles->Empty();
+  if (entry.proxy != physics::detail::DynamicTree::kNull) {
+    if (hasTriangles) tree->Update(entry.proxy, collider.worldTriangles->Bounds());
     else {
-      tree.Remove(entry.proxy);
-      entry.proxy = physics_detail::DynamicTree::kNull;
+      tree->Remove(entry.proxy);
+      entry.proxy = physics::detail::DynamicTree::kNull;
     }
   } else if (hasTriangles) {
-    entry.proxy = tree.Insert(collider.worldTriangles.Bounds(), static_cast<uint32_t>(collider.slot));
+    entry.proxy = tree->Insert(collider.worldTriangles->Bounds(), static_cast<uint32_t>(collider.slot));
   }
 }
 
@@ -114,15 +125,15 @@ bool PhysicsWorld::Raycast(const Ray& query, RaycastHit& hit, float maxDistance,
   bool oneSided = !queriesHitBackfaces;
   bool found = false;
   uint64_t bestOrder = 0;
-  physics_detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
-  tree.QueryRay(segment, 0.0f, [&](uint32_t slot) {
+  physics::detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
+  tree->QueryRay(segment, 0.0f, [&](uint32_t slot) {
     MeshCollider* collider = entries[slot].collider;
     float limit = found ? hit.distance * (1.0f + 1e-5f) + 1e-5f : maxDistance;
     limit = std::min(limit, maxDistance);
     if (!collider || !Accepts(*collider, layerMask)) return limit;
-    physics_detail::TriangleContact contact;
+    physics::detail::TriangleContact contact;
     int triangle = -1;
-    if (!collider->worldTriangles.Cast(ray.origin, ray.direction, 0, limit, oneSided, contact, triangle))
+    if (!collider->worldTriangles->Cast(ray.origin, ray.direction, 0, limit, oneSided, contact, triangle))
       return limit;
     bool better = !found || (SameDistance(contact.distance, hit.distance) ? collider->order > bestOrder
                                                                           : contact.distance < hit.distance);
@@ -153,13 +164,13 @@ void PhysicsWorld::SphereCastAll(const Ray& query, float radius, float maxDistan
   }
   SyncIfDue();
   bool oneSided = !queriesHitBackfaces;
-  physics_detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
-  tree.QueryRay(segment, radius, [&](uint32_t slot) {
+  physics::detail::RaySegment segment(ray.origin, ray.direction, maxDistance);
+  tree->QueryRay(segment, radius, [&](uint32_t slot) {
     MeshCollider* collider = entries[slot].collider;
     if (!collider || !Accepts(*collider, layerMask)) return maxDistance;
-    physics_detail::TriangleContact contact;
+    physics::detail::TriangleContact contact;
     int triangle = -1;
-    if (collider->worldTriangles.Cast(ray.origin, ray.direction, radius, maxDistance, oneSided, contact, triangle))
+    if (collider->worldTriangles->Cast(ray.origin, ray.direction, radius, maxDistance, oneSided, contact, triangle))
       out.push_back(RaycastHit{collider, contact.point, contact.normal, contact.distance, triangle});
     return maxDistance;
   });

@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
-#include "engine/physics/detail/dynamic_tree.h"
 #include "engine/physics/ray.h"
 
 namespace engine {
 
 class MeshCollider;
+namespace physics::detail {
+class DynamicTree;
+}
 
 // The colliders of the running game and the queries over them. A bounding-volume
 // hierarchy over the colliders' world boxes keeps a query over thousands of shapes to
@@ -29,7 +32,8 @@ class PhysicsWorld {
   static constexpr int kDefaultRaycastLayers = ~(1 << 2);
   static constexpr int kAllLayers = ~0;
 
-  PhysicsWorld() = default;
+  PhysicsWorld();
+  ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -54,16 +58,17 @@ class PhysicsWorld {
   void SetQueriesHitBackfaces(bool value) { queriesHitBackfaces = value; }
   bool QueriesHitBackfaces() const { return queriesHitBackfaces; }
 
-  size_t ColliderCount() const { return tree.LeafCount(); }
-  int TreeHeight() const { return tree.Height(); }
-  bool ValidateTree() const { return tree.Validate(); }
+  size_t ColliderCount() const;
+  int TreeHeight() const;
+  bool ValidateTree() const;
 
  private:
   friend class MeshCollider;
 
+  static constexpr int kNoProxy = -1;  // the tree's null proxy
   struct Entry {
     MeshCollider* collider = nullptr;
-    int proxy = physics_detail::DynamicTree::kNull;
+    int proxy = kNoProxy;
   };
 
   void Register(MeshCollider& collider);
@@ -77,7 +82,7 @@ class PhysicsWorld {
 
   std::vector<Entry> entries;  // by slot
   std::vector<int> freeSlots;
-  physics_detail::DynamicTree tree;
+  std::unique_ptr<physics::detail::DynamicTree> tree;
   uint64_t nextOrder = 1;
   bool autoSyncTransforms = false;
   bool queriesHitBackfaces = false;

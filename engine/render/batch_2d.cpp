@@ -37,7 +37,7 @@ void Batch2D::Begin(int targetWidth, int targetHeight) {
   currentTexture = nullptr;
   vertexData.clear();
   indexData.clear();
-  detail::Shaders* shaders = detail::CurrentShaders();
+  render::detail::Shaders* shaders = render::detail::CurrentShaders();
   state->active = shaders && GLContext::Current() && shaders->Overlay().program;
   if (!state->active) return;
   if (state->contextId != GLContext::CurrentId()) {
@@ -58,7 +58,7 @@ void Batch2D::Begin(int targetWidth, int targetHeight) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(16));
   }
-  const detail::ShaderProgram& program = shaders->Overlay();
+  const render::detail::ShaderProgram& program = shaders->Overlay();
   glUseProgram(program.program);
   // Pixels (origin bottom-left) to clip space.
   float mvp[16] = {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
@@ -140,7 +140,7 @@ void Batch2D::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const 
 void Batch2D::Flush() {
   if (indexData.empty()) return;
   if (state->active) {
-    detail::Shaders* shaders = detail::CurrentShaders();
+    render::detail::Shaders* shaders = render::detail::CurrentShaders();
     // Textures upload lazily when first drawn; that is a cache fill, not a change.
     uint32_t id = currentTexture ? const_cast<Texture*>(currentTexture)->BindableTexture() : 0;
     if (!id) id = shaders->WhiteTexture();

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 namespace {

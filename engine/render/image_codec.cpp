@@ -27,7 +27,7 @@ ImageLimits ImageLimits::FromSettings() {
   return limits;
 }
 
-namespace detail {
+namespace render::detail {
 
 bool WithinLimits(unsigned long long width, unsigned long long height, const ImageLimits& limits,
                   ImageDecodeResult& result) {
@@ -47,7 +47,7 @@ bool WithinLimits(unsigned long long width, unsigned long long height, const Ima
   return false;
 }
 
-}  // namespace detail
+}  // namespace render::detail
 
 ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes) {
   return Decode(bytes, ImageLimits::FromSettings());
@@ -55,16 +55,16 @@ ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes) {
 
 ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.empty()) return {ImageError::Empty, "no picture data", {}};
-  if (detail::IsPng(bytes)) return detail::DecodePng(bytes, limits, false);
-  if (detail::IsJpeg(bytes)) return detail::DecodeJpeg(bytes, limits, false);
+  if (render::detail::IsPng(bytes)) return render::detail::DecodePng(bytes, limits, false);
+  if (render::detail::IsJpeg(bytes)) return render::detail::DecodeJpeg(bytes, limits, false);
   return {ImageError::UnknownFormat, "picture is neither PNG nor JPEG", {}};
 }
 
 bool ImageCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
   ImageLimits unlimited{1LL << 31, 1LL << 31, 1LL << 62};
   ImageDecodeResult result;
-  if (detail::IsPng(bytes)) result = detail::DecodePng(bytes, unlimited, true);
-  else if (detail::IsJpeg(bytes)) result = detail::DecodeJpeg(bytes, unlimited, true);
+  if (render::detail::IsPng(bytes)) result = render::detail::DecodePng(bytes, unlimited, true);
+  else if (render::detail::IsJpeg(bytes)) result = render::detail::DecodeJpeg(bytes, unlimited, true);
   else return false;
   if (!result.Ok()) return false;
   width = result.image.width;
@@ -73,7 +73,7 @@ bool ImageCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& heigh
 }
 
 std::vector<uint8_t> ImageCodec::EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels) {
-  return detail::EncodePngRows(pixels, width, height, channels);
+  return render::detail::EncodePngRows(pixels, width, height, channels);
 }
 
 }  // namespace engine

@@ -66,8 +66,8 @@ void Mesh::RecalculateBounds() {
   bounds = Bounds::MinMax(lo, hi);
 }
 
-detail::GpuMesh& Mesh::Gpu() const {
-  if (!gpu) gpu = std::make_unique<detail::GpuMesh>();
+render::detail::GpuMesh& Mesh::Gpu() const {
+  if (!gpu) gpu = std::make_unique<render::detail::GpuMesh>();
   return *gpu;
 }
 

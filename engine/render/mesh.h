@@ -12,7 +12,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace render::detail {
 class GpuMesh;
 }
 
@@ -55,7 +55,7 @@ class Mesh {
 
   // Bumped by every change; the GPU copy follows it.
   uint64_t Version() const { return version; }
-  detail::GpuMesh& Gpu() const;
+  render::detail::GpuMesh& Gpu() const;
 
  private:
   void Changed() { ++version; }
@@ -67,7 +67,7 @@ class Mesh {
   std::vector<uint32_t> triangles;
   Bounds bounds;
   uint64_t version = 1;
-  mutable std::unique_ptr<detail::GpuMesh> gpu;
+  mutable std::unique_ptr<render::detail::GpuMesh> gpu;
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
 
 namespace engine {
@@ -82,7 +82,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 }  // namespace
 
 struct RenderSystem::Impl {
-  detail::Shaders shaders;
+  render::detail::Shaders shaders;
   std::unique_ptr<RenderTexture> screen;
   Batch2D batch;
   struct Pass {
@@ -107,6 +107,10 @@ struct RenderSystem::Impl {
     for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
       for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), candidates);
   }
+  RenderTexture* BindTarget(const Camera& camera, int screenSamples);
+  void CollectVisible(const Camera& camera, const Matrix4x4& view);
+  void SortItems();
+  int DrawItems(const Matrix4x4& viewProjection);
 };
 
 RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
@@ -115,7 +119,7 @@ RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
   instance = this;
   context->MakeCurrent();
   if (!impl->shaders.Create(context->IsGLES())) Log::Error("[Render] Shaders could not be built; nothing will draw");
-  detail::SetCurrentShaders(&impl->shaders);
+  render::detail::SetCurrentShaders(&impl->shaders);
   GLint samples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &samples);
   maxSamples = std::max(1, static_cast<int>(samples));
@@ -129,7 +133,7 @@ RenderSystem::~RenderSystem() {
   context->MakeCurrent();
   impl->screen.reset();
   impl->shaders.Destroy();
-  detail::SetCurrentShaders(nullptr);
+  render::detail::SetCurrentShaders(nullptr);
   if (instance == this) instance = nullptr;
   impl.reset();
   context.reset();
@@ -242,20 +246,21 @@ void RenderSystem::Render() {
   }
 }
 
-void RenderSystem::RenderCamera(Camera& camera) {
-  if (GLContext::Current() != context.get()) context->MakeCurrent();
+// The camera pass in four steps: bind the target, collect what the camera sees, sort
+// it, draw it.
+
+// The camera's texture or the screen (made at the screen's size), bound, cleared as
+// the camera asks; null when it has no framebuffer.
+RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSamples) {
   RenderTexture* target = camera.TargetTexture().get();
   if (!target) {
     int w = Screen::Width(), h = Screen::Height();
-    if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h)
-      impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);
-    target = impl->screen.get();
+    if (!screen || screen->Width() != w || screen->Height() != h)
+      screen = std::make_unique<RenderTexture>(w, h, screenSamples);
+    target = screen.get();
   }
   uint32_t framebuffer = target->DrawFramebuffer();
-  if (!framebuffer) return;
-  bool alone = !impl->inRender;  // called by a test or tool, not by Render()
-  if (alone) impl->Gather();
-
+  if (!framebuffer) return nullptr;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, target->Width(), target->Height());
   glDisable(GL_DEPTH_TEST);
@@ -268,14 +273,14 @@ void RenderSystem::RenderCamera(Camera& camera) {
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  return target;
+}
 
-  // Cull by world bounds in camera space, then order the survivors.
-  Matrix4x4 view = camera.WorldToCameraMatrix();
-  Matrix4x4 viewProjection = camera.ProjectionMatrix() * view;
+// The candidates on the camera's layers whose world bounds meet its view, in camera space.
+void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& view) {
   float halfHeight = std::fabs(camera.orthographicSize), halfWidth = halfHeight * camera.Aspect();
-  auto& items = impl->items;
   items.clear();
-  for (const Candidate& c : impl->candidates) {
+  for (const Candidate& c : candidates) {
     Renderer* r = c.renderer;
     GameObject* object = r->Object();
     unsigned layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
@@ -293,24 +298,32 @@ void RenderSystem::RenderCamera(Camera& camera) {
         center.y + ey < -halfHeight || center.z - ez > camera.farClipPlane || center.z + ez < camera.nearClipPlane)
       continue;
     const Material* material = r->SharedMaterial().get();
-    if (!material) material = r->TextureOverride() ? impl->defaultSprite.get() : impl->defaultMesh.get();
+    if (!material) material = r->TextureOverride() ? defaultSprite.get() : defaultMesh.get();
     items.push_back({r, mesh, material, center.z, c.order});
   }
+}
+
+// Queue, then sorting order, then far to near, then hierarchy order.
+void RenderSystem::Impl::SortItems() {
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
     if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
     if (a.distance != b.distance) return a.distance > b.distance;  // far first
     return a.order < b.order;
   });
+}
 
-  const detail::ShaderProgram* bound = nullptr;
+// Draws the sorted items; returns how many draw calls were made.
+int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
+  int drawCount = 0;
+  const render::detail::ShaderProgram* bound = nullptr;
   uint32_t boundTexture = ~0u;
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : items) {
     ShaderKind kind = item.material->Kind();
     Texture* texture = item.renderer->TextureOverride();
     if (texture && kind == ShaderKind::Solid) kind = ShaderKind::Textured;
-    const detail::ShaderProgram& program = impl->shaders.For(kind);
+    const render::detail::ShaderProgram& program = shaders.For(kind);
     if (!program.program) continue;
     if (&program != bound) {
       glUseProgram(program.program);
@@ -328,20 +341,35 @@ void RenderSystem::RenderCamera(Camera& camera) {
     } else if (kind == ShaderKind::Textured) {
       if (!texture) texture = item.material->MainTexture().get();
       uint32_t id = texture ? texture->BindableTexture() : 0;
-      if (!id) id = impl->shaders.WhiteTexture();
+      if (!id) id = shaders.WhiteTexture();
       if (id != boundTexture) {
         glBindTexture(GL_TEXTURE_2D, id);
         boundTexture = id;
       }
     }
-    detail::GpuMesh& gpu = item.mesh->Gpu();
+    render::detail::GpuMesh& gpu = item.mesh->Gpu();
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
     glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
-    ++lastDrawCount;
+    ++drawCount;
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  return drawCount;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  if (GLContext::Current() != context.get()) context->MakeCurrent();
+  RenderTexture* target = impl->BindTarget(camera, screenSamples);
+  if (!target) return;
+  bool alone = !impl->inRender;  // called by a test or tool, not by Render()
+  if (alone) impl->Gather();
+
+  Matrix4x4 view = camera.WorldToCameraMatrix();
+  impl->CollectVisible(camera, view);
+  impl->SortItems();
+  lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
+
   if (target != impl->screen.get()) target->Resolve();
   if (alone) {
     if (target == impl->screen.get()) {

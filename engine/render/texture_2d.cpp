@@ -9,7 +9,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 namespace {

@@ -16,8 +16,8 @@ namespace {
 
 struct StreamState {
   PushClient* client = nullptr;
-  detail::EventStreamParser parser;
-  std::function<void(detail::StreamEvent&&)> deliver;
+  services::detail::EventStreamParser parser;
+  std::function<void(services::detail::StreamEvent&&)> deliver;
   const std::atomic<bool>* stopping = nullptr;
   bool checkedType = false;
   bool wrongType = false;
@@ -35,7 +35,7 @@ size_t WriteStream(char* data, size_t size, size_t count, void* user) {
       return 0;
     }
   }
-  for (detail::StreamEvent& event : state.parser.Feed(std::string_view(data, size * count)))
+  for (services::detail::StreamEvent& event : state.parser.Feed(std::string_view(data, size * count)))
     state.deliver(std::move(event));
   if (state.parser.Malformed()) return 0;
   return size * count;
@@ -97,7 +97,7 @@ void PushClient::Stream(std::string& reason) {
   state.client = this;
   state.stopping = &stopping;
   state.easy = easy;
-  state.deliver = [this](detail::StreamEvent&& event) {
+  state.deliver = [this](services::detail::StreamEvent&& event) {
     if (event.type == "token") {
       if (!connected.exchange(true)) {
         ++connections;

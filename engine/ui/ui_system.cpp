@@ -11,7 +11,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/batch_2d.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/back_key.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/input/input_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/window/pointer_translator.h"
 #include "engine/window/sdl_clipboard.h"
 #include "engine/window/sdl_gl_context.h"

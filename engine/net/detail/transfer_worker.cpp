@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace engine::detail {
+namespace engine::net::detail {
 namespace {
 
 constexpr long kMaxConnectionsPerHost = 6;
@@ -187,4 +187,4 @@ void TransferWorker::Run() {
   }
 }
 
-}  // namespace engine::detail
+}  // namespace engine::net::detail

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace engine::detail {
+namespace engine::net::detail {
 
 // One transfer. The set-up fields are written on the main thread before the transfer
 // is handed over and only read afterwards. The outcome fields are written by the
@@ -62,4 +62,4 @@ class TransferWorker {
   std::thread thread;
 };
 
-}  // namespace engine::detail
+}  // namespace engine::net::detail

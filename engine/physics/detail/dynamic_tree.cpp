@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 
 int DynamicTree::Allocate() {
   if (freeList != kNull) {
@@ -176,4 +176,4 @@ bool DynamicTree::Validate() const {
   return nodes[root].parent == kNull && ValidateNode(root);
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

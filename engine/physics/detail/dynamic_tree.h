@@ -10,7 +10,7 @@
 
 #include "engine/physics/detail/geometry.h"
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 
 class DynamicTree {
  public:
@@ -77,4 +77,4 @@ class DynamicTree {
   mutable std::vector<int> stack;
 };
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

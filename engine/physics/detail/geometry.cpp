@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 namespace {
 
 constexpr float kBig = 1e30f;
@@ -204,4 +204,4 @@ bool SphereSweepTriangle(Vector3 origin, Vector3 direction, float radius, Vector
   return true;
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

@@ -4,7 +4,7 @@
 
 #include "engine/math/vector3.h"
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 
 // An axis-aligned box by its corners (the trees store boxes this way).
 struct Aabb {
@@ -70,4 +70,4 @@ bool SphereSweepTriangle(Vector3 origin, Vector3 direction, float radius, Vector
 // The point of triangle (a, b, c) closest to p.
 Vector3 ClosestPointOnTriangle(Vector3 p, Vector3 a, Vector3 b, Vector3 c);
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 namespace {
 constexpr uint32_t kLeafSize = 4;
 }
@@ -117,4 +117,4 @@ size_t TriangleTree::MemoryBytes() const {
          nodes.capacity() * sizeof(Node);
 }
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

@@ -8,7 +8,7 @@
 #include "engine/math/vector3.h"
 #include "engine/physics/detail/geometry.h"
 
-namespace engine::physics_detail {
+namespace engine::physics::detail {
 
 class TriangleTree {
  public:
@@ -42,4 +42,4 @@ class TriangleTree {
   Aabb bounds;
 };
 
-}  // namespace engine::physics_detail
+}  // namespace engine::physics::detail

@@ -7,7 +7,7 @@
 
 namespace engine {
 class Mesh;
-namespace detail {
+namespace render::detail {
 
 class GpuMesh {
  public:
@@ -25,5 +25,5 @@ class GpuMesh {
   size_t vboCapacity = 0, iboCapacity = 0;
 };
 
-}  // namespace detail
+}  // namespace render::detail
 }  // namespace engine

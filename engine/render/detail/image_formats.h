@@ -7,7 +7,7 @@
 
 #include "engine/render/image_codec.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 
 bool IsPng(std::span<const uint8_t> bytes);
 bool IsJpeg(std::span<const uint8_t> bytes);
@@ -19,4 +19,4 @@ std::vector<uint8_t> EncodePngRows(std::span<const uint8_t> pixels, int width, i
 bool WithinLimits(unsigned long long width, unsigned long long height, const ImageLimits& limits,
                   ImageDecodeResult& result);
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

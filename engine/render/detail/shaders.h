@@ -6,7 +6,7 @@
 
 #include "engine/render/material.h"
 
-namespace engine::detail {
+namespace engine::render::detail {
 
 struct ShaderProgram {
   uint32_t program = 0;
@@ -42,4 +42,4 @@ class Shaders {
 Shaders* CurrentShaders();
 void SetCurrentShaders(Shaders* shaders);
 
-}  // namespace engine::detail
+}  // namespace engine::render::detail

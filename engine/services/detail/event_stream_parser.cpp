@@ -1,6 +1,6 @@
 #include "engine/services/detail/event_stream_parser.h"
 
-namespace engine::detail {
+namespace engine::services::detail {
 
 void EventStreamParser::Reset() { *this = EventStreamParser(); }
 
@@ -52,4 +52,4 @@ void EventStreamParser::Line(std::string_view line, std::vector<StreamEvent>& ou
   }
 }
 
-}  // namespace engine::detail
+}  // namespace engine::services::detail

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::detail {
+namespace engine::services::detail {
 
 struct StreamEvent {
   std::string type = "message";
@@ -35,4 +35,4 @@ class EventStreamParser {
   bool malformed = false;
 };
 
-}  // namespace engine::detail
+}  // namespace engine::services::detail

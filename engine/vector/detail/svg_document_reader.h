@@ -1,5 +1,5 @@
-// Internal: walks the XML tree of a document and builds the scene (styles, element
-// mapping, gradients, use expansion).
+// Internal: walks the XML tree of a document and builds the scene. The walk is in
+// svg_document_reader.cpp; style, paint, clipping and use expansion in svg_reader_*.cpp.
 #pragma once
 
 #include <memory>

@@ -19,7 +19,7 @@
 #include "engine/core/settings.h"
 #include "engine/device/device.h"
 #include "engine/device/recording_url_opener.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
 #include "engine/ui/text.h"

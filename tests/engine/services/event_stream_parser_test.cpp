@@ -7,8 +7,8 @@
 
 namespace {
 
-using engine::detail::EventStreamParser;
-using engine::detail::StreamEvent;
+using engine::services::detail::EventStreamParser;
+using engine::services::detail::StreamEvent;
 
 std::vector<StreamEvent> FeedInPieces(const std::string& stream, size_t piece) {
   EventStreamParser parser;

@@ -17,7 +17,13 @@ std::string ArtworkWriter::Number(double value, int decimals) {
   return text;
 }
 
-std::string ArtworkWriter::HexColor(const engine::Color& color) { return "#" + color.ToHexRGB(); }
+// Appends rather than writing "literal" + string: GCC 12 reports a false -Wrestrict for
+// that form once inlined.
+std::string ArtworkWriter::HexColor(const engine::Color& color) {
+  std::string text = "#";
+  text += color.ToHexRGB();
+  return text;
+}
 
 std::string ArtworkWriter::PathData(const Region& region, int decimals) {
   // Absolute start, then relative steps: shorter text, and exact, because every point
@@ -49,7 +55,10 @@ std::string GradientElement(const Gradient& g, size_t index) {
   std::string matrix;
   if (g.HasTransform()) {
     matrix = " gradientTransform=\"matrix(";
-    for (int i = 0; i < 6; ++i) matrix += (i ? " " : "") + ArtworkWriter::Number(g.transform[i], 5);
+    for (int i = 0; i < 6; ++i) {
+      if (i) matrix += ' ';
+      matrix += ArtworkWriter::Number(g.transform[i], 5);
+    }
     matrix += ")\"";
   }
   if (g.radial) {
@@ -115,8 +124,12 @@ std::string ArtworkWriter::Write(const ArtworkDocument& document) {
   for (const ExtraLine& line : document.extraLines) {
     if (line.points.size() < 2) continue;
     std::string d;
-    for (size_t i = 0; i < line.points.size(); ++i)
-      d += (i == 0 ? "M" : "L") + Number(line.points[i].x, document.decimals) + " " + Number(line.points[i].y, document.decimals);
+    for (size_t i = 0; i < line.points.size(); ++i) {
+      d += i == 0 ? 'M' : 'L';
+      d += Number(line.points[i].x, document.decimals);
+      d += ' ';
+      d += Number(line.points[i].y, document.decimals);
+    }
     if (line.closed) d += "Z";
     out += "<path fill=\"none\" stroke=\"" + HexColor(line.color) + "\" stroke-width=\"" + Number(line.width) +
            "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"" + d + "\"/>\n";

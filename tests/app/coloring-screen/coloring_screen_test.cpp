@@ -1,0 +1,222 @@
+// The coloring screen over a played artwork: the palette strip and its buttons, the
+// automatic advance, restoring, the timed messages, the won state and freestyle mode.
+#include "app/FreeColor.h"
+#include "app/Prefabs/ColoringPrefabs.h"
+#include "app/UI/Misc/UIHintButton.h"
+#include "app/SVG/SVGShape.h"
+#include "app/UI/PaletteScroll.h"
+#include "app/Utils/MPConstants.h"
+#include "engine/ui/animation_player.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_script_commands.h"
+#include "tests/support/play_fixture.h"
+
+namespace {
+
+// Four colours, one shape each, plus a black shape that fills by itself.
+std::vector<TestRect> FourColours() {
+  return {{40, 40, 80, 80, "#CC3333"},
+          {200, 40, 80, 80, "#3366CC"},
+          {360, 40, 80, 80, "#33CC66"},
+          {40, 300, 80, 80, "#EEDD88"},
+          {360, 300, 80, 80, "#000000"}};
+}
+
+class ColoringScreenTest : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    engine::ui::RegisterUIScriptCommands();
+  }
+  ColoringScreen& OpenFour(eState mode = eState::Basic) {
+    EXPECT_EQ(OpenRects("four.svg", FourColours(), mode), SVGManager::LoadPhase::Ready);
+    harness->RunFrames(2);
+    return Screen();
+  }
+  static bool Shown(engine::GameObject* o) { return o && o->ActiveInHierarchy(); }
+  static bool Shown(const engine::Ref<engine::GameObject>& o) { return Shown(o.Get()); }
+  template <typename T>
+  static bool Shown(const engine::Ref<T>& part) {
+    return part && part->Object()->ActiveInHierarchy();
+  }
+  void FillColour(int colorID) {
+    for (size_t i = 0; i < Manager().scObjects.size(); ++i)
+      if (Manager().scObjects[i].colorID == colorID && !Manager().scObjects[i].done) {
+        Manager().UpdateCurrentColor(colorID);
+        Manager().shapes[i]->FillShape();
+      }
+  }
+};
+
+TEST(PaletteButtonNumber, BlackOnLightWhiteOnDark) {
+  struct Case {
+    engine::Color swatch;
+    engine::Color number;
+  } cases[] = {{{0.5f, 0.5f, 0.5f, 1}, engine::Color::Black()},
+               {{0.49f, 0.49f, 0.49f, 1}, engine::Color::White()},
+               {{1, 1, 0, 1}, engine::Color::Black()},
+               {{0.2f, 0.1f, 0.6f, 1}, engine::Color::White()}};
+  for (const Case& c : cases) EXPECT_EQ(PaletteButton::NumberColor(c.swatch), c.number);
+}
+
+TEST_F(ColoringScreenTest, PaletteHoldsOneNamedNumberedButtonPerColour) {
+  ColoringScreen& screen = OpenFour();
+  ASSERT_EQ(screen.PaletteButtons().size(), 4u);
+  engine::GameObject* content = screen.paletteRect->Content()->Object();
+  ASSERT_EQ(content->ChildCount(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    PaletteButton* button = screen.Button(i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Object()->Name(), "btn_color_" + std::to_string(i));
+    EXPECT_EQ(button->Object()->Parent(), content);
+    EXPECT_EQ(button->text->GetText(), std::to_string(i + 1));
+    EXPECT_EQ(button->inner->color.ToHexRGB(), Manager().colorsList[static_cast<size_t>(i)].ToHexRGB());
+  }
+  // The swatches stand in a row, left to right, inside a strip wider than none of them.
+  for (int i = 1; i < 4; ++i)
+    EXPECT_GT(screen.Button(i)->Object()->LocalPosition().x, screen.Button(i - 1)->Object()->LocalPosition().x);
+  EXPECT_FLOAT_EQ(ColoringScreen::Ypos, ColoringPrefabs::kPaletteHeight + 10);
+  EXPECT_FALSE(screen.overlayShown);
+  EXPECT_EQ(screen.progressText->GetText(), "0%");
+  // Only the first colour wears the ring.
+  EXPECT_EQ(screen.selectedBtn.Get(), screen.Button(0));
+  EXPECT_TRUE(screen.Button(0)->outer->Object()->ActiveSelf());
+  EXPECT_FALSE(screen.Button(1)->outer->Object()->ActiveSelf());
+}
+
+TEST_F(ColoringScreenTest, SelectAndPressGoThroughTheButtons) {
+  ColoringScreen& screen = OpenFour();
+  ASSERT_TRUE(RunScript("select 3\n"));
+  EXPECT_EQ(Manager().currentColor, 2);
+  EXPECT_EQ(screen.selectedBtn.Get(), screen.Button(2));
+  EXPECT_FALSE(screen.Button(0)->selected);
+  EXPECT_TRUE(screen.Button(2)->outer->Object()->ActiveSelf());
+  harness->RunFor(0.5);  // the selected swatch rises
+  EXPECT_GT(screen.Button(2)->body->GetComponent<engine::ui::RectTransform>()->AnchoredPosition().y, 10.0f);
+
+  ASSERT_TRUE(RunScript("press btn_color_1\n"));
+  EXPECT_EQ(Manager().currentColor, 1);
+  EXPECT_FALSE(screen.Button(2)->selected);
+  EXPECT_FALSE(RunScript("press btn_color_9\n"));
+}
+
+TEST_F(ColoringScreenTest, FinishingAColourAdvancesAsConfigured) {
+  struct Case {
+    const char* name;
+    int autoColor;
+    std::vector<int> finishFirst;  // colours finished before the one under test
+    int finish;
+    int expectedSelected;  // colour of the selected button afterwards, -1 none changed
+  } cases[] = {
+      {"next above", 0, {}, 0, 1},
+      {"highest goes down", 0, {}, 3, 2},
+      {"skips finished", 0, {1}, 0, 2},
+      {"only one left keeps it", 0, {0, 1, 2}, 3, 3},
+      {"AutoColor 1 selects nothing", 1, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::PlayerPrefs::SetInt(MPConstants::AutoColor, c.autoColor);
+    ColoringScreen& screen = OpenFour();
+    for (int done : c.finishFirst) FillColour(done);
+    ASSERT_TRUE(RunScript("select " + std::to_string(c.finish + 1) + "\n"));
+    FillColour(c.finish);
+    EXPECT_TRUE(screen.Button(c.finish)->IsDone());
+    ASSERT_NE(screen.selectedBtn.Get(), nullptr);
+    EXPECT_EQ(screen.selectedBtn->colorID, c.expectedSelected);
+    int rings = 0;
+    for (const auto& b : screen.PaletteButtons()) rings += !b->IsDone() && b->selected;
+    EXPECT_LE(rings, 1);
+    harness->RunFor(0.6);  // the finishing animation shows the check mark
+    EXPECT_TRUE(screen.Button(c.finish)->check->Object()->ActiveSelf());
+    EXPECT_FALSE(screen.Button(c.finish)->text->Object()->ActiveSelf());
+  }
+  engine::PlayerPrefs::SetInt(MPConstants::AutoColor, 0);
+}
+
+TEST_F(ColoringScreenTest, ReopeningShowsFinishedColoursAtTheEndWithoutAnimation) {
+  OpenFour();
+  FillColour(0);
+  FillColour(2);
+  std::string path = (dataDir / "in" / "four.svg").string();
+  ASSERT_EQ(Open(path), SVGManager::LoadPhase::Ready);
+  harness->Step();
+  ColoringScreen& screen = Screen();
+  engine::GameObject* content = screen.paletteRect->Content()->Object();
+  size_t n = content->ChildCount();
+  ASSERT_EQ(n, 4u);
+  for (int finished : {0, 2}) {
+    PaletteButton* b = screen.Button(finished);
+    EXPECT_GE(b->Object()->SiblingIndex(), 2) << finished;
+    EXPECT_TRUE(b->check->Object()->ActiveSelf());
+    EXPECT_FALSE(b->text->Object()->ActiveSelf());
+    EXPECT_FALSE(b->doneAnim->IsPlaying());
+    EXPECT_EQ(b->inner->color, Manager().gray);
+  }
+  EXPECT_EQ(Manager().currentColor, 1);  // the lowest unfinished colour
+  EXPECT_EQ(screen.selectedBtn.Get(), screen.Button(1));
+}
+
+TEST_F(ColoringScreenTest, TimedMessagesAndPanels) {
+  ColoringScreen& screen = OpenFour();
+  screen.ShowTapContext("That area is empty.");
+  EXPECT_TRUE(Shown(screen.tapContextContainer));
+  EXPECT_EQ(screen.tapContextText->GetText(), "That area is empty.");
+  harness->RunFor(2.0);
+  screen.ShowTapContext("That area is empty.");
+  harness->RunFor(2.0);
+  EXPECT_TRUE(Shown(screen.tapContextContainer));  // 2.5 s from the second message
+  harness->RunFor(0.7);
+  EXPECT_FALSE(Shown(screen.tapContextContainer));
+
+  screen.ShowDescription();
+  harness->RunFor(3.0);
+  screen.ShowDescription();
+  EXPECT_TRUE(screen.descriptionShown);
+  harness->RunFor(3.2);
+  EXPECT_FALSE(screen.descriptionShown);  // 6 s after the first press
+}
+
+TEST_F(ColoringScreenTest, HintButtonAndWonState) {
+  ColoringScreen& screen = OpenFour();
+  EXPECT_FALSE(Shown(screen.hintBtn->content));
+  ASSERT_TRUE(RunScript("press HintBtn\npress HintBtn\n"));
+  EXPECT_EQ(screen.hintBtn->presses, 2);
+  EXPECT_FALSE(Shown(screen.ShareBtn));
+  harness->RunFor(1.1);  // the black shape
+  for (int c = 0; c < 4; ++c) FillColour(c);
+  EXPECT_TRUE(screen.won);
+  EXPECT_EQ(screen.progressText->GetText(), "100%");
+  EXPECT_TRUE(Shown(screen.ShareBtn));
+  EXPECT_TRUE(Shown(screen.SaveGalleryBtn));
+  EXPECT_TRUE(Shown(screen.congratulations));
+  EXPECT_FALSE(Shown(screen.hintBtn));
+  EXPECT_FALSE(Shown(screen.snapCenterBtn));
+}
+
+TEST_F(ColoringScreenTest, BackButtonSavesAndLeaves) {
+  ColoringScreen& screen = OpenFour();
+  ASSERT_TRUE(RunScript("press BackBtn\n"));
+  EXPECT_EQ(screen.backPresses, 1);
+}
+
+TEST_F(ColoringScreenTest, FreestyleModeSwapsInTheFreestylePalette) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  EXPECT_FALSE(Shown(screen.paletteRect));
+  EXPECT_FALSE(Shown(screen.progressSlider->Object()->Parent()));
+  ASSERT_TRUE(Shown(screen.freestylePallet));
+  EXPECT_EQ(screen.freestylePallet->Parent(), screen.paletteReference->Object());
+  std::vector<FreeColor*> swatches = screen.freestylePallet->GetComponentsInChildren<FreeColor>();
+  ASSERT_FALSE(swatches.empty());
+  ASSERT_TRUE(RunScript("paint " + swatches[0]->myColor.ToHexRGB() + "\n"));
+  EXPECT_TRUE(swatches[0]->active->Object()->ActiveSelf());
+  EXPECT_TRUE(RunScript("press UndoBtn\npress RedoBtn\n"));
+}
+
+}  // namespace

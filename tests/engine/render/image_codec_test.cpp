@@ -1,0 +1,181 @@
+// PNG and JPEG decoding and encoding: round trips, bad and truncated data, and the
+// size limit that refuses a picture before any pixel is decoded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture_2d.h"
+
+namespace render_test {
+namespace {
+
+using namespace engine;
+
+std::vector<uint8_t> Pattern(int w, int h, int channels) {
+  std::vector<uint8_t> pixels(size_t(w) * h * channels);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 37) ^ (i >> 3));
+  return pixels;
+}
+
+std::vector<uint8_t> EncodeJpeg(int w, int h, int quality) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = unsigned(w);
+  info.image_height = unsigned(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(size_t(w) * 3);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < w; ++x) {
+      row[x * 3] = uint8_t(x * 255 / w);
+      row[x * 3 + 1] = uint8_t(info.next_scanline * 255 / h);
+      row[x * 3 + 2] = 128;
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return out;
+}
+
+// A PNG whose header claims a huge size, with a valid checksum, followed by no data.
+std::vector<uint8_t> PngHeaderClaiming(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  auto put32 = [&](uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) png.push_back(uint8_t(v >> s));
+  };
+  put32(w);
+  put32(h);
+  png.insert(png.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+  put32(uint32_t(crc32(0, png.data() + 12, 17)));
+  return png;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
+  for (int channels : {1, 3, 4}) {
+    auto pixels = Pattern(13, 7, channels);
+    auto png = ImageCodec::EncodePng(pixels, 13, 7, channels);
+    ASSERT_FALSE(png.empty());
+    ImageDecodeResult decoded = ImageCodec::Decode(png);
+    ASSERT_TRUE(decoded.Ok()) << decoded.message;
+    EXPECT_EQ(decoded.image.width, 13);
+    EXPECT_EQ(decoded.image.height, 7);
+    if (channels == 1) continue;  // grey decodes as RGB
+    EXPECT_EQ(decoded.image.channels, channels);
+    EXPECT_EQ(decoded.image.pixels, pixels);
+  }
+}
+
+TEST(ImageCodec, JpegDecodesToRgbCloseToTheSource) {
+  auto jpeg = EncodeJpeg(40, 30, 95);
+  int w = 0, h = 0;
+  ASSERT_TRUE(ImageCodec::ReadSize(jpeg, w, h));
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 30);
+  ImageDecodeResult decoded = ImageCodec::Decode(jpeg);
+  ASSERT_TRUE(decoded.Ok()) << decoded.message;
+  EXPECT_EQ(decoded.image.channels, 3);
+  const uint8_t* p = decoded.image.pixels.data() + (15 * 40 + 20) * 3;
+  EXPECT_NEAR(p[0], 127, 8);
+  EXPECT_NEAR(p[1], 127, 8);
+  EXPECT_NEAR(p[2], 128, 8);
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  ImageError expected;
+};
+// Prints the case by name in test output (instead of its bytes).
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
+
+std::vector<BadCase> BadCases() {
+  auto png = ImageCodec::EncodePng(Pattern(32, 32, 3), 32, 32, 3);
+  auto jpeg = EncodeJpeg(64, 64, 80);
+  auto flipped = png;
+  for (size_t i = 40; i < flipped.size() - 20; i += 7) flipped[i] ^= 0x5A;
+  return {
+      {"Empty", {}, ImageError::Empty},
+      {"Text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, ImageError::UnknownFormat},
+      {"PngSignatureOnly", std::vector<uint8_t>(png.begin(), png.begin() + 8), ImageError::Corrupt},
+      {"TruncatedPng", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), ImageError::Corrupt},
+      {"ScrambledPng", flipped, ImageError::Corrupt},
+      {"TruncatedJpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), ImageError::Corrupt},
+      {"JpegHeaderOnly", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20), ImageError::Corrupt},
+      {"HugePngHeader", PngHeaderClaiming(100000, 100000), ImageError::TooLarge},
+  };
+}
+
+class BadPicture : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadPicture, GivesATypedErrorAndAMessage) {
+  ImageDecodeResult result = ImageCodec::Decode(GetParam().bytes);
+  EXPECT_EQ(result.error, GetParam().expected) << ImageErrorName(result.error) << ": " << result.message;
+  EXPECT_FALSE(result.message.empty());
+  EXPECT_TRUE(result.image.pixels.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, BadPicture, ::testing::ValuesIn(BadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageCodec, SizeLimitComesFromSettings) {
+  auto png = ImageCodec::EncodePng(Pattern(64, 32, 3), 64, 32, 3);
+  auto jpeg = EncodeJpeg(64, 32, 80);
+  Settings::Set("image.maxWidth", "63");
+  EXPECT_EQ(ImageCodec::Decode(png).error, ImageError::TooLarge);
+  EXPECT_EQ(ImageCodec::Decode(jpeg).error, ImageError::TooLarge);
+  Settings::Clear();
+  Settings::Set("image.maxPixels", "2047");
+  EXPECT_EQ(ImageCodec::Decode(png).error, ImageError::TooLarge);
+  Settings::Set("image.maxPixels", "2048");
+  EXPECT_TRUE(ImageCodec::Decode(png).Ok());
+  Settings::Clear();
+}
+
+TEST(ImageCodec, FailedLoadLeavesTheTextureAndLogsOneLine) {
+  Texture2D texture(4, 4, TextureFormat::RGB24);
+  texture.SetPixel(1, 1, Color(1, 0, 0));
+  LogCapture log;
+  std::vector<uint8_t> junk = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2, 3};
+  EXPECT_EQ(texture.LoadImage(junk), ImageError::Corrupt);
+  EXPECT_EQ(texture.Width(), 4);
+  EXPECT_EQ(texture.GetPixel(1, 1), Color(1, 0, 0));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("[Render]"));
+}
+
+// Texture rows are bottom-up, PNG rows top-down: a load and an encode flip both ways.
+TEST(ImageCodec, TextureLoadAndEncodeKeepPictureOrientation) {
+  std::vector<uint8_t> topRedBottomBlue = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+  auto png = ImageCodec::EncodePng(topRedBottomBlue, 2, 2, 3);
+  Texture2D texture(1, 1);
+  ASSERT_EQ(texture.LoadImage(png), ImageError::None);
+  EXPECT_EQ(texture.Format(), TextureFormat::RGB24);
+  EXPECT_EQ(texture.GetPixel(0, 1), Color(1, 0, 0));  // top row
+  EXPECT_EQ(texture.GetPixel(0, 0), Color(0, 0, 1));
+  ImageDecodeResult again = ImageCodec::Decode(texture.EncodeToPNG());
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(again.image.pixels, topRedBottomBlue);
+}
+
+}  // namespace
+}  // namespace render_test

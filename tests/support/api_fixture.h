@@ -1,0 +1,18 @@
+// The request service and catalogue client of the game over the network tests' server.
+#pragma once
+
+#include "app/API/HttpRequestService.h"
+#include "app/API/ServerApi.h"
+#include "tests/support/net_fixture.h"
+
+namespace nettest {
+
+class ApiTest : public NetTest {
+ protected:
+  void SetUp() override;
+
+  HttpRequestService* service = nullptr;
+  ServerApi* api = nullptr;
+};
+
+}  // namespace nettest
