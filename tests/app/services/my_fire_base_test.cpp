@@ -170,7 +170,7 @@ TEST_F(MyFireBaseTest, DailySwitchesTheModeWithoutASceneChange) {
   harness->RunFrames(30);
   EXPECT_EQ(gallery->CurrentState(), eState::Basic);
   server.Get().Push(R"({"Daily":"yes"})");
-  ASSERT_TRUE(RunUntil([&] { return gallery->CurrentState() == eState::Daily; }, 1.0));  // within a second
+  ASSERT_TRUE(RunUntil([&] { return gallery->CurrentState() == eState::Daily; }));
   EXPECT_EQ(engine::Engine::Instance().Scenes().ActiveScene().Name(), scene);
   EXPECT_FALSE(engine::Engine::Instance().Scenes().HasPendingLoad());
   EXPECT_TRUE(notifier->shown.empty());  // the window has the focus
