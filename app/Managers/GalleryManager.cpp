@@ -348,8 +348,13 @@ void GalleryManager::OnArtDataFetched(const HDWallpaperList& list) {
     return;
   }
   if (list.empty()) {
-    // Asked again after a wait, as often as the answer comes back empty.
-    if (ServerApi* api = Api()) api->GetBasicLatestArts(kLatestRetrySeconds);
+    // Asked again after a wait, as often as the answer comes back empty. The wait is the
+    // manager's own: without a connection the request service fails a delayed request
+    // at once, and the stored (empty) answer would ask again within the same call.
+    if (!IsInvoking("RetryLatest"))
+      Invoke("RetryLatest", kLatestRetrySeconds, [this] {
+        if (ServerApi* api = Api()) api->GetBasicLatestArts(0);
+      });
     return;
   }
   recentBasicArts = list;

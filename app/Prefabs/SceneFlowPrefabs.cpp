@@ -54,7 +54,7 @@ void BuildSceneSwitcher(GameObject& root) {
 // A rounded bar whose fill grows with the slider's value.
 engine::ui::Slider* ProgressBar(GameObject* parent) {
   GameObject* sliderObject = UIFactory::Element("Progress", parent);
-  RectTransform::Of(sliderObject)->Place({0.5f, 0}, {760, 28}, {0, 230});
+  RectTransform::Of(sliderObject)->Place({0.5f, 0}, {760, 28}, {0, 160});
   Image* track = UIFactory::Image("Track", sliderObject, Html("#EFE6F4"));
   RoundedSprites::MakeRounded(*track, 14);
   track->GetRectTransform()->Stretch();
@@ -104,7 +104,7 @@ void BuildSplash(GameObject& root) {
 
   engine::ui::Slider* slider = ProgressBar(&root);
   engine::ui::Text* percent = UIFactory::Label("ProgressText", &root, "0%", UIFactory::kBodySize, UIFactory::SoftInk(), true);
-  percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 300});
+  percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 230});
 
   // The no-internet panel over everything of the splash.
   GameObject* panel = UIFactory::Element("PanelInternet", &root);
@@ -156,7 +156,7 @@ void BuildStartScreen(GameObject& root) {
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {900, 80}, {0, -390});
   GameObject* start = UIFactory::Button("btnStart", &root, "Start", UIFactory::Accent());
-  RectTransform::Of(start)->Place({0.5f, 0}, {600, 150}, {0, 420}, {0.5f, 0});
+  RectTransform::Of(start)->Place({0.5f, 0}, {600, 150}, {0, 360}, {0.5f, 0});
   auto* screen = root.AddComponent<StartScreen>();
   screen->isRootScreen = true;
   screen->btnStart = start->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();

@@ -1,5 +1,6 @@
 #include "app/UI/Misc/SplashLoader.h"
 
+#include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/MyFireBase.h"
 #include "app/UI/ScreenNames.h"
@@ -22,6 +23,12 @@ void SplashLoader::Awake() {
   }
   if (engine::GameObject* panel = panelInternet.Get()) panel->SetActive(false);
 }
+
+void SplashLoader::OnEnable() {
+  internetError = MPEvents::OnInternetErrorShown.Add([this] { ActivatePanelInternet(); });
+}
+
+void SplashLoader::OnDisable() { internetError.Reset(); }
 
 void SplashLoader::Start() {
   engine::Ref<SplashLoader> self = GetRef<SplashLoader>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
 
@@ -12,7 +13,7 @@ class Text;
 }  // namespace engine::ui
 
 // The splash's progress bar with its percentage, and the no-internet panel with its
-// try-again button. The start-up loading sets the bar's maximum and advances it one
+// try-again button (shown when the catalogue client raises MPEvents::OnInternetErrorShown). The start-up loading sets the bar's maximum and advances it one
 // step at a time; the percentage counts up to each step's share frame by frame.
 // Built by the template "Prefabs/UI/Splash".
 class SplashLoader : public engine::Component {
@@ -41,9 +42,12 @@ class SplashLoader : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
 
  private:
+  engine::Subscription internetError;
   engine::Task CountPercentage(int from, int to);
   int shownPercent = 0;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The record array of a catalogue answer, {"HD_WALLPAPER": [records]}, read leniently:
+// an object without the member is an empty list and records that are not objects are
+// left out (and counted). Text that is not such an object gives nothing.
+struct AnswerRecords {
+  nlohmann::json records = nlohmann::json::array();  // objects only
+  size_t dropped = 0;                                 // records that were not objects
+  bool changed = false;                               // records left out or the member added
+
+  static std::optional<AnswerRecords> Read(std::string_view text);
+  // The answer as kept: {"HD_WALLPAPER": records}.
+  std::string Text() const;
+};
