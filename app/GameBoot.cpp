@@ -3,6 +3,7 @@
 #include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
 #include "app/Automation/ServicesCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
@@ -14,6 +15,7 @@ void GameBoot::Start(const Options& options) {
   ColoringCommands::Register();
   PlayCommands::Register();
   CatalogueCommands::Register();
+  PreviewCommands::Register();
   SceneFlowCommands::Register();
   ServicesCommands::Register();
   UIPrefabs::Register();

@@ -64,6 +64,13 @@ void MyFireBase::Awake() {
 
 void MyFireBase::Start() { Init(); }
 
+void MyFireBase::OnEnable() {
+  // The saved works start loading at start-up (the gallery's preview work raises it).
+  finishedImagesLoading = GalleryManager::OnLoadFinishedImages.Add([this] { SendEvent("LoadFinishedImages"); });
+}
+
+void MyFireBase::OnDisable() { finishedImagesLoading.Reset(); }
+
 void MyFireBase::Init() {
   if (!analytics || _isLoaded || checking || !engine::Network::IsReachable()) return;
   checking = true;

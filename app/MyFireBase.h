@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Utils/Singleton/SingletonPersistent.h"
+#include "engine/core/event.h"
 
 namespace engine {
 class AnalyticsClient;
@@ -52,6 +53,8 @@ class MyFireBase : public SingletonPersistent<MyFireBase> {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -64,4 +67,5 @@ class MyFireBase : public SingletonPersistent<MyFireBase> {
   std::string _myToken;
   std::unique_ptr<engine::AnalyticsClient> analytics;
   std::unique_ptr<engine::PushClient> push;
+  engine::Subscription finishedImagesLoading;
 };

@@ -33,11 +33,6 @@ void RemovePicture(const std::string& path) {
   std::filesystem::remove(path, error);
 }
 
-void RemoveCached(std::vector<std::shared_ptr<engine::Texture2D>>& cache, const std::string& name) {
-  auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& t) { return t && t->Name() == name; });
-  if (it != cache.end()) cache.erase(it);
-}
-
 // The local calendar day of a moment, as one comparable number (yyyymmdd).
 int LocalDay(std::chrono::system_clock::time_point when) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -201,10 +196,7 @@ void GalleryManager::ForceLoadDailyScreen() {
   // The gallery screen's RefreshItems joins here with the browse screens.
 }
 
-void GalleryManager::ClearOrder() {
-  orderToLoad.clear();
-  StopLoadPngs();
-}
+void GalleryManager::ClearOrder() { ClearPreviewOrder(); }
 
 // --- Catalogue lists
 
@@ -402,12 +394,12 @@ std::shared_ptr<PlayerArtworkData> GalleryManager::GetPlayerArtworkData(const HD
 
 void GalleryManager::Reset(const std::string& filename) {
   if (currentState == eState::Freestyle) {
-    RemoveCached(catchedSprite, HdWallpaperExtension::FreestyleName(filename, false));
+    RemoveCatchedSprite(HdWallpaperExtension::FreestyleName(filename, false));
     RemovePicture(HdWallpaperExtension::FreestyleLocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, true));
     HdWallpaperExtension::RemoveItem(dataFreestyleFinished, filename);
   } else {
-    RemoveCached(catchedSprite, filename);
+    RemoveCatchedSprite(filename);
     RemovePicture(HdWallpaperExtension::LocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, false));
     HdWallpaperExtension::RemoveItem(dataBasicFinished, filename);
@@ -449,7 +441,7 @@ void GalleryManager::ResetAll() {
     dataBasicFinished.clear();
     dataBasicUnfinished.clear();
   }
-  catchedSprite.clear();
+  catchedSprite.Clear();
 }
 
 void GalleryManager::RememberLastModified() {

@@ -63,9 +63,13 @@ class GalleryStateTest : public SceneFlowTest {
     texture->SetName(name);
     return texture;
   }
+  void Cache(std::initializer_list<const char*> names) {
+    gallery->catchedSprite.Clear();
+    for (const char* name : names) gallery->catchedSprite.Put(name, Picture(name));
+  }
   std::vector<std::string> CachedNames() const {
-    std::vector<std::string> names;
-    for (const auto& t : gallery->catchedSprite) names.push_back(t->Name());
+    std::vector<std::string> names = gallery->catchedSprite.Names();
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -216,7 +220,7 @@ TEST_F(GalleryStateTest, ResetDeletesOnlyTheCurrentModesWork) {
     gallery->dataBasicFinished = {art};
     gallery->dataBasicUnfinished = {Art("a.svg")};
     gallery->dataFreestyleFinished = {art};
-    gallery->catchedSprite = {Picture("a.svg"), Picture("a.svg_freestyle"), Picture("b.svg")};
+    Cache({"a.svg", "a.svg_freestyle", "b.svg"});
     gallery->Reset("a.svg");
     SCOPED_TRACE(StateName(c.mode));
     for (const char* file : c.gone) EXPECT_FALSE(DataExists(file)) << file;
@@ -245,7 +249,7 @@ TEST_F(GalleryStateTest, ResetAllRemovesEveryWorkOfTheModesFilesAndNothingElse) 
   gallery->dataBasicFinished = {Art("a.svg")};
   gallery->dataBasicUnfinished = {Art("listed-only.svg")};
   gallery->dataFreestyleFinished = {Art("c.svg")};
-  gallery->catchedSprite = {Picture("a.svg"), Picture("c.svg_freestyle")};
+  Cache({"a.svg", "c.svg_freestyle"});
   gallery->ResetAll();
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (std::vector<std::string>{"a.svg", "b.svg", "listed-only.svg"}));
@@ -255,7 +259,7 @@ TEST_F(GalleryStateTest, ResetAllRemovesEveryWorkOfTheModesFilesAndNothingElse) 
   EXPECT_TRUE(gallery->dataBasicFinished.empty());
   EXPECT_TRUE(gallery->dataBasicUnfinished.empty());
   EXPECT_EQ(gallery->dataFreestyleFinished.size(), 1u);
-  EXPECT_TRUE(gallery->catchedSprite.empty());
+  EXPECT_EQ(gallery->catchedSprite.Count(), 0u);
 
   deleted.clear();
   gallery->SetFreestyleState();
