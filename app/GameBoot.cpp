@@ -5,6 +5,7 @@
 #include "app/Automation/PlayCommands.h"
 #include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
+#include "app/Automation/ScreenCommands.h"
 #include "app/Automation/ServicesCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
@@ -15,8 +16,9 @@ void GameBoot::Start(const Options& options) {
   ColoringCommands::Register();
   PlayCommands::Register();
   CatalogueCommands::Register();
-  PreviewCommands::Register();
   SceneFlowCommands::Register();
+  ScreenCommands::Register();
+  PreviewCommands::Register();
   ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();

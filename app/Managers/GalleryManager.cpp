@@ -12,6 +12,7 @@
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/Misc/SplashLoader.h"
 #include "app/UI/ScreenNames.h"
+#include "app/UI/Screens/GalleryScreen.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/MPConstants.h"
@@ -19,6 +20,7 @@
 #include "engine/core/application_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/device/culture.h"
 #include "engine/render/material.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
@@ -41,16 +43,17 @@ int LocalDay(std::chrono::system_clock::time_point when) {
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
-// The day's release moment: the record's own date at 18:00:00, in the form the
-// record's date reader takes.
+// The day's release moment: the record's own date at 18:00:00, written in the device
+// culture's default date-and-time form (which the record's date reader takes back).
 std::string ReleaseText(std::chrono::system_clock::time_point when) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d 18:00:00", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday);
-  return text;
+  local.tm_hour = 18;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return engine::Culture::Current().FormatDateTime(std::chrono::system_clock::from_time_t(std::mktime(&local)));
 }
 
 HDWallpaperPtr At(const HDWallpaperList& list, int index) {
@@ -193,7 +196,9 @@ void GalleryManager::SetState(eState state) {
 void GalleryManager::ForceLoadDailyScreen() {
   ClearOrder();
   currentState = eState::Daily;
-  // The gallery screen's RefreshItems joins here with the browse screens.
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  if (auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr))
+    gallery->RefreshItems();
 }
 
 void GalleryManager::ClearOrder() { ClearPreviewOrder(); }
@@ -264,11 +269,11 @@ HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const {
 void GalleryManager::UpdateArtsByCategory(const std::string& catId, const HDWallpaperList& list) {
   if (catId != currentCategory) return;
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-  AScreen* gallery = screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr;
+  auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr);
   if (!gallery) return;
-  // The gallery screen's category grid (ActivateCategories, item total, rows of
-  // GetItemCountPerRow) is refreshed here once the browse screens exist.
-  (void)list;
+  gallery->ActivateCategories();
+  // Item total, the rows shown and the row count (3 per row on a tablet, 2 otherwise).
+  if (gallery->Object()->ActiveInHierarchy()) gallery->SetItemTotal(static_cast<int>(list.size()));
 }
 
 void GalleryManager::UpdateArtsByCategory(const std::string& catId) {

@@ -1,5 +1,6 @@
 #include "app/Prefabs/UIPrefabs.h"
 
+#include "app/Prefabs/GalleryPrefabs.h"
 #include "app/Prefabs/PopupPrefabs.h"
 #include "app/Prefabs/SettingsPrefabs.h"
 #include "app/Prefabs/ShellPrefabs.h"
@@ -7,5 +8,6 @@
 void UIPrefabs::Register() {
   PopupPrefabs::Register();
   ShellPrefabs::Register();
+  GalleryPrefabs::Register();
   SettingsPrefabs::Register();
 }
