@@ -2,6 +2,7 @@
 
 #include "app/Prefabs/GalleryPrefabs.h"
 #include "app/Prefabs/PopupPrefabs.h"
+#include "app/Prefabs/ResetScreenPrefabs.h"
 #include "app/Prefabs/SettingsPrefabs.h"
 #include "app/Prefabs/ShellPrefabs.h"
 
@@ -10,4 +11,5 @@ void UIPrefabs::Register() {
   ShellPrefabs::Register();
   GalleryPrefabs::Register();
   SettingsPrefabs::Register();
+  ResetScreenPrefabs::Register();
 }

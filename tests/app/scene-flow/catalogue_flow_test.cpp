@@ -138,7 +138,7 @@ TEST_F(CatalogueFlowTest, AnArtworkFromTheMainPartAndBackHomeThenBackQuits) {
   engine::GameObject* first = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     engine::Engine::Instance().Scenes().ForEachObject([&](engine::GameObject& o) {
-      if (o.Name() == "Art_0" && o.ActiveInHierarchy()) first = &o;
+      if (!first && o.Name().rfind("Art_", 0) == 0 && o.ActiveInHierarchy()) first = &o;
     });
     return first != nullptr;
   }));

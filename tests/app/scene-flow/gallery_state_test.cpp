@@ -2,6 +2,8 @@
 // the questions of the browse screens, Reset, ResetAll and the last changed artwork.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "app/API/ServerApi.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
+#include "engine/device/culture.h"
 #include "engine/core/application_events.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
@@ -91,7 +94,15 @@ TEST_F(GalleryStateTest, DailyListIsNewestDayFirstAndTheFirstIsReleasedAtSixInTh
   MPEvents::OnDailyDataFetched.Raise({Art("mar1", 0, "2024-03-01 10:00:00"), Art("mar3a", 0, "2024-03-03 08:00:00"),
                                       Art("mar2", 0, "2024-03-02 23:59:00"), Art("mar3b", 0, "2024-03-03 20:00:00")});
   EXPECT_EQ(Names(gallery->dailyArts), (std::vector<std::string>{"mar3a", "mar3b", "mar2", "mar1"}));
-  EXPECT_EQ(gallery->GetCurrentDailyArt()->image_date, "2024-03-03 18:00:00");
+  // The release moment is written in the device culture's date-and-time form.
+  std::tm release{};
+  release.tm_year = 124;
+  release.tm_mon = 2;
+  release.tm_mday = 3;
+  release.tm_hour = 18;
+  release.tm_isdst = -1;
+  EXPECT_EQ(gallery->GetCurrentDailyArt()->image_date,
+            engine::Culture::Current().FormatDateTime(std::chrono::system_clock::from_time_t(std::mktime(&release))));
   EXPECT_EQ(gallery->dailyArts[1]->image_date, "2024-03-03 20:00:00");
   // An empty answer keeps the list.
   MPEvents::OnDailyDataFetched.Raise({});
