@@ -27,8 +27,8 @@ void ServerApi::HandleAnswer(const std::string& query, const std::string& key, c
   }
   // Records that are not objects are left out of what is kept and announced.
   if (dropped > 0)
-    engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query + "\" has " + std::to_string(dropped) +
-                         " records that are not objects; they are left out");
+    engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query + "\" holds records that are not objects (" +
+                         std::to_string(dropped) + "); they are left out");
   if (fresh) AddArtsToDict(key, kept.empty() ? std::move(text) : std::move(kept));
   raise(response->HD_WALLPAPER);
 }

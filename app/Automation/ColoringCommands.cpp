@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Automation/DumpFile.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
 #include "app/SceneSwitcher.h"
@@ -21,15 +22,6 @@
 #include "engine/storage/atomic_file.h"
 
 namespace {
-
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
 
 nlohmann::json ColorJson(const engine::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 
@@ -70,7 +62,7 @@ namespace {
 engine::Task Open(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
   eState mode = eState::Basic;
-  if (call.args.size() == 2 && !ParseMode(call.args[1], mode)) {
+  if (call.args.size() == 2 && !ColoringCommands::ParseMode(call.args[1], mode)) {
     call.Fail("unknown mode '" + call.args[1] + "' (basic, freestyle, daily or story)");
     co_return;
   }
@@ -88,16 +80,19 @@ engine::Task Open(engine::ScriptCall call) {
 
 engine::Task DumpTables(engine::ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
-  const std::string& path = call.args[0];
-  std::error_code error;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (engine::AtomicFile::Write(path, ColoringCommands::TablesJson() + "\n") != engine::FileError::None)
-    call.Fail("cannot write " + path);
-  co_return;
+  if (!DumpFile::Write(call.args[0], ColoringCommands::TablesJson())) call.Fail("cannot write " + call.args[0]);
 }
 
 }  // namespace
+
+bool ColoringCommands::ParseMode(const std::string& word, eState& out) {
+  if (word == "basic") out = eState::Basic;
+  else if (word == "freestyle") out = eState::Freestyle;
+  else if (word == "daily") out = eState::Daily;
+  else if (word == "story") out = eState::Story;
+  else return false;
+  return true;
+}
 
 std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
   engine::FileReadResult text = engine::AtomicFile::Read(path);

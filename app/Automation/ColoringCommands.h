@@ -14,6 +14,8 @@
 class ColoringCommands {
  public:
   static void Register();
+  // The mode words of the script commands: basic, freestyle, daily, story.
+  static bool ParseMode(const std::string& word, eState& out);
   // What `open` does before it waits: stores the file's text in the data folder and
   // opens it in mode through the gallery's SetSVGString (the fade to the coloring part,
   // which opens it). Returns an error text, empty on success.

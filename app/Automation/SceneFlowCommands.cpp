@@ -1,12 +1,11 @@
 #include "app/Automation/SceneFlowCommands.h"
 
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "app/API/HttpRequestService.h"
 #include "app/API/ServerApi.h"
 #include "app/Automation/ColoringCommands.h"
+#include "app/Automation/DumpFile.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/GlobalSceneManager.h"
 #include "app/SceneSwitcher.h"
@@ -19,7 +18,6 @@
 #include "engine/core/string_format.h"
 #include "engine/core/time.h"
 #include "engine/net/web_request.h"
-#include "engine/storage/atomic_file.h"
 
 namespace {
 
@@ -37,23 +35,9 @@ bool ScreenShown(const std::string& name) {
   return false;
 }
 
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
-
 engine::Task DumpState(engine::ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
-  const std::string& path = call.args[0];
-  std::error_code error;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (engine::AtomicFile::Write(path, SceneFlowCommands::StateJson() + "\n") != engine::FileError::None)
-    call.Fail("cannot write " + path);
+  if (!DumpFile::Write(call.args[0], SceneFlowCommands::StateJson())) call.Fail("cannot write " + call.args[0]);
 }
 
 engine::Task WaitFor(engine::ScriptCall call) {
@@ -98,7 +82,7 @@ engine::Task OpenArt(engine::ScriptCall call) {
   long long index = 0;
   eState mode = eState::Basic;
   if (!call.ArgCount(2, 2)) co_return;
-  if (!ParseMode(call.args[0], mode)) {
+  if (!ColoringCommands::ParseMode(call.args[0], mode)) {
     call.Fail("unknown mode '" + call.args[0] + "' (basic, freestyle, daily or story)");
     co_return;
   }

@@ -283,52 +283,46 @@ void GalleryManager::UpdateArtsByCategory(const std::string& catId) {
 
 // --- Handlers of the catalogue events
 
-void GalleryManager::OnCategoryListFetched(const CategoryList& list) {
-  categoriesBasic = list;
+void GalleryManager::StoreCategories(CategoryList& stored, const CategoryList& list, eState state, bool withIcons) {
+  stored = list;
   ServerApi* api = serverApi.Get();
   for (const CategoryPtr& category : list) {
     if (!category) continue;
-    GetArtsByCat(category->cid, eState::Basic);
-    if (api) api->LoadCategoryImage(category);
+    GetArtsByCat(category->cid, state);
+    if (withIcons && api) api->LoadCategoryImage(category);
   }
+}
+
+void GalleryManager::OnCategoryListFetched(const CategoryList& list) {
+  StoreCategories(categoriesBasic, list, eState::Basic, true);
 }
 
 void GalleryManager::OnCategoryStoryListFetched(const CategoryList& list) {
-  categoriesStory = list;
-  ServerApi* api = serverApi.Get();
-  for (const CategoryPtr& category : list) {
-    if (!category) continue;
-    GetArtsByCat(category->cid, eState::Story);
-    if (api) api->LoadCategoryImage(category);
-  }
+  StoreCategories(categoriesStory, list, eState::Story, true);
 }
 
+// Freestyle categories get no icon.
 void GalleryManager::OnCategoryFreestyleListFetched(const CategoryList& list) {
-  categoriesFreestyle = list;
-  for (const CategoryPtr& category : list)
-    if (category) GetArtsByCat(category->cid, eState::Freestyle);
+  StoreCategories(categoriesFreestyle, list, eState::Freestyle, false);
+}
+
+void GalleryManager::StoreCategoryArts(CategoryArts& dict, const std::string& catId, const HDWallpaperList& list) {
+  HDWallpaperList* stored = dict.Find(catId);
+  if (!stored) {
+    dict.Set(catId, list);
+    return;
+  }
+  if (stored == &list) return;
+  *stored = list;
+  UpdateArtsByCategory(catId, *stored);
 }
 
 void GalleryManager::OnCategoryArtsFetched(const std::string& catId, const HDWallpaperList& list) {
-  HDWallpaperList* stored = categoryBasicArts.Find(catId);
-  if (!stored) {
-    categoryBasicArts.Set(catId, list);
-    return;
-  }
-  if (stored == &list) return;
-  *stored = list;
-  UpdateArtsByCategory(catId, *stored);
+  StoreCategoryArts(categoryBasicArts, catId, list);
 }
 
 void GalleryManager::OnCategoryFreestyleArtsFetched(const std::string& catId, const HDWallpaperList& list) {
-  HDWallpaperList* stored = categoryFreestyleArts.Find(catId);
-  if (!stored) {
-    categoryFreestyleArts.Set(catId, list);
-    return;
-  }
-  if (stored == &list) return;
-  *stored = list;
-  UpdateArtsByCategory(catId, *stored);
+  StoreCategoryArts(categoryFreestyleArts, catId, list);
 }
 
 void GalleryManager::OnCategoryStoryArtsFetched(const std::string& catId, const HDWallpaperList& list) {

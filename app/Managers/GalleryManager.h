@@ -242,6 +242,11 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   void OnCategoryFreestyleListFetched(const CategoryList& list);
   void OnCategoryArtsFetched(const std::string& catId, const HDWallpaperList& list);
   void OnCategoryFreestyleArtsFetched(const std::string& catId, const HDWallpaperList& list);
+  // Keeps a category list and asks for each category's artworks (and its icon).
+  void StoreCategories(CategoryList& stored, const CategoryList& list, eState state, bool withIcons);
+  // The first answer for a category is added; a later one replaces the list and
+  // refreshes the gallery's grid when it shows that category.
+  void StoreCategoryArts(CategoryArts& dict, const std::string& catId, const HDWallpaperList& list);
   void OnCategoryStoryArtsFetched(const std::string& catId, const HDWallpaperList& list);
   void OnArtDataFetched(const HDWallpaperList& list);
   void OnFreestyleDataFetched(const HDWallpaperList& list);

@@ -50,13 +50,16 @@ void GlobalSceneManager::OnSceneLoaded(const std::string& name) {
 
 void GlobalSceneManager::FindParts() {
   engine::Scene& scene = engine::Engine::Instance().Scenes().ActiveScene();
-  if (!Main) Main = scene.FindRoot(SceneNames::MAIN) ? scene.FindRoot(SceneNames::MAIN)->GetRef() : engine::Ref<engine::GameObject>();
-  if (!Coloring)
-    Coloring = scene.FindRoot(SceneNames::COLORING) ? scene.FindRoot(SceneNames::COLORING)->GetRef()
-                                                    : engine::Ref<engine::GameObject>();
+  auto find = [&scene](engine::Ref<engine::GameObject>& part, const char* name) {
+    if (part) return;
+    if (engine::GameObject* root = scene.FindRoot(name)) part = root->GetRef();
+  };
+  find(Main, SceneNames::MAIN);
+  find(Coloring, SceneNames::COLORING);
 }
 
 void GlobalSceneManager::LoadScene(const std::string& sceneName) {
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
   if (ActiveScene() == SceneNames::SPLASH) {
     // The roots live in the app's engine scene: the switch completes once it is loaded.
     if (engine::SceneManager::IsRegistered(sceneName)) {
@@ -70,7 +73,6 @@ void GlobalSceneManager::LoadScene(const std::string& sceneName) {
 
 void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
   FindParts();
-  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
   if (sceneName == SceneNames::MAIN) {
     // Without a main part (a bare test scene) the coloring part stays: there would be
     // nothing to show.

@@ -10,9 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rounded_sprites.h"
-#include "engine/ui/slider.h"
 
-using engine::Color;
 using engine::GameObject;
 using engine::ui::AnimatedProperty;
 using engine::ui::AnimationClip;
@@ -22,8 +20,6 @@ using engine::ui::RectTransform;
 using engine::ui::RoundedSprites;
 
 namespace {
-
-Color Html(const char* text) { return Color::TryParseHtmlString(text).value_or(Color::White()); }
 
 // Above every part's interface, the popups included.
 constexpr int kFadeSortingOrder = 300;
@@ -51,34 +47,13 @@ void BuildSceneSwitcher(GameObject& root) {
   switcher->cover = group->GetRef<engine::ui::CanvasGroup>();
 }
 
-// A rounded bar whose fill grows with the slider's value.
-engine::ui::Slider* ProgressBar(GameObject* parent) {
-  GameObject* sliderObject = UIFactory::Element("Progress", parent);
-  RectTransform::Of(sliderObject)->Place({0.5f, 0}, {760, 28}, {0, 160});
-  Image* track = UIFactory::Image("Track", sliderObject, Html("#EFE6F4"));
-  RoundedSprites::MakeRounded(*track, 14);
-  track->GetRectTransform()->Stretch();
-  track->raycastTarget = false;
-  GameObject* fillArea = UIFactory::Element("FillArea", sliderObject);
-  RectTransform::Of(fillArea)->Stretch();
-  Image* fill = UIFactory::Image("Fill", fillArea, UIFactory::Accent());
-  RoundedSprites::MakeRounded(*fill, 14);
-  fill->raycastTarget = false;
-  auto* slider = sliderObject->AddComponent<engine::ui::Slider>();
-  slider->wholeNumbers = true;
-  slider->SetInteractable(false);
-  slider->SetFillRect(fill->GetRectTransform());
-  slider->SetValue(0, false);
-  return slider;
-}
-
 // The game's mark: a few overlapping swatches of the palette, as on a paint box.
 void Mark(GameObject* parent, float y, float scale) {
   GameObject* mark = UIFactory::Element("Mark", parent);
   RectTransform::Of(mark)->Place({0.5f, 0.5f}, {600 * scale, 300 * scale}, {0, y});
   const char* colours[] = {"#F6B2C1", "#C17DC8", "#8FC9F0", "#FFD37A", "#9EDBA8"};
   for (int i = 0; i < 5; ++i) {
-    Image* dot = UIFactory::Image("Swatch" + std::to_string(i), mark, Html(colours[i]));
+    Image* dot = UIFactory::Image("Swatch" + std::to_string(i), mark, UIFactory::Html(colours[i]));
     RoundedSprites::MakeRounded(*dot, static_cast<int>(80 * scale));
     float x = (static_cast<float>(i) - 2.0f) * 110.0f * scale;
     float dy = (i % 2 == 0 ? 30.0f : -30.0f) * scale;
@@ -102,7 +77,8 @@ void BuildSplash(GameObject& root) {
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {900, 160}, {0, -140});
 
-  engine::ui::Slider* slider = ProgressBar(&root);
+  engine::ui::Slider* slider = UIFactory::ProgressBar("Progress", &root, 14);
+  RectTransform::Of(slider->Object())->Place({0.5f, 0}, {760, 28}, {0, 160});
   engine::ui::Text* percent = UIFactory::Label("ProgressText", &root, "0%", UIFactory::kBodySize, UIFactory::SoftInk(), true);
   percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 230});
 
@@ -145,7 +121,7 @@ void BuildSplash(GameObject& root) {
 void BuildStartScreen(GameObject& root) {
   RectTransform::Of(&root)->Stretch();
   UIFactory::Image("Background", &root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  Image* picture = UIFactory::RoundedPanel("Image", &root, Html("#F3E9F6"), 90, true);
+  Image* picture = UIFactory::RoundedPanel("Image", &root, UIFactory::Html("#F3E9F6"), 90, true);
   picture->GetRectTransform()->Place({0.5f, 0.5f}, {820, 820}, {0, 260});
   root.FindChild("ImageShadow")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {880, 880}, {0, 248});
   Mark(picture->Object(), 0, 1.1f);

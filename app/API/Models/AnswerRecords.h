@@ -18,4 +18,18 @@ struct AnswerRecords {
   static std::optional<AnswerRecords> Read(std::string_view text);
   // The answer as kept: {"HD_WALLPAPER": records}.
   std::string Text() const;
+
+  // A response of records made by make(record): strictly (nothing unless every record is
+  // an object and the member is there), or leniently with dropped and kept filled.
+  template <typename Response, typename Make>
+  static std::optional<Response> Parse(std::string_view text, Make make, size_t* dropped = nullptr,
+                                       std::string* kept = nullptr) {
+    std::optional<AnswerRecords> answer = Read(text);
+    if (!answer || (!dropped && answer->changed)) return std::nullopt;
+    if (dropped) *dropped = answer->dropped;
+    if (kept) *kept = answer->changed ? answer->Text() : std::string();
+    Response response;
+    for (const nlohmann::json& record : answer->records) response.HD_WALLPAPER.push_back(make(record));
+    return response;
+  }
 };

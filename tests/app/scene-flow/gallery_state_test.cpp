@@ -42,23 +42,29 @@ class GalleryStateTest : public SceneFlowTest {
     engine::Settings::Set("catalogue.host", "127.0.0.1:9");
     engine::GameObject* object = engine::GameObject::Create("Network");
     auto* service = object->AddComponent<HttpRequestService>();
+    service->enableLog = true;  // each request is logged as it is sent
     auto* api = object->AddComponent<ServerApi>();
     api->httpRequestService = service->GetRef<HttpRequestService>();
     gallery->serverApi = api->GetRef<ServerApi>();
     harness->Step();
   }
-  // Frames of game time with a little real time each, so refused connections come back.
-  void RunWithTransfers(double seconds) {
-    double end = harness->GetClock().Now() + seconds - 1e-9;
-    while (harness->GetClock().Now() < end) {
+  // Frames with a little real time each, so refused connections come back, until count
+  // queries have failed (or many frames have run).
+  void RunUntilFailed(size_t count) {
+    for (int frame = 0; frame < 3000 && FailedQueries().size() < count; ++frame) {
       harness->Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  std::vector<std::string> FailedQueries() const {
+  // The catalogue queries whose failure was logged, in the order they failed.
+  std::vector<std::string> FailedQueries() const { return Queries("ERROR"); }
+  // The catalogue queries in the order they were sent.
+  std::vector<std::string> SentQueries() const { return Queries("] Request "); }
+  std::vector<std::string> Queries(const std::string& kind) const {
     std::vector<std::string> queries;
     for (const auto& line : log->Lines())
-      if (auto at = line.text.find("api.php?"); at != std::string::npos) queries.push_back(line.text.substr(at + 8));
+      if (auto at = line.text.find("api.php?"); at != std::string::npos && line.text.find(kind) != std::string::npos)
+        queries.push_back(line.text.substr(at + 8));
     return queries;
   }
   static std::shared_ptr<engine::Texture2D> Picture(const std::string& name) {
@@ -168,8 +174,9 @@ TEST_F(GalleryStateTest, CategoryListSendsOneQueryPerCategoryAndIconsForBasicAnd
   std::vector<std::string> icons;
   for (const auto& job : HttpRequestService::fastHttpQueue.MyQueue) icons.push_back(job.Id);
   EXPECT_EQ(icons, (std::vector<std::string>{"1", "2", "3", "20", "21"}));  // freestyle categories get none
-  RunWithTransfers(0.5);
-  EXPECT_EQ(FailedQueries(), (std::vector<std::string>{"cat_id=1", "cat_id=2", "cat_id=3", "freestyle_cat_id=30",
+  RunUntilFailed(6);
+  EXPECT_EQ(FailedQueries().size(), 6u);
+  EXPECT_EQ(SentQueries(), (std::vector<std::string>{"cat_id=1", "cat_id=2", "cat_id=3", "freestyle_cat_id=30",
                                                        "story_cat_id=20", "story_cat_id=21"}));
   EXPECT_EQ(gallery->categoriesBasic.size(), 3u);
   EXPECT_EQ(gallery->categoriesFreestyle.size(), 1u);
@@ -183,14 +190,14 @@ TEST_F(GalleryStateTest, AnEmptyFirstLatestListIsAskedForAgainAfterFiveSeconds) 
   MPEvents::OnArtDataFetched.Raise({});
   harness->RunFor(4.9);
   EXPECT_TRUE(FailedQueries().empty());
-  RunWithTransfers(0.3);
+  RunUntilFailed(1);
   EXPECT_EQ(FailedQueries(), std::vector<std::string>{"latest"});  // the retry, answered empty again
   engine::PlayerPrefs::SetString(
       "LatestArts", R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"a.png"},{"wallpaper_image_thumb":"b.png"}]})");
-  harness->RunFor(4.6);
+  harness->RunFor(4.9);  // the next retry waits 5 s from that answer
   EXPECT_EQ(FailedQueries().size(), 1u);
   EXPECT_TRUE(gallery->recentBasicArts.empty());
-  RunWithTransfers(0.3);
+  RunUntilFailed(2);
   EXPECT_EQ(FailedQueries().size(), 2u);
   EXPECT_EQ(Names(gallery->recentBasicArts), (std::vector<std::string>{"a.png", "b.png"}));
   // Once the list holds artworks, a later answer only replaces it, empty or not.
