@@ -21,6 +21,13 @@ void SetText(const engine::Ref<engine::ui::Text>& text, const char* value) {
   if (engine::ui::Text* t = text.Get()) t->SetText(value);
 }
 
+// A switch's preference: 1 becomes 0, anything else 1. Returns the value stored.
+int Flip(std::string_view key) {
+  int value = engine::PlayerPrefs::GetInt(key, 0) == 1 ? 0 : 1;
+  engine::PlayerPrefs::SetInt(key, value);
+  return value;
+}
+
 }  // namespace
 
 void SettingsScreens::Start() {
@@ -52,25 +59,11 @@ void SettingsScreens::LoadAutoNextColor() {
 }
 
 void SettingsScreens::DisableNotification() {
-  int value = engine::PlayerPrefs::GetInt(MPConstants::Notification, 0);
-  if (value == 1) {
-    SetNotificationLabels(kDisableNotification);
-    engine::PlayerPrefs::SetInt(MPConstants::Notification, 0);
-  } else {
-    SetNotificationLabels(kActivateNotification);
-    engine::PlayerPrefs::SetInt(MPConstants::Notification, 1);
-  }
+  SetNotificationLabels(Flip(MPConstants::Notification) == 0 ? kDisableNotification : kActivateNotification);
 }
 
 void SettingsScreens::OnAutoNextColor() {
-  int value = engine::PlayerPrefs::GetInt(MPConstants::AutoColor, 0);
-  if (value == 1) {
-    SetAutoNextLabels(kAutoNextOn);
-    engine::PlayerPrefs::SetInt(MPConstants::AutoColor, 0);
-  } else {
-    SetAutoNextLabels(kAutoNextOff);
-    engine::PlayerPrefs::SetInt(MPConstants::AutoColor, 1);
-  }
+  SetAutoNextLabels(Flip(MPConstants::AutoColor) == 0 ? kAutoNextOn : kAutoNextOff);
 }
 
 void SettingsScreens::RateUs() { SVG::Utils::OnRateApp(); }
