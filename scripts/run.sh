@@ -36,7 +36,7 @@ server_pid=$!
 cleanup() {
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
-  rm -f "$port_file" var/catalogue-server.json
+  rm -f "$port_file" var/catalogue-server.json "$admin_key"
 }
 trap cleanup EXIT
 
