@@ -1,3 +1,6 @@
+// The device's share sheet and its save-to-photo-gallery facility, behind an interface
+// with replaceable backends; Device::Sharing() gives the installed one (the desktop form
+// is DesktopShareSheet).
 #pragma once
 
 #include <atomic>
