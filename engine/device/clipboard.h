@@ -1,11 +1,11 @@
+// The system clipboard. The window module installs the desktop one (SDL); without a
+// window there is none.
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-// The system clipboard. The window module installs the desktop one (SDL); without a
-// window there is none.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;

@@ -1,3 +1,6 @@
+// The certificate authorities TLS peers are verified against: the system store, plus
+// the extra authority file named by the setting "net.caFile" (the local authority of a
+// catalogue server on this machine).
 #pragma once
 
 #include <memory>
@@ -5,9 +8,6 @@
 
 namespace engine {
 
-// The certificate authorities TLS peers are verified against: the system store, plus
-// the extra authority file named by the setting "net.caFile" (the local authority of a
-// catalogue server on this machine).
 class AuthorityBundle {
  public:
   // The system authorities followed by the extra file's, as one PEM bundle; null when no

@@ -1,7 +1,8 @@
 // engine/services: the game's outside services on the desktop. AnalyticsClient sends
 // usage events in batches to a collector speaking the measurement protocol's shape
 // (POST {"client_id", "events": [{"name", "params"}]}); PushClient keeps a Server-Sent
-// Events stream open for push messages; Notifications shows desktop notifications.
+// Events stream open for push messages (libcurl); Notifications shows desktop
+// notifications (libnotify).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,11 @@
+// Desktop notifications through libnotify (the session's notification service over
+// D-Bus). Without such a service the first failure is logged once and later ones quietly.
 #pragma once
 
 #include "engine/services/notifier.h"
 
 namespace engine {
 
-// Desktop notifications through libnotify (the session's notification service over
-// D-Bus). Without such a service the first failure is logged once and later ones quietly.
 class DesktopNotifier : public Notifier {
  public:
   ~DesktopNotifier() override;

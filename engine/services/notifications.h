@@ -1,3 +1,4 @@
+// The installed notifier (the desktop one by default). Main thread only.
 #pragma once
 
 #include <memory>
@@ -7,7 +8,6 @@
 
 namespace engine {
 
-// The installed notifier (the desktop one by default). Main thread only.
 class Notifications {
  public:
   static bool Show(const std::string& title, const std::string& body);

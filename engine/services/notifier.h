@@ -1,11 +1,11 @@
+// Shows a notification outside the game's window. Notifications::Show uses the installed
+// one (libnotify on the desktop); tests install a recording one.
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-// Shows a notification outside the game's window. Notifications::Show uses the installed
-// one (libnotify on the desktop); tests install a recording one.
 class Notifier {
  public:
   virtual ~Notifier() = default;

@@ -1,3 +1,10 @@
+// Push messages over a Server-Sent Events stream (HTTPS, certificates verified like every
+// transfer of the engine). The stream's first event ("token") carries the device token;
+// "message" events carry a JSON object of strings. The stream runs on a thread of its
+// own and reconnects after a pause that doubles from retrySeconds up to maxRetrySeconds
+// (back to the start once a connection has delivered its token); a stream silent for
+// idleSeconds counts as lost. Poll() on the main thread delivers what arrived to the
+// handlers, in order. The token is handed to onToken only and never logged.
 #pragma once
 
 #include <atomic>
@@ -12,13 +19,6 @@
 
 namespace engine {
 
-// Push messages over a Server-Sent Events stream (HTTPS, certificates verified like every
-// transfer of the engine). The stream's first event ("token") carries the device token;
-// "message" events carry a JSON object of strings. The stream runs on a thread of its
-// own and reconnects after a pause that doubles from retrySeconds up to maxRetrySeconds
-// (back to the start once a connection has delivered its token); a stream silent for
-// idleSeconds counts as lost. Poll() on the main thread delivers what arrived to the
-// handlers, in order. The token is handed to onToken only and never logged.
 class PushClient {
  public:
   using Data = std::map<std::string, std::string>;

@@ -1,3 +1,4 @@
+// Test double: keeps every notification and shows none.
 #pragma once
 
 #include <string>
@@ -8,7 +9,6 @@
 
 namespace engine {
 
-// Test double: keeps every notification and shows none.
 class RecordingNotifier : public Notifier {
  public:
   bool Show(const std::string& title, const std::string& body) override {
