@@ -5,6 +5,7 @@
 
 #include "app/Managers/GalleryManager.h"
 #include "app/MyFireBase.h"
+#include "app/Previews/MergedShapes.h"
 #include "app/Previews/PreviewCamera.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -37,11 +38,17 @@ engine::Matrix2D RootTransform(const engine::vector::SceneInfo& sceneInfo) {
   return sceneInfo.scene.root ? sceneInfo.scene.root->transform : engine::Matrix2D::Identity();
 }
 
-void BuildLines(SceneNode* lines, engine::GameObject* container) {
-  if (!lines) return;
+// The line art as one mesh at z 0.5 (thickness unchanged).
+size_t BuildLines(SceneNode* lines, engine::GameObject* container) {
+  if (!lines) return 0;
   std::vector<Shape*> lineShapes;
   SVGUtils::GetLines(*lines, lineShapes, 1.0f);
-  SVGUtils::CreateLines(*lines, lineShapes, container, SVGUtils::GetHighTesselationOptions(), {0, 0, 0.5f});
+  MergedShapes lineArt(container, "Lines", {0, 0, 0.5f}, GalleryManager::Instance()->svgMat);
+  engine::Matrix2D placing = SVGUtils::LinePlacement(*lines);
+  for (Shape* line : lineShapes)
+    if (line) lineArt.Add(*line, placing, SVGUtils::GetHighTesselationOptions());
+  lineArt.Rebuild();
+  return lineArt.Count();
 }
 
 bool IsWhiteFill(const Shape& shape) {
@@ -104,7 +111,7 @@ void WaterMark::ShareImage(engine::vector::SceneInfo& sceneInfo, const std::stri
   }
   bool special = filename.find("_special") != std::string::npos;
   engine::GameObject* container = NewContainer();
-  BuildLines(Layer(sceneInfo, special ? 2 : 1), container);
+  lastPieceCount = BuildLines(Layer(sceneInfo, special ? 2 : 1), container);
   if (special) {
     GalleryManager::Instance()->CreateSpecialImage(HdWallpaperExtension::LocalPath(filename, false), container);
   } else if (SceneNode* colours = Layer(sceneInfo, 0)) {
@@ -112,8 +119,16 @@ void WaterMark::ShareImage(engine::vector::SceneInfo& sceneInfo, const std::stri
     SVGUtils::GetShapes(*colours, shapes);
     // White is the sheet's own colour: a white fill would only hide line art below it.
     std::erase_if(shapes, [](const Shape* s) { return !s || IsWhiteFill(*s); });
-    SVGUtils::CreateGradientShape(container, shapes, RootTransform(sceneInfo), SVGUtils::GetHighTesselationOptions(),
-                                  false);
+    // Solid fills as one mesh; a gradient keeps its own texture and object.
+    MergedShapes fills(container, "Fills", {0, 0, 0}, GalleryManager::Instance()->svgMat);
+    engine::Matrix2D transform = RootTransform(sceneInfo);
+    const auto options = SVGUtils::GetHighTesselationOptions();
+    for (Shape* shape : shapes) {
+      if (shape->fill.IsGradient()) SVGUtils::CreateSingleGradientShape(container, *shape, transform, options, false);
+      else fills.Add(*shape, transform, options);
+    }
+    fills.Rebuild();
+    lastPieceCount += shapes.size();
   }
   StartCapture(container, sceneInfo.viewBox, saveToLocal);
 }
@@ -123,37 +138,35 @@ void WaterMark::SaveImageToGallery(engine::vector::SceneInfo& sceneInfo, const s
 }
 
 void WaterMark::ComposeFreestyle(const std::string& filename, bool saveToLocal) {
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Error("[WaterMark] No stored SVG file for " + filename + "; nothing to share");
-    return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Error("[WaterMark] Cannot read " + filename + ": " + parsed.error);
-    return;
-  }
-  engine::vector::SceneInfo& sceneInfo = *parsed.scene;
+  std::optional<engine::vector::SceneInfo> parsed = ParseStored(filename, "WaterMark");
+  if (!parsed) return;
+  engine::vector::SceneInfo& sceneInfo = *parsed;
   engine::GameObject* container = NewContainer();
-  BuildLines(Layer(sceneInfo, 1), container);
+  lastPieceCount = BuildLines(Layer(sceneInfo, 1), container);
   SVG::LoadResult record = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(filename, true));
   if (!record.Ok()) engine::Log::Warning("[WaterMark] The painted colours of " + filename + " cannot be read");
   std::vector<Shape*> shapes;
   if (SceneNode* colours = Layer(sceneInfo, 0)) SVGUtils::GetShapes(*colours, shapes);
   const PlayerArtworkData& data = record.data;
   engine::Matrix2D transform = RootTransform(sceneInfo);
+  // Every painting in list order (a shape painted twice is built twice, the later on top),
+  // all in one mesh.
+  MergedShapes fills(container, "Fills", {0, 0, 0}, GalleryManager::Instance()->svgMat);
   for (size_t i = 0; i < data.coloredShapes.size(); ++i) {
     int shape = data.coloredShapes[i];
-    std::optional<std::string> color = data.GetFreeColored(static_cast<int>(i));
-    if (shape < 0 || static_cast<size_t>(shape) >= shapes.size() || !color) continue;
-    SVGUtils::CreateFreestyletShape(container, *shapes[static_cast<size_t>(shape)], *color, transform,
-                                    SVGUtils::GetHighTesselationOptions());
+    std::optional<std::string> hex = data.GetFreeColored(static_cast<int>(i));
+    std::optional<engine::Color> color = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
+    if (shape < 0 || static_cast<size_t>(shape) >= shapes.size() || !color || SVGUtils::IsSkipColor(*color)) continue;
+    Shape& painted = *shapes[static_cast<size_t>(shape)];
+    painted.fill = engine::vector::Fill::Solid(*color);
+    fills.Add(painted, transform, SVGUtils::GetHighTesselationOptions());
   }
+  fills.Rebuild();
+  lastPieceCount += fills.Count();
   StartCapture(container, sceneInfo.viewBox, saveToLocal);
 }
 
 void WaterMark::StartCapture(engine::GameObject* container, const engine::Rect& viewBox, bool saveToLocal) {
-  lastPieceCount = container->ChildCount();
   engine::RenderLayers::SetLayerRecursively(*container, engine::RenderLayers::OffScreen);
   camera->Frame(container->Position(), viewBox);
   StartTask(SaveScreen(container->GetRef(), saveToLocal), "SaveScreen");
@@ -209,6 +222,20 @@ std::string WaterMark::GalleryFileName(const std::tm& t) {
   std::snprintf(text, sizeof text, "%04d_%02d_%02d_%02d_%02d_%02d.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 hour12, t.tm_min, t.tm_sec);
   return text;
+}
+
+std::optional<engine::vector::SceneInfo> WaterMark::ParseStored(const std::string& filename, const char* caller) {
+  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
+  if (!text) {
+    engine::Log::Error(std::string("[") + caller + "] No stored SVG file for " + filename);
+    return std::nullopt;
+  }
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
+  if (!parsed.scene) {
+    engine::Log::Error(std::string("[") + caller + "] Cannot read " + filename + ": " + parsed.error);
+    return std::nullopt;
+  }
+  return std::move(*parsed.scene);
 }
 
 std::string WaterMark::SharePath() { return HdWallpaperExtension::DataPath() + "/share.png"; }

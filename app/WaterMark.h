@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class WaterMark : public engine::Component {
   static std::string GalleryFileName(const std::tm& localTime);
   // The data folder's "share.png".
   static std::string SharePath();
+  // The artwork's stored SVG file parsed, or nothing (with a log line naming caller).
+  static std::optional<engine::vector::SceneInfo> ParseStored(const std::string& filename, const char* caller);
   // An active WaterMark of the loaded scenes, or a new one at the root of the scene.
   static WaterMark* FindOrCreate();
   // The stage's render target.
@@ -63,7 +66,7 @@ class WaterMark : public engine::Component {
   int capturesDone = 0;
   // Saves to the photo gallery whose outcome has come back.
   int savesDone = 0;
-  // Picture objects built for the last composition (fills, lines, photograph).
+  // Shapes drawn for the last composition (lines and fills; the photograph not counted).
   size_t lastPieceCount = 0;
 
  protected:

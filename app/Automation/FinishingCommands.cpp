@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Automation/ColoringCommands.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
 #include "app/UI/ScreenNames.h"
@@ -23,19 +24,11 @@ namespace {
 
 constexpr int kCaptureFrameLimit = 60 * 30;  // half a minute of frames
 
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
-
 // The screen manager of the main part; where none runs one, a full-screen canvas with
 // its own manager hosts the screen.
 UIScreenManager* MainScreens() {
-  if (UIScreenManager* live = UIScreenManager::InstanceOrNull(); live && live->uiRoot) return live;
+  if (UIScreenManager* live = UIScreenManager::InstanceOrNull(); live && live->uiRoot && live->IsActiveAndEnabled())
+    return live;
   engine::GameObject* host = engine::GameObject::Create("MainScreens");
   host->AddComponent<engine::ui::Canvas>()->sortingOrder = 50;
   auto* manager = host->AddComponent<UIScreenManager>();
@@ -91,7 +84,7 @@ engine::Task Actions(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
   if (call.args.size() == 2) {
     eState mode = eState::Basic;
-    if (!ParseMode(call.args[1], mode)) {
+    if (!ColoringCommands::ParseMode(call.args[1], mode)) {
       call.Fail("unknown mode '" + call.args[1] + "' (basic, freestyle, daily or story)");
       co_return;
     }
@@ -128,12 +121,8 @@ std::string FinishingCommands::OpenActions(const std::string& filename, ResetScr
         thumb = texture;
     }
   }
-  UIScreenManager* manager = MainScreens();
-  manager->Show(ScreenNames::RESET_SCREEN);
-  AScreen* screen = manager->GetActiveScreen(ScreenNames::RESET_SCREEN);
-  auto* actions = screen ? screen->Object()->GetComponent<ResetScreen>() : nullptr;
+  ResetScreen* actions = ResetScreen::Open(*MainScreens(), wallpaper, thumb);
   if (!actions) return "the actions screen cannot be shown";
-  actions->Setup(thumb, wallpaper, freestyle || progress->isCompleted);
   if (opened) *opened = actions;
   return {};
 }

@@ -4,21 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Automation/DumpFile.h"
 #include "app/Managers/GalleryManager.h"
 #include "engine/automation/script_commands.h"
-#include "engine/storage/atomic_file.h"
 
 namespace {
 
 engine::Task DumpPreviews(engine::ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
-  const std::string& path = call.args[0];
-  std::error_code error;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (engine::AtomicFile::Write(path, PreviewCommands::PreviewsJson() + "\n") != engine::FileError::None)
-    call.Fail("cannot write " + path);
-  co_return;
+  if (!DumpFile::Write(call.args[0], PreviewCommands::PreviewsJson())) call.Fail("cannot write " + call.args[0]);
 }
 
 }  // namespace

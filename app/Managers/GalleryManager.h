@@ -140,7 +140,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   // The cached preview of the artwork in the current mode, or null.
   std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const;
   // Caches (when at most textureSize square) and announces a preview, then moves the
-  // order on.
+  // order on when it is the head entry's.
   void OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite);
   void LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper);
   void LoadNonColor(const HDWallpaperPtr& wallpaper);

@@ -596,11 +596,16 @@ PreviewCamera& GalleryManager::GetPreviewCamera() {
 
 namespace {
 // Clears the capture flag however the capture task ends (also when it is stopped).
+// A stopped capture (its owner disabled) also turns the preview camera off, so it does
+// not go on drawing every frame.
 struct CaptureGuard {
   bool* running;
+  std::shared_ptr<PreviewCamera> camera;
   bool armed = true;
   ~CaptureGuard() {
-    if (armed) *running = false;
+    if (!armed) return;
+    *running = false;
+    if (camera) camera->SetActive(false);
   }
 };
 }  // namespace
@@ -616,12 +621,16 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
     co_return;
   }
   PreviewCamera& camera = GetPreviewCamera();
+  guard.camera = previewCamera;
   camera.SetActive(true);
   co_await engine::EndOfFrame();  // the camera has drawn the stage into its texture
-  std::shared_ptr<engine::Texture2D> texture = stage.Get() ? camera.ReadBack(textureSize) : nullptr;
+  // ClearOrder may have taken the stage away meanwhile (its destroy is deferred, so the
+  // object can still exist, hidden): then nothing is read.
+  engine::GameObject* drawn = stage.Get();
+  bool cleared = !drawn || drawn->IsDestroyPending() || imageParent.Get() != drawn;
+  std::shared_ptr<engine::Texture2D> texture = cleared ? nullptr : camera.ReadBack(textureSize);
   camera.SetActive(false);
-  bool cleared = !stage.Get();
-  if (imageParent.Get() == stage.Get()) DestroyStage(imageParent);
+  if (!cleared) DestroyStage(imageParent);
   co_await engine::EndOfFrame();  // the file is written in the next frame
 
   if (!texture) {

@@ -9,7 +9,7 @@
 void UIPrefabs::Register() {
   PopupPrefabs::Register();
   ShellPrefabs::Register();
+  ResetScreenPrefabs::Register();
   GalleryPrefabs::Register();
   SettingsPrefabs::Register();
-  ResetScreenPrefabs::Register();
 }

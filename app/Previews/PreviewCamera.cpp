@@ -27,20 +27,20 @@ PreviewCamera::PreviewCamera(engine::GameObject* parent, int size)
   cam->backgroundColor = engine::Color(1, 1, 1, 1);
   cam->SetTargetTexture(renderTexture);
   object = cameraObject->GetRef();
-  camera = cam->GetRef<engine::Camera>();
+  gradientCamera = cam->GetRef<engine::Camera>();
 }
 
 PreviewCamera::~PreviewCamera() {
   if (engine::GameObject* cameraObject = object.Get()) engine::GameObject::Destroy(cameraObject);
 }
 
-bool PreviewCamera::Alive() const { return object.Get() && camera.Get(); }
+bool PreviewCamera::Alive() const { return object.Get() && gradientCamera.Get(); }
 
-engine::Camera* PreviewCamera::GetCamera() const { return camera.Get(); }
+engine::Camera* PreviewCamera::GetCamera() const { return gradientCamera.Get(); }
 
 void PreviewCamera::Frame(engine::Vector3 stage, const engine::Rect& viewBox) {
   engine::GameObject* cameraObject = object.Get();
-  engine::Camera* cam = camera.Get();
+  engine::Camera* cam = gradientCamera.Get();
   if (!cameraObject || !cam) return;
   float unit = SVGUtils::kPixelsPerUnit;
   float width = viewBox.width > 0 ? viewBox.width : 512.0f;

@@ -41,6 +41,6 @@ class PreviewCamera {
 
  private:
   engine::Ref<engine::GameObject> object;
-  engine::Ref<engine::Camera> camera;
+  engine::Ref<engine::Camera> gradientCamera;  // the preview camera
   std::shared_ptr<engine::RenderTexture> renderTexture;
 };

@@ -132,7 +132,9 @@ void ColoringCamera::MoveCamera() {
     } else if (count == 2) {
       engine::Touch second = engine::Input::GetTouch(1);
       // Freestyle: the fingers' common movement pans (their spread still zooms).
-      if (paintsWithOneFinger) Pan((first.deltaPosition + second.deltaPosition) * 0.25f);
+      if (paintsWithOneFinger && first.phase == engine::TouchPhase::Moved &&
+          second.phase == engine::TouchPhase::Moved)
+        Pan((first.deltaPosition + second.deltaPosition) * 0.25f);
       engine::Vector2 firstBefore = first.position - first.deltaPosition;
       engine::Vector2 secondBefore = second.position - second.deltaPosition;
       float current = (first.position - second.position).Magnitude();

@@ -172,10 +172,19 @@ Parsers& ParsersOf(const std::string& name) {
 }  // namespace
 
 Culture::Culture(std::string_view requested) {
+  // Resolving a name walks ICU's locale list; Current() runs often (every countdown
+  // frame), so each requested name is resolved once.
+  static std::map<std::string, std::string, std::less<>> resolved;
+  std::lock_guard lock(cacheMutex);
+  if (auto found = resolved.find(requested); found != resolved.end()) {
+    name = found->second;
+    return;
+  }
   std::string icuName = PosixToIcuName(requested);
   icu::Locale locale = icuName.empty() ? icu::Locale(kFallback) : LocaleOf(icuName);
   if (!IcuKnows(locale)) locale = icu::Locale(kFallback);
   name = locale.getName();
+  resolved.emplace(std::string(requested), name);
 }
 
 Culture Culture::Current() {

@@ -1,3 +1,5 @@
+// The desktop share sheet (a small sheet of the ui toolkit offering xdg-open and
+// xdg-email for the file) and photo gallery; main thread only.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// The desktop photo gallery: PNG files in an album folder of the pictures folder, written
+// whole or not at all, never replacing a picture; saves run on a worker thread.
 #pragma once
 
 #include <cstdint>

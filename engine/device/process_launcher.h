@@ -1,3 +1,5 @@
+// Starting the desktop's helper programs (xdg-open, xdg-email, xdg-user-dir) with an
+// argument vector and never a shell; children are reaped by a detached thread.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The device's share sheet and its save-to-photo-gallery facility, behind an interface
-// with replaceable backends; Device::Sharing() gives the installed one (the desktop form
-// is DesktopShareSheet).
+// with replaceable backends; Device::Sharing() gives the installed one (none by default;
+// the desktop's is DesktopShareSheet). A save finishes later, through a GallerySaveJob.
 #pragma once
 
 #include <atomic>
@@ -38,8 +38,7 @@ class GallerySaveJob {
   std::string path;
 };
 
-// The device's share sheet and its save-to-photo-gallery facility; Device::Sharing()
-// gives the installed one (none by default; the desktop form is DesktopShareSheet).
+// The interface of both; Device::Sharing() gives the installed one.
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;

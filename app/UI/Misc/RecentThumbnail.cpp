@@ -1,6 +1,8 @@
 #include "app/UI/Misc/RecentThumbnail.h"
 
 #include "app/Managers/GalleryManager.h"
+#include "app/UI/Screens/ResetScreen.h"
+#include "app/UI/UIScreenManager.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
 #include "engine/core/game_object.h"
@@ -135,9 +137,11 @@ void RecentThumbnail::OnClick() {
 }
 
 void RecentThumbnail::OpenStartedWork() {
-  // The artwork actions screen (continue, restart, delete, share) opens here once it
-  // exists; until then a started work opens to continue.
-  GalleryManager::Instance()->SetSVGString(currentWallpaper);
+  // The artwork actions screen: continue, restart, delete, share, save.
+  GalleryManager* gallery = GalleryManager::Instance();
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  std::shared_ptr<engine::Texture2D> thumb = gallery->GetCatchedSprite(currentWallpaper->filename());
+  if (!screens || !ResetScreen::Open(*screens, currentWallpaper, thumb)) gallery->SetSVGString(currentWallpaper);
 }
 
 bool RecentThumbnail::IsLoading() const { return Shows(loader); }

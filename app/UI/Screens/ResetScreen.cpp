@@ -1,10 +1,13 @@
 #include "app/UI/Screens/ResetScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerArtworkData.h"
+#include "app/Previews/MergedShapes.h"
 #include "app/Previews/PreviewCamera.h"
+#include "app/UI/ScreenNames.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -55,6 +58,17 @@ ResetScreen::~ResetScreen() = default;
 
 void ResetScreen::Awake() {}
 
+ResetScreen* ResetScreen::Open(UIScreenManager& manager, HDWallpaperPtr artwork, std::shared_ptr<engine::Texture2D> thumb) {
+  if (!artwork) return nullptr;
+  manager.Show(ScreenNames::RESET_SCREEN);
+  AScreen* shown = manager.GetActiveScreen(ScreenNames::RESET_SCREEN);
+  auto* screen = shown ? shown->Object()->GetComponent<ResetScreen>() : nullptr;
+  if (!screen) return nullptr;
+  std::shared_ptr<PlayerArtworkData> progress = GalleryManager::Instance()->GetPlayerArtworkData(artwork);
+  screen->Setup(std::move(thumb), std::move(artwork), progress && progress->isCompleted);
+  return screen;
+}
+
 void ResetScreen::Show() { AScreen::Show(); }
 
 void ResetScreen::Setup(std::shared_ptr<engine::Texture2D> thumb, HDWallpaperPtr relatedFilename, bool isCompleted) {
@@ -101,10 +115,8 @@ void ResetScreen::OnDestroy() {
 
 // ---- actions ----
 
-void ResetScreen::OpenForColoring() {
-  // The scene flow fades to the coloring part.
-  GalleryManager::Instance()->SetSVGString(wallpaper);
-}
+// Makes it the current artwork; the gallery fades over to the coloring part.
+void ResetScreen::OpenForColoring() { GalleryManager::Instance()->SetSVGString(wallpaper); }
 
 void ResetScreen::OnContinuePress() {
   StopReplay();
@@ -168,17 +180,8 @@ void ResetScreen::OnSavePress() { ShareOrSave(true); }
 void ResetScreen::ShareOrSave(bool saveToLocal) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Error("[ResetScreen] No stored SVG file for " + filename);
-    return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Error("[ResetScreen] Cannot read " + filename + ": " + parsed.error);
-    return;
-  }
-  WaterMark::FindOrCreate()->ShareImage(*parsed.scene, filename, saveToLocal);
+  std::optional<engine::vector::SceneInfo> parsed = WaterMark::ParseStored(filename, "ResetScreen");
+  if (parsed) WaterMark::FindOrCreate()->ShareImage(*parsed, filename, saveToLocal);
 }
 
 // ---- the replay ----
@@ -214,17 +217,9 @@ engine::Task ResetScreen::FillingGradient() {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->ClearPreviewOrder();
   std::string filename = wallpaper ? wallpaper->filename() : std::string();
-  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
-  if (!text) {
-    engine::Log::Warning("[ResetScreen] No stored SVG file for " + filename + "; nothing to replay");
-    co_return;
-  }
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*text);
-  if (!parsed.scene) {
-    engine::Log::Warning("[ResetScreen] Cannot read " + filename + ": " + parsed.error);
-    co_return;
-  }
-  engine::vector::SceneInfo& sceneInfo = *parsed.scene;
+  std::optional<engine::vector::SceneInfo> parsed = WaterMark::ParseStored(filename, "ResetScreen");
+  if (!parsed) co_return;
+  engine::vector::SceneInfo& sceneInfo = *parsed;
   bool freestyle = IsFreestyle();
   // In freestyle a special artwork is coloured as an ordinary one (layers 0 and 1).
   bool special = !freestyle && filename.find("_special") != std::string::npos;
@@ -237,12 +232,19 @@ engine::Task ResetScreen::FillingGradient() {
   stage->SetPosition(kStagePosition);
   imageParent = stage->GetRef();
   engine::Ref<engine::GameObject> stageRef = imageParent;
+  // The line art and the fills are one mesh each, so a step costs one shape's
+  // tessellation and a few draws however many shapes the picture has.
+  MergedShapes lineArt(stage, "Lines", {0, 0, 0.5f}, gallery->svgMat);
   if (SceneNode* lines = Layer(sceneInfo, special ? 2 : 1)) {
     std::vector<Shape*> lineShapes;
     SVGUtils::GetLines(*lines, lineShapes, 1.4f);
-    SVGUtils::CreateLines(*lines, lineShapes, stage, options, {0, 0, 0.5f});
+    engine::Matrix2D placing = SVGUtils::LinePlacement(*lines);
+    for (Shape* line : lineShapes)
+      if (line) lineArt.Add(*line, placing, options);
+    lineArt.Rebuild();
   }
   if (special) gallery->CreateSpecialImage(HdWallpaperExtension::LocalPath(filename, false), stage);
+  MergedShapes fills(stage, "Fills", {0, 0, 0}, gallery->svgMat);
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   ReplayCamera().Frame(stage->Position(), sceneInfo.viewBox);
   StartTask(SaveTextureFromCameraRender(), "SaveTextureFromCameraRender");
@@ -252,8 +254,18 @@ engine::Task ResetScreen::FillingGradient() {
   if (!data) co_return;  // only the line art
   std::vector<Shape*> shapes;
   if (SceneNode* colours = Layer(sceneInfo, special ? 1 : 0)) SVGUtils::GetShapes(*colours, shapes);
-  std::vector<Shape*> uncolored = special ? shapes : std::vector<Shape*>();
-  engine::Ref<engine::GameObject> subStage = engine::GameObject::Create("subStage", stage)->GetRef();
+  // A special picture starts with every shape white over its photograph; each step
+  // takes the filled one away so the photograph shows there.
+  std::vector<size_t> whitePiece(shapes.size(), SIZE_MAX);
+  if (special) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      if (shapes[i]->fill.kind != engine::vector::FillKind::Solid) continue;  // gradients stay empty
+      engine::vector::Shape white = *shapes[i];
+      white.fill = engine::vector::Fill::Solid(engine::Color::White());
+      whitePiece[i] = fills.Add(white, rootTransform, options);
+    }
+    fills.Rebuild();
+  }
 
   for (size_t i = 0; i < data->coloredShapes.size(); ++i) {
     co_await engine::Seconds(kReplayStepSeconds);
@@ -261,31 +273,28 @@ engine::Task ResetScreen::FillingGradient() {
     if (!stage) co_return;
     int shapeNum = data->coloredShapes[i];
     int position = freestyle ? shapeNum : data->GetRandomColored(shapeNum);
-    bool known = position >= 0 && static_cast<size_t>(position) < shapes.size();
-    if (!known) {
+    if (position < 0 || static_cast<size_t>(position) >= shapes.size()) {
       engine::Log::Warning("[ResetScreen] The progress of " + filename + " names shape " + std::to_string(shapeNum) +
                            ", which the artwork does not have");
       continue;
     }
-    Shape* shape = shapes[static_cast<size_t>(position)];
-    engine::GameObject* built = nullptr;
+    Shape& shape = *shapes[static_cast<size_t>(position)];
     if (freestyle) {
-      std::optional<std::string> color = data->GetFreeColored(static_cast<int>(i));
-      if (color) SVGUtils::CreateFreestyletShape(stage, *shape, *color, rootTransform, options);
-      built = stage->ChildCount() > 0 ? stage->Child(stage->ChildCount() - 1) : nullptr;
+      std::optional<std::string> hex = data->GetFreeColored(static_cast<int>(i));
+      std::optional<engine::Color> color = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
+      if (color && !SVGUtils::IsSkipColor(*color)) {
+        shape.fill = engine::vector::Fill::Solid(*color);
+        fills.Add(shape, rootTransform, options);
+      }
     } else if (special) {
-      if (engine::GameObject* old = subStage.Get()) engine::GameObject::Destroy(old);
-      engine::GameObject* fresh = engine::GameObject::Create("subStage", stage);
-      fresh->SetLocalPosition({0, 0, 0});
-      subStage = fresh->GetRef();
-      std::erase(uncolored, shape);
-      SVGUtils::CreateGradientShape(fresh, uncolored, rootTransform, options, true);
-      built = fresh;
+      fills.SetShown(whitePiece[static_cast<size_t>(position)], false);
+    } else if (shape.fill.IsGradient()) {
+      // A gradient keeps its own texture: it stays a mesh object of its own.
+      SVGUtils::CreateSingleGradientShape(stage, shape, rootTransform, options, false);
     } else {
-      SVGUtils::CreateSingleGradientShape(stage, *shape, rootTransform, options, false);
-      built = stage->ChildCount() > 0 ? stage->Child(stage->ChildCount() - 1) : nullptr;
+      fills.Add(shape, rootTransform, options);
     }
-    if (built && !special) built->SetName("Shape_" + std::to_string(position));
+    fills.Rebuild();
     replayedShapes.push_back(position);
     ++stepsShown;
     engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);

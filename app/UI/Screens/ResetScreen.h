@@ -52,6 +52,11 @@ class ResetScreen : public AScreen {
   ResetScreen();
   ~ResetScreen() override;
 
+  // Shows the screen through manager and fills it for the artwork (its progress decides
+  // the panels); null when the screen cannot be shown.
+  static ResetScreen* Open(class UIScreenManager& manager, HDWallpaperPtr artwork,
+                           std::shared_ptr<engine::Texture2D> thumb);
+
   // Fills the screen for one picture: thumb is its cached preview (may be null).
   void Setup(std::shared_ptr<engine::Texture2D> thumb, HDWallpaperPtr relatedFilename, bool isCompleted);
 

@@ -16,13 +16,18 @@
 #include "app/Automation/FinishingCommands.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Prefabs/UIPrefabs.h"
+#include "app/Previews/MergedShapes.h"
+#include "app/Previews/PreviewCamera.h"
+#include "app/SVG/SVGUtils.h"
 #include "app/UI/Screens/ResetScreen.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
 #include "app/WaterMark.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/render/render_layers.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
@@ -62,7 +67,7 @@ long ResidentKiB() {
 
 class Session {
  public:
-  Session() {
+  explicit Session(int filled = kColumns * kRows) {
     dir = std::filesystem::temp_directory_path() / ("numbrush_bench_finishing_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::Application::Configure({dir.string(), (dir / "config").string(), ""});
@@ -71,10 +76,13 @@ class Session {
     engine::Screen::SetSize(1080, 1920);
     harness = std::make_unique<engine::EngineHarness>();
     render = engine::RenderSystem::CreateHeadless();
+    // As in headless runs, the screen is drawn only when asked: what is timed is the
+    // off-screen work, not the interface frame the window draws anyway.
+    if (render) render->SetScreenOnDemand(true);
     UIPrefabs::Register();
     SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(kName, false), Artwork());
     PlayerArtworkData record;
-    for (int i = 0; i < kColumns * kRows; ++i) record.coloredShapes.push_back(i);
+    for (int i = 0; i < filled; ++i) record.coloredShapes.push_back(i);
     record.isCompleted = true;
     SVG::Utils::SerializeAndSave(record, HdWallpaperExtension::PlayerName(kName, false));
   }
@@ -146,14 +154,16 @@ ReplayFigures Replay(Session& session) {
   return figures;
 }
 
-void BM_ReplayStep(benchmark::State& state) {
-  Session session;
+// The whole replay of a 2,000-shape artwork with 200 filled shapes: every step renders
+// the 2,000 line meshes and the fills so far; memory before the screen opens and after
+// the replay has ended.
+void BM_ReplayOfTwoHundredSteps(benchmark::State& state) {
+  Session session(200);
   if (!session.render) {
     state.SkipWithError("no headless OpenGL");
     return;
   }
   GalleryManager::Instance()->SetState(eState::Basic);
-  Replay(session);  // warm-up: shaders, first allocations
   ReplayFigures figures;
   for (auto _ : state) figures = Replay(session);
   state.counters["steps"] = figures.steps;
@@ -162,7 +172,51 @@ void BM_ReplayStep(benchmark::State& state) {
   state.counters["rss_before_kib"] = static_cast<double>(figures.rssBefore);
   state.counters["rss_after_kib"] = static_cast<double>(figures.rssAfter);
 }
-BENCHMARK(BM_ReplayStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayOfTwoHundredSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The last step of a 2,000-shape replay: the stage already holds the line art and 1,999
+// fills; one more shape is built and the preview rendered and read back at 256 x 256,
+// the same calls the replay makes.
+void BM_LastReplayStep(benchmark::State& state) {
+  Session session(0);
+  if (!session.render) {
+    state.SkipWithError("no headless OpenGL");
+    return;
+  }
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(*SVG::Utils::GetSvgData(kName));
+  engine::vector::SceneInfo& scene = *parsed.scene;
+  const auto options = SVGUtils::GetNormalTesselationOptions();
+  engine::GameObject* stage = engine::GameObject::Create("imageParent");
+  stage->SetPosition({10, 20, 0});
+  std::vector<engine::vector::Shape*> lines, shapes;
+  engine::vector::SceneNode& lineLayer = *scene.scene.root->children[1];
+  SVGUtils::GetLines(lineLayer, lines, 1.4f);
+  MergedShapes lineArt(stage, "Lines", {0, 0, 0.5f}, GalleryManager::Instance()->svgMat);
+  for (auto* line : lines) lineArt.Add(*line, SVGUtils::LinePlacement(lineLayer), options);
+  lineArt.Rebuild();
+  SVGUtils::GetShapes(*scene.scene.root->children[0], shapes);
+  MergedShapes fills(stage, "Fills", {0, 0, 0}, GalleryManager::Instance()->svgMat);
+  for (size_t i = 0; i + 1 < shapes.size(); ++i) fills.Add(*shapes[i], scene.scene.root->transform, options);
+  fills.Rebuild();
+  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
+  PreviewCamera camera(nullptr, ResetScreen::kPreviewSize);
+  camera.Frame(stage->Position(), scene.viewBox);
+  camera.SetActive(true);
+  session.harness->RunFrames(3);  // first uploads
+  size_t last = 0;
+  for (auto _ : state) {
+    last = fills.Add(*shapes.back(), scene.scene.root->transform, options);
+    fills.Rebuild();
+    session.harness->Step();  // the camera draws the stage
+    benchmark::DoNotOptimize(camera.ReadBack(ResetScreen::kPreviewSize));
+    state.PauseTiming();
+    fills.SetShown(last, false);
+    state.ResumeTiming();
+  }
+  state.counters["shapes"] = static_cast<double>(fills.Count() + lineArt.Count());
+  engine::GameObject::Destroy(stage);
+}
+BENCHMARK(BM_LastReplayStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

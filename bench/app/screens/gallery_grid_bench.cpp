@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -103,6 +106,13 @@ struct Gallery {
   }
 };
 
+// CPU time of the whole process (every thread, llvmpipe's raster threads included), in ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Bytes of the heap in use (glibc's allocator statistics).
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -119,6 +129,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   engine::Batch2D batch;
   float y = 0, maxY = list->RowCount() * list->rowHeight - 1300;
   const float step = 97;  // about a fifth of a row per frame: rows come and go often
+  double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     y += step;
     if (y > maxY) y = 0;
@@ -130,6 +141,8 @@ void BM_ScrollFrame(benchmark::State& state) {
     ui.Draw(batch);
     if (render) batch.End();
   }
+  state.counters["process_cpu_ms_per_frame"] =
+      (ProcessCpuMs() - cpuStart) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["rows"] = list->RowCount();
   state.counters["vertices"] = static_cast<double>(ui.LastVertexCount());
   state.counters["rows_alive"] = static_cast<double>(list->CreatedRowCount());

@@ -88,6 +88,7 @@ class FinishingTest : public ::testing::Test {
     harness = std::make_unique<engine::EngineHarness>();
     render = engine::RenderSystem::CreateHeadless();
     ASSERT_TRUE(render) << "no headless OpenGL (EGL + Mesa) on this machine; run scripts/setup.sh";
+    render->SetScreenOnDemand(true);  // as headless runs: only render textures every frame
     UIPrefabs::Register();
     GalleryManager::Instance()->SetState(eState::Basic);
   }

@@ -34,6 +34,21 @@ class FreestyleTest : public PlayTest {
     return Shape(id).FillIn();
   }
   size_t History() { return Manager().playerCashArt.coloredShapes.size(); }
+  // One finger (and the left button) from a to b over 20 frames, then released.
+  void Drag(engine::Vector2 a, engine::Vector2 b) {
+    input->PointerDown(0, a);
+    input->MouseMove(a);
+    input->MouseButton(0, true);
+    for (int i = 1; i <= 20; ++i) {
+      harness->Step();
+      engine::Vector2 p = a + (b - a) * (static_cast<float>(i) / 20.0f);
+      input->PointerMove(0, p);
+      input->MouseMove(p);
+    }
+    input->PointerUp(0, b);
+    input->MouseButton(0, false);
+    harness->RunFrames(3);
+  }
   void StoreSaved(const std::string& name, std::vector<int> ids, std::vector<std::string> colors) {
     PlayerArtworkData saved;
     saved.coloredShapes = std::move(ids);
@@ -123,20 +138,7 @@ TEST_F(FreestyleTest, DraggingPaintsEveryShapeItCrossesOnce) {
   ASSERT_TRUE(RunScript("paint FF0000\n"));
   EXPECT_EQ(Manager().freestyleColor, kRed);
   engine::Vector2 from = ScreenOfSvg(50, 230), to = ScreenOfSvg(210, 230);
-  auto drag = [&](engine::Vector2 a, engine::Vector2 b) {
-    input->PointerDown(0, a);
-    input->MouseMove(a);
-    input->MouseButton(0, true);
-    for (int i = 1; i <= 20; ++i) {
-      harness->Step();
-      engine::Vector2 p = a + (b - a) * (static_cast<float>(i) / 20.0f);
-      input->PointerMove(0, p);
-      input->MouseMove(p);
-    }
-    input->PointerUp(0, b);
-    input->MouseButton(0, false);
-    harness->RunFrames(3);
-  };
+  auto drag = [&](engine::Vector2 a, engine::Vector2 b) { Drag(a, b); };
   drag(from, to);
   EXPECT_EQ(History(), 3u);
   for (int id = 0; id < 3; ++id) EXPECT_EQ(Shown(id), kRed) << id;
@@ -156,18 +158,7 @@ TEST_F(FreestyleTest, OneFingerPaintsWithoutPanningWhileTwoFingersAndTheRightBut
   Camera().Object()->SetPosition({0, 0, 0});
   engine::Vector2 from = ScreenOfSvg(50, 230), to = ScreenOfSvg(210, 230);
   // One finger along the row: every shape it crosses is painted, the view stays.
-  input->PointerDown(0, from);
-  input->MouseMove(from);
-  input->MouseButton(0, true);
-  for (int i = 1; i <= 20; ++i) {
-    harness->Step();
-    engine::Vector2 p = from + (to - from) * (static_cast<float>(i) / 20.0f);
-    input->PointerMove(0, p);
-    input->MouseMove(p);
-  }
-  input->PointerUp(0, to);
-  input->MouseButton(0, false);
-  harness->RunFrames(3);
+  Drag(from, to);
   EXPECT_EQ(History(), 3u);
   EXPECT_EQ(Camera().Object()->Position().x, 0.0f);
   EXPECT_EQ(Camera().Object()->Position().y, 0.0f);

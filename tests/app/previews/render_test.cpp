@@ -85,6 +85,52 @@ TEST_F(RenderTest, CaptureWritesTheModesFileAndCacheName) {
     EXPECT_TRUE(camera->TargetTexture() == nullptr) << "a preview camera is still on";
 }
 
+TEST_F(RenderTest, BuildsAskedForInOneFrameEachGetTheirOwnPicture) {
+  if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
+  // a.svg has its top-left square filled (red), b.svg its top-right one (blue).
+  PlayerArtworkData a, b;
+  a.coloredShapes = {0};
+  b.coloredShapes = {1};
+  SaveProgress("a.svg", a);
+  SaveProgress("b.svg", b);
+  for (const char* name : {"a.svg", "b.svg"}) {
+    gallery->recentBasicArts.push_back(Record(name));
+    StoreSvg(name, "squares.svg");
+  }
+  ASSERT_TRUE(gallery->ReCreateImageFull(*gallery->recentBasicArts[0]));
+  ASSERT_TRUE(gallery->ReCreateImageFull(*gallery->recentBasicArts[1]));
+  ASSERT_TRUE(RunUntilAnnounced("b.svg"));
+  std::shared_ptr<engine::Texture2D> pictureA = Announced("a.svg"), pictureB = Announced("b.svg");
+  ASSERT_TRUE(pictureA && pictureB);
+  // Rows are stored bottom first: the top squares lie around y = 192.
+  engine::Color aLeft = pictureA->GetPixel(64, 192), aRight = pictureA->GetPixel(192, 192);
+  engine::Color bLeft = pictureB->GetPixel(64, 192), bRight = pictureB->GetPixel(192, 192);
+  EXPECT_GT(aLeft.r, 0.7f);
+  EXPECT_LT(aLeft.b, 0.3f);
+  EXPECT_GT(aRight.b, 0.9f);
+  EXPECT_GT(aRight.r, 0.9f);  // white
+  EXPECT_GT(bLeft.r, 0.9f);
+  EXPECT_GT(bLeft.g, 0.9f);  // white
+  EXPECT_GT(bRight.b, 0.7f);
+  EXPECT_LT(bRight.r, 0.3f);
+}
+
+TEST_F(RenderTest, ClearingTheOrderDuringACaptureEndsItQuietly) {
+  if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
+  gallery->recentBasicArts.push_back(Record("a.svg"));
+  gallery->recentBasicArts.push_back(Record("b.svg"));
+  StoreSvg("a.svg", "squares.svg");
+  StoreSvg("b.svg", "squares.svg");
+  ASSERT_TRUE(gallery->ReCreateImageFull(*gallery->recentBasicArts[0]));
+  gallery->ClearPreviewOrder();  // opening an artwork: the stage goes
+  harness->RunFrames(3);
+  EXPECT_FALSE(Announced("a.svg"));
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "a.svg.png"));
+  // The camera is free again for the next picture.
+  ASSERT_TRUE(gallery->ReCreateImageFull(*gallery->recentBasicArts[1]));
+  EXPECT_TRUE(RunUntilAnnounced("b.svg"));
+}
+
 TEST_F(RenderTest, TheMainCameraNeverDrawsTheStage) {
   if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
   // A screen camera looking right at the stage.
