@@ -1,6 +1,7 @@
 #include "tools/render/svg_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,9 +41,27 @@ bool OptionsByName(std::string_view name, vector::TessellationOptions& out) {
   return false;
 }
 
+bool QualityByName(std::string_view name, RenderQuality& out) {
+  if (name == "auto") {
+    out = RenderQuality();
+    return true;
+  }
+  out.automatic = false;
+  return OptionsByName(name, out.fixed);
+}
+
+vector::TessellationOptions AutoOptions(float pixelsPerUnit) {
+  vector::TessellationOptions options;
+  if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) pixelsPerUnit = 1;
+  options.maxCordDeviation = kAutoChordPixels / pixelsPerUnit;
+  options.samplingStepSize = 0.05f;
+  return options;
+}
+
 SvgPicture::SvgPicture() = default;
 
 SvgPicture::~SvgPicture() {
+  target.reset();
   render.reset();
   engine.reset();
   clock.reset();
@@ -59,8 +78,8 @@ bool SvgPicture::Open(std::string& error) {
   return true;
 }
 
-bool SvgPicture::Render(std::string_view svgText, int size, const vector::TessellationOptions& options,
-                        int supersample, Picture& out, std::string& error) {
+bool SvgPicture::Render(std::string_view svgText, int size, const RenderQuality& quality, int supersample,
+                        Picture& out, std::string& error) {
   if (size < 1 || size > 8192) {
     error = "size must be between 1 and 8192";
     return false;
@@ -71,6 +90,12 @@ bool SvgPicture::Render(std::string_view svgText, int size, const vector::Tessel
     return false;
   }
   const vector::SceneInfo& info = *parsed.scene;
+  // The view box fits the picture, centred.
+  const Rect& box = info.viewBox;
+  float extent = std::max(box.width, box.height);
+  if (!(extent > 0)) extent = 1;
+  const vector::TessellationOptions options =
+      quality.automatic ? AutoOptions(float(size) / extent) : quality.fixed;
   std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
   bool gradients = std::any_of(geometries.begin(), geometries.end(),
                                [](const vector::Geometry& g) { return !g.uvs.empty(); });
@@ -90,10 +115,6 @@ bool SvgPicture::Render(std::string_view svgText, int size, const vector::Tessel
   }
   renderer->SetSharedMaterial(material);
 
-  // The view box fits the picture, centred.
-  const Rect& box = info.viewBox;
-  float extent = std::max(box.width, box.height);
-  if (!(extent > 0)) extent = 1;
   GameObject* cameraObject = GameObject::Create("Camera");
   cameraObject->SetPosition({box.x + box.width * 0.5f, -(box.y + box.height * 0.5f), -10});
   auto* camera = cameraObject->AddComponent<Camera>();
@@ -103,7 +124,8 @@ bool SvgPicture::Render(std::string_view svgText, int size, const vector::Tessel
   camera->farClipPlane = 1e6f;
   int factor = std::clamp(supersample, 1, 4);
   int drawn = size * factor;
-  camera->SetTargetTexture(RenderTexture::Create(drawn, drawn, 4));
+  if (!target || target->Width() != drawn || target->Height() != drawn) target = RenderTexture::Create(drawn, drawn, 4);
+  camera->SetTargetTexture(target);
   render->RenderCamera(*camera);
 
   Texture2D read(drawn, drawn, TextureFormat::RGBA32);

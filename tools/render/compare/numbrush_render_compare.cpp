@@ -1,4 +1,4 @@
-// numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high]
+// numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high]
 //                         [--supersample 1|2] [--keep DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
 // the same size and framing (the view box fitted and centred; a document whose
@@ -91,7 +91,7 @@ bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, st
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string corpus = "../shared/corpus", optionsName = "high", keep;
+  std::string corpus = "../shared/corpus", optionsName = "auto", keep;
   int size = 256, supersample = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -113,12 +113,12 @@ int main(int argc, char** argv) {
       continue;
     }
     std::fprintf(stderr,
-                 "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high] "
+                 "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high] "
                  "[--supersample 1|2] [--keep DIR]\n");
     return 2;
   }
-  engine::vector::TessellationOptions options;
-  if (size < 1 || size > 4096 || !render_tools::OptionsByName(optionsName, options)) {
+  render_tools::RenderQuality options;
+  if (size < 1 || size > 4096 || !render_tools::QualityByName(optionsName, options)) {
     std::fprintf(stderr, "numbrush-render-compare: bad --size or --options\n");
     return 2;
   }
