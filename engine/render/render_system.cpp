@@ -193,8 +193,9 @@ void RenderSystem::Render() {
     return a->depth < b->depth;
   });
 
-  // Renderers are gathered once per frame for all cameras.
-  impl->Gather();
+  // Renderers are gathered once per frame for all cameras, and not at all on frames
+  // where no camera draws (a headless frame nobody looks at).
+  if (!cameras.empty()) impl->Gather();
   impl->inRender = true;
 
   bool screenCleared = false;
