@@ -1,5 +1,7 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/render/detail/gpu_mesh.h"
 
@@ -19,6 +21,7 @@ void Mesh::SetVertices(std::vector<Vector3> positions) {
 
 void Mesh::SetColors(std::vector<Color> values) {
   colors = std::move(values);
+  translucent = std::any_of(colors.begin(), colors.end(), [](const Color& c) { return !(c.a >= 1.0f); });
   Changed();
 }
 
@@ -47,6 +50,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices) {
 void Mesh::Clear() {
   vertices.clear();
   colors.clear();
+  translucent = false;
   uvs.clear();
   triangles.clear();
   bounds = Bounds();

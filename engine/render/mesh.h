@@ -47,6 +47,9 @@ class Mesh {
   const std::vector<Vector2>& UVs() const { return uvs; }
   const std::vector<uint32_t>& Triangles() const { return triangles; }
   size_t VertexCount() const { return vertices.size(); }
+  // Some vertex colour is not fully opaque (set by SetColors); the renderer draws
+  // meshes without it, in opaque colours, with blending off.
+  bool HasTranslucentColors() const { return translucent; }
 
   // Local-space bounds of the vertices (recomputed by SetVertices).
   const Bounds& GetBounds() const { return bounds; }
@@ -67,6 +70,7 @@ class Mesh {
   std::vector<uint32_t> triangles;
   Bounds bounds;
   uint64_t version = 1;
+  bool translucent = false;
   mutable std::unique_ptr<render::detail::GpuMesh> gpu;
 };
 

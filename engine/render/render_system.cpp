@@ -319,6 +319,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
   int drawCount = 0;
   const render::detail::ShaderProgram* bound = nullptr;
   uint32_t boundTexture = ~0u;
+  bool blendOff = false;  // the target is bound with blending on
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : items) {
     ShaderKind kind = item.material->Kind();
@@ -335,8 +336,12 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
     Color tint = item.renderer->TintColor();
     Color color = item.material->MainColor() * tint;
     glUniform4f(program.color, color.r, color.g, color.b, color.a);
+    // An opaque draw replaces what is under it, so blending (a read of every covered
+    // sample on a software rasteriser) is left off; the pixels are the same.
+    bool opaque = color.a >= 1.0f && kind != ShaderKind::Textured && !item.mesh->HasTranslucentColors();
     if (kind == ShaderKind::Checkered) {
       Color dark = item.material->GetColor("_Color2", Color(0.78f, 0.78f, 0.78f, 1)) * tint;
+      opaque = opaque && dark.a >= 1.0f;
       glUniform4f(program.color2, dark.r, dark.g, dark.b, dark.a);
       glUniform1f(program.cellSize, item.material->GetFloat("_CellSize", 14.0f));
     } else if (kind == ShaderKind::Textured) {
@@ -348,6 +353,11 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
         boundTexture = id;
       }
     }
+    if (opaque != blendOff) {
+      if (opaque) glDisable(GL_BLEND);
+      else glEnable(GL_BLEND);
+      blendOff = opaque;
+    }
     render::detail::GpuMesh& gpu = item.mesh->Gpu();
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
@@ -356,6 +366,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  if (blendOff) glEnable(GL_BLEND);
   return drawCount;
 }
 
