@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -114,6 +115,33 @@ void BM_OpenArtwork(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_OpenArtwork)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Leaving the coloring part: a 5,000-shape scene torn down, as when the game quits or
+// another scene loads (target under 10 ms).
+void BM_Teardown5000(benchmark::State& state) {
+  std::filesystem::path dir = BenchFolder();
+  std::string file = (dir / "teardown.svg").string();
+  std::ofstream(file) << Artwork(5000);
+  engine::Application::Configure({(dir / "data").string(), (dir / "config").string(), ""});
+  engine::PlayerPrefs::Open((dir / "config").string());
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  for (auto _ : state) {
+    auto harness = std::make_unique<engine::EngineHarness>();
+    ColoringCommands::StartOpen(file, eState::Basic);
+    harness->RunUntil([&] {
+      SVGManager* manager = SVGManager::InstanceOrNull();
+      return manager && (manager->Phase() == SVGManager::LoadPhase::Ready || manager->Phase() == SVGManager::LoadPhase::Failed);
+    }, 1000);
+    auto start = std::chrono::steady_clock::now();
+    harness->GetEngine().Scenes().UnloadAll();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    harness.reset();
+  }
+  state.counters["target_ms"] = 10;
+  engine::PlayerPrefs::Close();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Teardown5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 2,000 shapes with range(0) fill colours; the game makes about three palette entries
 // of each here (the "colors" counter), so 2 / 40 / 130 give 6 / 120 / 389 entries.
