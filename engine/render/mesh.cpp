@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gpu_mesh.h"
 
 namespace engine {
 
-Mesh::Mesh() = default;
-Mesh::Mesh(std::string name) : name(std::move(name)) {}
+Mesh::Mesh() : version(render::detail::NextChangeStamp()) {}
+Mesh::Mesh(std::string name) : name(std::move(name)), version(render::detail::NextChangeStamp()) {}
+
+void Mesh::Changed() { version = render::detail::NextChangeStamp(); }
 Mesh::~Mesh() = default;
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }

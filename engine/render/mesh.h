@@ -61,7 +61,7 @@ class Mesh {
   render::detail::GpuMesh& Gpu() const;
 
  private:
-  void Changed() { ++version; }
+  void Changed();
 
   std::string name;
   std::vector<Vector3> vertices;
@@ -69,7 +69,7 @@ class Mesh {
   std::vector<Vector2> uvs;
   std::vector<uint32_t> triangles;
   Bounds bounds;
-  uint64_t version = 1;
+  uint64_t version;
   bool translucent = false;
   mutable std::unique_ptr<render::detail::GpuMesh> gpu;
 };

@@ -108,6 +108,11 @@ struct RenderSystem::Impl {
       for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), candidates);
   }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
+  static constexpr uint64_t kSignatureStart = 14695981039346656037ull;  // FNV-1a offset basis
+  uint64_t signature = kSignatureStart;
+  uint64_t lastSignature = kSignatureStart;
+  void Sign(const void* bytes, size_t size);
+  void SignCamera(const Camera& camera, const Matrix4x4& viewProjection);
   void CollectVisible(const Camera& camera, const Matrix4x4& view);
   void SortItems();
   int DrawItems(const Matrix4x4& viewProjection);
@@ -125,6 +130,7 @@ RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
   maxSamples = std::max(1, static_cast<int>(samples));
   long long wanted = Settings::GetInt("render.msaa", 4);
   screenSamples = std::clamp(static_cast<int>(std::clamp(wanted, 1LL, 64LL)), 1, maxSamples);
+  skipUnchanged = Settings::GetBool("render.skipUnchanged", true);
   if (Engine* engine = Engine::InstanceOrNull()) engine->AddSystem(this);
 }
 
@@ -177,8 +183,10 @@ void RenderSystem::Render() {
   if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h) {
     impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);
     impl->screen->SetName("Screen");
+    impl->drawn = false;
   }
   lastDrawCount = 0;
+  lastFrameSkipped = false;
 
   // Headless runs draw the screen only for frames someone will look at; cameras that
   // draw into render textures run every frame either way.
@@ -197,23 +205,66 @@ void RenderSystem::Render() {
   // where no camera draws (a headless frame nobody looks at).
   if (!cameras.empty()) impl->Gather();
   impl->inRender = true;
+  auto screenCameras = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->TargetTexture(); });
+  for (auto it = cameras.begin(); it != screenCameras; ++it) RenderCamera(**it);
+  if (!drawScreen) {
+    impl->inRender = false;
+    impl->candidates.clear();
+    return;
+  }
+
+  // What the screen would show: each camera's sorted draw list and the recorded
+  // overlay, signed. A frame that signs like the last drawn one leaves the screen
+  // (and the window) as they are.
+  impl->signature = Impl::kSignatureStart;
+  int dw = context->DrawableWidth(), dh = context->DrawableHeight();
+  for (int v : {w, h, dw, dh}) impl->Sign(&v, sizeof v);
+  std::vector<std::vector<DrawItem>> screenItems;
+  for (auto it = screenCameras; it != cameras.end(); ++it) {
+    Camera& camera = **it;
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    impl->CollectVisible(camera, view);
+    impl->SortItems();
+    impl->SignCamera(camera, camera.ProjectionMatrix() * view);
+    screenItems.push_back(std::move(impl->items));
+    impl->items.clear();
+  }
+  bool overlay = !impl->passes.empty();
+  if (overlay) {
+    // A pass may add or remove passes: walk a copy.
+    auto passes = impl->passes;
+    impl->batch.BeginRecording(w, h);
+    for (auto& pass : passes) pass.draw(impl->batch);
+    uint64_t overlaySignature = impl->batch.EndRecording();
+    impl->Sign(&overlaySignature, sizeof overlaySignature);
+  }
+  bool unchanged = skipUnchanged && impl->drawn && impl->signature == impl->lastSignature;
+  if (unchanged) {
+    impl->inRender = false;
+    impl->candidates.clear();
+    lastFrameSkipped = true;
+    context->Idle();
+    return;
+  }
+  impl->lastSignature = impl->signature;
 
   bool screenCleared = false;
-  for (Camera* camera : cameras) {
-    if (!camera->TargetTexture() && !screenCleared) {
+  size_t index = 0;
+  for (auto it = screenCameras; it != cameras.end(); ++it, ++index) {
+    Camera& camera = **it;
+    if (!screenCleared) {
       screenCleared = true;
-      if (camera->clearFlags != CameraClearFlags::SolidColor) {
+      if (camera.clearFlags != CameraClearFlags::SolidColor) {
         glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
       }
     }
-    RenderCamera(*camera);
-  }
-  if (!drawScreen) {
-    impl->inRender = false;
-    impl->candidates.clear();
-    return;
+    if (!impl->BindTarget(camera, screenSamples)) continue;
+    impl->items = std::move(screenItems[index]);
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
+    impl->items.clear();
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
@@ -221,20 +272,16 @@ void RenderSystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
-  if (!impl->passes.empty()) {
+  if (overlay) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
-    // A pass may add or remove passes: walk a copy.
-    auto passes = impl->passes;
-    impl->batch.Begin(w, h);
-    for (auto& pass : passes) pass.draw(impl->batch);
-    impl->batch.End();
+    impl->batch.Submit();
   }
   impl->inRender = false;
   impl->candidates.clear();
   impl->screen->Resolve();
+  impl->screen->MarkContentChanged();
   impl->drawn = true;
 
-  int dw = context->DrawableWidth(), dh = context->DrawableHeight();
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -244,6 +291,48 @@ void RenderSystem::Render() {
     glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context->Present();
+  }
+}
+
+void RenderSystem::Invalidate() { impl->lastSignature = Impl::kSignatureStart; }
+
+// Everything of a camera's sorted list that reaches the pixels: the camera, then per
+// item the renderer, its mesh, material and textures with their change stamps, its
+// tint and its matrix.
+void RenderSystem::Impl::SignCamera(const Camera& camera, const Matrix4x4& viewProjection) {
+  const Camera* id = &camera;
+  Sign(&id, sizeof id);
+  Sign(&viewProjection, sizeof viewProjection);
+  Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
+  int clear = static_cast<int>(camera.clearFlags);
+  Sign(&clear, sizeof clear);
+  for (const DrawItem& item : items) {
+    struct {
+      const void* renderer;
+      const void* mesh;
+      uint64_t meshStamp;
+      const void* material;
+      uint64_t materialStamp;
+      const void* texture;
+      uint64_t textureStamp;
+      const void* overrideTexture;
+      uint64_t overrideStamp;
+    } ids{item.renderer, item.mesh, item.mesh->Version(), item.material, item.material->Version(),
+          item.material->MainTexture().get(), item.material->MainTexture() ? item.material->MainTexture()->ContentVersion() : 0,
+          item.renderer->TextureOverride(), item.renderer->TextureOverride() ? item.renderer->TextureOverride()->ContentVersion() : 0};
+    Sign(&ids, sizeof ids);
+    Color tint = item.renderer->TintColor();
+    Sign(&tint, sizeof tint);
+    Matrix4x4 model = item.renderer->Object()->LocalToWorld();
+    Sign(&model, sizeof model);
+  }
+}
+
+void RenderSystem::Impl::Sign(const void* bytes, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) {
+    signature ^= p[i];
+    signature *= 1099511628211ull;  // FNV-1a prime
   }
 }
 
@@ -382,7 +471,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
   impl->SortItems();
   lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
 
-  if (target != impl->screen.get()) target->Resolve();
+  if (target != impl->screen.get()) {
+    target->Resolve();
+    target->MarkContentChanged();
+  }
   if (alone) {
     if (target == impl->screen.get()) {
       target->Resolve();

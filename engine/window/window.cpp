@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
 #include "engine/core/screen.h"
 #include "engine/window/pointer_translator.h"
 #include "engine/window/sdl_gl_context.h"
@@ -106,6 +107,9 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      // The window's pixels may be gone (uncovered, restored): draw the next frame.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+        if (RenderSystem* render = RenderSystem::Instance()) render->Invalidate();
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
