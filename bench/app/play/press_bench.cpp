@@ -194,10 +194,13 @@ void BM_IdleFrame2000(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame2000)->Unit(benchmark::kMillisecond);
 
-// A frame while one finger drags the picture back and forth, on 2,000 shapes.
+// A frame while one finger drags the picture back and forth, on 2,000 shapes;
+// argument 1 draws the 1080 x 1920 screen every frame, as the window does (the CPU
+// column is then the main thread's share: the walk, the signature, the GL calls).
 void BM_PanFrame2000(benchmark::State& state) {
   Session session(std::filesystem::temp_directory_path(), 20);
   auto render = QuietRenderer();
+  if (render && state.range(0) != 0) render->SetScreenOnDemand(false);
   engine::Vector2 p{540, 960};
   session.input->PointerDown(0, p);
   session.harness->RunFrames(3);
@@ -212,7 +215,7 @@ void BM_PanFrame2000(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(session.manager->scObjects.size());
   state.counters["target_ms"] = 1.0;
 }
-BENCHMARK(BM_PanFrame2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
