@@ -3,27 +3,24 @@
 #include "app/Automation/CatalogueCommands.h"
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/PlayCommands.h"
-#include "app/Models/PlayerData.h"
+#include "app/Automation/SceneFlowCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
-#include "app/Scenes/ColoringScene.h"
-#include "app/Scenes/NetworkObjects.h"
-#include "engine/core/engine.h"
-#include "engine/core/scene_manager.h"
+#include "app/Scenes/AppScene.h"
+#include "app/Scenes/SplashScene.h"
 #include "engine/ui/ui_script_commands.h"
 
 void GameBoot::Start(const Options& options) {
-  ColoringScene::Register();
   ColoringCommands::Register();
   PlayCommands::Register();
   CatalogueCommands::Register();
+  SceneFlowCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
-  engine::SceneManager::Register("Splash", [](engine::Scene&) {});
-  engine::Engine::Instance().Scenes().LoadSceneImmediate("Splash");
-  // The start-up load of the player record (it counts the session), as the gallery's
-  // start-up does.
-  PlayerData::LoadPlayerData();
-  NetworkObjects::Create();
+  AppScene::Register();
+  SplashScene::Register();
+  // The splash: its gallery manager loads the player record and sends the start-up
+  // queries; the start-up loading then moves on to the main part by itself.
+  SplashScene::Load();
   if (options.openLatest >= 0) CatalogueCommands::OpenLatestAtStart(options.openLatest, options.openPath);
   else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }

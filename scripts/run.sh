@@ -51,13 +51,10 @@ echo "run: catalogue server at https://127.0.0.1:$port (log: $server_log)"
 export NUMBRUSH_CATALOGUE_HOST="127.0.0.1:$port"
 export NUMBRUSH_NET_CAFILE="$PWD/$certs/ca.pem"
 export NUMBRUSH_NET_REACHABILITY="${NUMBRUSH_NET_REACHABILITY:-online}"
-# Until the gallery screens come, the game opens the newest artwork of the catalogue
-# (downloaded through the server) in the coloring scene; a bundled artwork is the
-# fallback when the server cannot be reached. Arguments given to this script replace it.
+# The game starts on the splash (progress while the catalogue answers arrive), then the
+# start screen and the main part. Arguments given to this script go to the game
+# (for example --open-latest 0 to open the newest artwork at once).
 args=("$@")
-if ((${#args[@]} == 0)); then
-  args=(--open-latest 0 --open assets/catalogue/svg/stained-glass-2.svg)
-fi
 status=0
-./build/release/bin/numbrush "${args[@]}" || status=$?
+./build/release/bin/numbrush ${args[@]+"${args[@]}"} || status=$?
 exit "$status"

@@ -6,6 +6,7 @@
 #include "app/GameBoot.h"
 #include "engine/automation/script_commands.h"
 #include "engine/automation/script_runner.h"
+#include "engine/core/application_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -26,6 +27,9 @@ std::optional<std::string> GameSession::ReadScript(const std::string& path) {
 }
 
 void GameSession::Boot(const CommandLine& options, bool headless) {
+  // After the window exists (SDL installs handlers of its own): SIGTERM ends the frame
+  // loop, which then raises the application's quit.
+  engine::ApplicationEvents::InstallSignalHandlers();
   engine::ScriptCommands::RegisterBuiltins();
   engine::RegisterInputScriptCommands();
   engine::RegisterRenderScriptCommands();

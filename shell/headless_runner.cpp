@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/GameBoot.h"
+#include "engine/core/application_events.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
@@ -41,6 +42,7 @@ int RunHeadless(const CommandLine& options) {
     if (engine::WebRequest::InFlightCount() > 0)
       std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
   }
+  engine::ApplicationEvents::Quit();
   GameBoot::Stop();
   return engine.ExitCode();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/GameBoot.h"
+#include "engine/core/application_events.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -46,6 +47,7 @@ int RunWindow(const CommandLine& options) {
     if (!window->PumpEvents()) engine.RequestQuit(0);
     engine.Step();
   }
+  engine::ApplicationEvents::Quit();
   GameBoot::Stop();
   return engine.ExitCode();
 }

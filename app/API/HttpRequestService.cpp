@@ -106,6 +106,11 @@ engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool
 
 engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle,
                                              float delay) {
+  // Counted from the call until the callbacks ran (or the task was stopped).
+  struct Pending {
+    Pending() { ++pendingTextRequests; }
+    ~Pending() { --pendingTextRequests; }
+  } pending;
   if (delay > 0) co_await engine::Seconds(delay);
   url = SVG::Utils::HandleSafeUrlHttp(url);
   DebugLog("[HttpRequestService] Request " + url);

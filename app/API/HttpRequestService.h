@@ -67,6 +67,8 @@ class HttpRequestService : public engine::Component {
   // Drops every job waiting in the slow queue, without callbacks. The job in flight and
   // the fast queue are untouched.
   static void ClearQueues();
+  // Text requests sent or waiting for their delay, over every service.
+  static int PendingTextRequests() { return pendingTextRequests; }
   // Whether a job keyed id (ordinal comparison) waits in the queue.
   static bool ContainJob(const HttpQueue& httpQueue, const std::string& id);
 
@@ -89,6 +91,7 @@ class HttpRequestService : public engine::Component {
   // time have passed; then aborts it and sets timedOut.
   static engine::Task WaitWithTimeOut(engine::WebRequest* request, std::shared_ptr<bool> timedOut);
 
+  static inline int pendingTextRequests = 0;
   // The queues this service is processing, so that a service going away frees them.
   bool processingSlow = false;
   bool processingFast = false;

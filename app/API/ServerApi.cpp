@@ -16,14 +16,20 @@ void ServerApi::HandleAnswer(const std::string& query, const std::string& key, c
   bool fresh = body && !body->empty();
   std::string text = fresh ? *body : engine::PlayerPrefs::GetString(key, "");
   if (text.empty()) return;
-  std::optional<Response> response = Response::Parse(text);
+  size_t dropped = 0;
+  std::string kept;
+  std::optional<Response> response = Response::ParseAnswer(text, dropped, kept);
   if (!response) {
     engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query +
                          (fresh ? "\" is not a catalogue answer; it is not stored"
                                 : "\" stored earlier is not a catalogue answer; it is ignored"));
     return;
   }
-  if (fresh) AddArtsToDict(key, std::move(text));
+  // Records that are not objects are left out of what is kept and announced.
+  if (dropped > 0)
+    engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query + "\" holds records that are not objects (" +
+                         std::to_string(dropped) + "); they are left out");
+  if (fresh) AddArtsToDict(key, kept.empty() ? std::move(text) : std::move(kept));
   raise(response->HD_WALLPAPER);
 }
 

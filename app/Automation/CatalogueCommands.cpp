@@ -47,23 +47,7 @@ engine::Task OpenRecord(HDWallpaperPtr record, std::string* error) {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->SetBasicState();
   gallery->SetSVGString(record);
-  ColoringCommands::RestartColoringPart();
-  float waited = 0;
-  for (;;) {
-    SVGManager* manager = SVGManager::InstanceOrNull();
-    SVGManager::LoadPhase phase = manager ? manager->Phase() : SVGManager::LoadPhase::Failed;
-    if (phase == SVGManager::LoadPhase::Ready) co_return;
-    if (phase == SVGManager::LoadPhase::Failed) {
-      *error = "the artwork " + record->filename() + " could not be opened (see the log)";
-      co_return;
-    }
-    if (waited > kLoadSeconds) {
-      *error = "the artwork " + record->filename() + " did not finish loading";
-      co_return;
-    }
-    co_await engine::NextFrame();
-    waited += 1.0f / 60.0f;
-  }
+  co_await ColoringCommands::WaitForLoad(record->filename(), error, kLoadSeconds);
 }
 
 // Waits for the latest list; an empty result when none arrives in time.

@@ -6,10 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Automation/DumpFile.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/SceneSwitcher.h"
 #include "app/SVG/SVGShape.h"
-#include "app/Scenes/ColoringScene.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
 #include "engine/automation/script_commands.h"
@@ -17,36 +18,43 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/time.h"
 #include "engine/storage/atomic_file.h"
 
 namespace {
-
-constexpr int kOpenFrameLimit = 60 * 60;  // a minute of frames
-
-bool ParseMode(const std::string& word, eState& out) {
-  if (word == "basic") out = eState::Basic;
-  else if (word == "freestyle") out = eState::Freestyle;
-  else if (word == "daily") out = eState::Daily;
-  else if (word == "story") out = eState::Story;
-  else return false;
-  return true;
-}
 
 nlohmann::json ColorJson(const engine::Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 
 }  // namespace
 
-// The coloring part, switched off and on again so that it opens the current artwork.
-void ColoringCommands::RestartColoringPart() {
-  engine::Scene& scene = engine::Engine::Instance().Scenes().ActiveScene();
-  engine::GameObject* root = scene.FindRoot("Coloring");
-  if (!root) {
-    ColoringScene::Register();
-    engine::Resources::Instantiate(ColoringScene::kTemplatePath);  // wakes up active
-    return;
+engine::Task ColoringCommands::WaitForLoad(std::string filename, std::string* error, float limitSeconds) {
+  double start = engine::Time::UnscaledTimeSinceStart();
+  auto late = [&] { return engine::Time::UnscaledTimeSinceStart() - start > limitSeconds; };
+  // The fade to the coloring part first: until it has switched, the manager (if any)
+  // is still the one of the previous opening.
+  for (;;) {
+    SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
+    bool switching = (switcher && switcher->IsFading()) || engine::Engine::Instance().Scenes().HasPendingLoad();
+    if (!switching) break;
+    if (late()) {
+      *error = "the switch to the coloring part did not end";
+      co_return;
+    }
+    co_await engine::NextFrame();
   }
-  root->SetActive(false);
-  root->SetActive(true);
+  for (;;) {
+    SVGManager* manager = SVGManager::InstanceOrNull();
+    if (manager && manager->Phase() == SVGManager::LoadPhase::Ready) co_return;
+    if (manager && manager->Phase() == SVGManager::LoadPhase::Failed) {
+      *error = "the artwork " + filename + " could not be opened (see the log)";
+      co_return;
+    }
+    if (late()) {
+      *error = "the artwork " + filename + " did not finish loading";
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
 }
 
 namespace {
@@ -54,7 +62,7 @@ namespace {
 engine::Task Open(engine::ScriptCall call) {
   if (!call.ArgCount(1, 2)) co_return;
   eState mode = eState::Basic;
-  if (call.args.size() == 2 && !ParseMode(call.args[1], mode)) {
+  if (call.args.size() == 2 && !ColoringCommands::ParseMode(call.args[1], mode)) {
     call.Fail("unknown mode '" + call.args[1] + "' (basic, freestyle, daily or story)");
     co_return;
   }
@@ -65,31 +73,26 @@ engine::Task Open(engine::ScriptCall call) {
     co_return;
   }
   std::string filename = std::filesystem::path(path).filename().string();
-  for (int frame = 0; frame < kOpenFrameLimit; ++frame) {
-    SVGManager* manager = SVGManager::InstanceOrNull();
-    SVGManager::LoadPhase phase = manager ? manager->Phase() : SVGManager::LoadPhase::Failed;
-    if (phase == SVGManager::LoadPhase::Ready) co_return;
-    if (phase == SVGManager::LoadPhase::Failed) {
-      call.Fail("the artwork " + filename + " could not be opened (see the log)");
-      co_return;
-    }
-    co_await engine::NextFrame();
-  }
-  call.Fail("the artwork " + filename + " did not finish loading");
+  std::string loadError;
+  co_await ColoringCommands::WaitForLoad(filename, &loadError);
+  if (!loadError.empty()) call.Fail(loadError);
 }
 
 engine::Task DumpTables(engine::ScriptCall call) {
   if (!call.ArgCount(1, 1)) co_return;
-  const std::string& path = call.args[0];
-  std::error_code error;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (engine::AtomicFile::Write(path, ColoringCommands::TablesJson() + "\n") != engine::FileError::None)
-    call.Fail("cannot write " + path);
-  co_return;
+  if (!DumpFile::Write(call.args[0], ColoringCommands::TablesJson())) call.Fail("cannot write " + call.args[0]);
 }
 
 }  // namespace
+
+bool ColoringCommands::ParseMode(const std::string& word, eState& out) {
+  if (word == "basic") out = eState::Basic;
+  else if (word == "freestyle") out = eState::Freestyle;
+  else if (word == "daily") out = eState::Daily;
+  else if (word == "story") out = eState::Story;
+  else return false;
+  return true;
+}
 
 std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
   engine::FileReadResult text = engine::AtomicFile::Read(path);
@@ -103,7 +106,6 @@ std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->SetState(mode);
   gallery->SetSVGString(wallpaper);
-  ColoringCommands::RestartColoringPart();
   return {};
 }
 

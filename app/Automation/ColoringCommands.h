@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Managers/GalleryManager.h"
+#include "engine/core/task.h"
 
 // Headless script commands of the coloring part:
 //   open PATH [basic|freestyle|daily|story]  opens a local artwork file as the current
@@ -13,16 +14,18 @@
 class ColoringCommands {
  public:
   static void Register();
-  // What `open` does before it waits: stores the file's text in the data folder, makes
-  // it the gallery's current artwork in mode and switches the coloring part on (again).
-  // Returns an error text, empty on success.
+  // The mode words of the script commands: basic, freestyle, daily, story.
+  static bool ParseMode(const std::string& word, eState& out);
+  // What `open` does before it waits: stores the file's text in the data folder and
+  // opens it in mode through the gallery's SetSVGString (the fade to the coloring part,
+  // which opens it). Returns an error text, empty on success.
   static std::string StartOpen(const std::string& path, eState mode);
   // The start-up form of StartOpen (the --open option): the artwork in the numbered
   // mode, or one error line when it cannot be opened. Returns whether it started.
   static bool OpenAtStart(const std::string& path);
-  // Switches the coloring part off and on again (building it the first time), so that
-  // it opens the gallery's current artwork.
-  static void RestartColoringPart();
+  // Waits for the switch to the coloring part to end (no fade, no pending scene load),
+  // then for the open artwork's load to end: an error text, empty when it is ready.
+  static engine::Task WaitForLoad(std::string filename, std::string* error, float limitSeconds = 60.0f);
   // The JSON text that dump-tables writes (tests read it directly).
   static std::string TablesJson();
 };

@@ -245,22 +245,8 @@ TopBar BuildTopBar(GameObject& root) {
   engine::ui::Text* percent = UIFactory::Label("ProgressText", progressGroup, "0%", 50, UIFactory::Ink(), true);
   percent->GetRectTransform()->Place({0, 0.5f}, {150, 100}, {40, 0}, {0, 0.5f});
   percent->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
-  GameObject* sliderObject = UIFactory::Element("ProgressSlider", progressGroup);
-  RectTransform::Of(sliderObject)->Place({1, 0.5f}, {200, 24}, {-40, 0}, {1, 0.5f});
-  Image* track = UIFactory::Image("Track", sliderObject, Html("#EFE6F4"));
-  RoundedSprites::MakeRounded(*track, 12);
-  track->GetRectTransform()->Stretch();
-  track->raycastTarget = false;
-  GameObject* fillArea = UIFactory::Element("FillArea", sliderObject);
-  RectTransform::Of(fillArea)->Stretch();
-  Image* fill = UIFactory::Image("Fill", fillArea, UIFactory::Accent());
-  RoundedSprites::MakeRounded(*fill, 12);
-  fill->raycastTarget = false;
-  auto* slider = sliderObject->AddComponent<engine::ui::Slider>();
-  slider->wholeNumbers = true;
-  slider->SetInteractable(false);
-  slider->SetFillRect(fill->GetRectTransform());
-  slider->SetValue(0, false);
+  engine::ui::Slider* slider = UIFactory::ProgressBar("ProgressSlider", progressGroup, 12);
+  RectTransform::Of(slider->Object())->Place({1, 0.5f}, {200, 24}, {-40, 0}, {1, 0.5f});
 
   GameObject* hint = RoundButton("HintBtn", &root, UIFactory::Accent(), 128, {1, 1}, {-96, top});
   Circle("Bulb", hint, Color::White(), 50, {0, 10});

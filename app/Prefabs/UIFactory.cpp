@@ -78,6 +78,25 @@ void UIFactory::MakeButtonOn(engine::GameObject& o, const std::string& label, en
   text->SetBestFit(true, 24, kHeadingSize);
 }
 
+engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::GameObject* parent, int radius) {
+  engine::GameObject* sliderObject = Element(name, parent);
+  engine::ui::Image* track = Image("Track", sliderObject, Html("#EFE6F4"));
+  engine::ui::RoundedSprites::MakeRounded(*track, radius);
+  track->GetRectTransform()->Stretch();
+  track->raycastTarget = false;
+  engine::GameObject* fillArea = Element("FillArea", sliderObject);
+  engine::ui::RectTransform::Of(fillArea)->Stretch();
+  engine::ui::Image* fill = Image("Fill", fillArea, Accent());
+  engine::ui::RoundedSprites::MakeRounded(*fill, radius);
+  fill->raycastTarget = false;
+  auto* slider = sliderObject->AddComponent<engine::ui::Slider>();
+  slider->wholeNumbers = true;
+  slider->SetInteractable(false);
+  slider->SetFillRect(fill->GetRectTransform());
+  slider->SetValue(0, false);
+  return slider;
+}
+
 void UIFactory::MakeCanvas(engine::GameObject& root, int sortingOrder) {
   auto* canvas = root.AddComponent<engine::ui::Canvas>();
   canvas->sortingOrder = sortingOrder;

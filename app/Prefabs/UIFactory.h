@@ -6,6 +6,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 // The interface's look in one place (colours, type scale, corner radii) and builders
@@ -42,6 +43,9 @@ class UIFactory {
                                     engine::Color color);
   // Makes an existing object such a button.
   static void MakeButtonOn(engine::GameObject& object, const std::string& label, engine::Color color);
+  // A read-only progress bar (a rounded track with the accent fill growing with the
+  // value) on an element named name; place the element yourself.
+  static engine::ui::Slider* ProgressBar(const std::string& name, engine::GameObject* parent, int radius);
   // A full-screen screen-space canvas root.
   static void MakeCanvas(engine::GameObject& root, int sortingOrder);
 };

@@ -7,8 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
 
-void NetworkObjects::Create() {
-  GalleryManager* gallery = GalleryManager::Instance();
+void NetworkObjects::Create(GalleryManager* gallery) {
+  if (!gallery) gallery = GalleryManager::Instance();
   if (gallery->serverApi) return;
   engine::GameObject* object = engine::GameObject::Create("Network");
   engine::Engine::Instance().Scenes().DontDestroyOnLoad(object);

@@ -14,6 +14,7 @@ class MPConstants {
   static constexpr std::string_view RateTime = "RateTime";
   static constexpr std::string_view Notification = "Notification";
   static constexpr std::string_view AutoColor = "AutoColor";
+  static constexpr std::string_view LastModifiedFile = "LastModifiedFile";
 
   // Catalogue query words, appended to BASEURL(); {0} is the category id.
   static constexpr std::string_view k_LATEST = "latest";

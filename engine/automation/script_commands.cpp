@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/automation/script_runner.h"
+#include "engine/core/application_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -41,6 +42,19 @@ Task LogLine(ScriptCall call) {
 Task Quit(ScriptCall call) {
   if (!call.ArgCount(0, 0)) co_return;
   Engine::Instance().RequestQuit(0);
+  co_return;
+}
+
+// The platform's pause and resume, as a focus change of the window gives them.
+Task Pause(ScriptCall call) {
+  if (!call.ArgCount(0, 0)) co_return;
+  ApplicationEvents::Pause();
+  co_return;
+}
+
+Task Resume(ScriptCall call) {
+  if (!call.ArgCount(0, 0)) co_return;
+  ApplicationEvents::Resume();
   co_return;
 }
 
@@ -102,6 +116,8 @@ void ScriptCommands::RegisterBuiltins() {
   Register("frames", "frames N", Frames);
   Register("log", "log TEXT", LogLine);
   Register("quit", "quit", Quit);
+  Register("pause", "pause", Pause);
+  Register("resume", "resume", Resume);
 }
 
 }  // namespace engine

@@ -39,7 +39,7 @@ class ScriptCommands {
   static const Handler* Find(const std::string& name);
   static std::string Usage(const std::string& name);
   static std::vector<std::string> Names();
-  // Registers wait, frames, log and quit.
+  // Registers wait, frames, log, quit, pause and resume.
   static void RegisterBuiltins();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/application_events.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,6 +19,7 @@ Engine::Engine(Clock& clockSource) : clock(clockSource) {
   assert(!current && "only one Engine may exist at a time");
   current = this;
   Time::Current() = {};
+  ApplicationEvents::ResetForNewRun();
   scenes = std::make_unique<SceneManager>();
 }
 
@@ -120,6 +122,11 @@ void Engine::RunFixedSteps(float unscaledDelta) {
 }
 
 void Engine::Step() {
+  // SIGTERM ends the run like a closed window: the loop stops and the quit is raised.
+  if (ApplicationEvents::TakeTerminationRequest()) {
+    Log::Info("[Application] Termination requested");
+    RequestQuit(0);
+  }
   Time::State& t = Time::Current();
   double now = clock.Now();
   double elapsed = lastClock < 0 ? 0.0 : now - lastClock;

@@ -57,7 +57,13 @@ bool SceneManager::LoadSceneImmediate(const std::string& name) {
   active->loading = true;
   it->second(*active);
   active->loading = false;
-  for (size_t i = 0; i < active->RootCount(); ++i) active->Root(i)->RefreshActivation();
+  // Waking may move roots to the surviving scene (persistent singletons), which
+  // reorders the root list: walk a copy.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(active->RootCount());
+  for (size_t i = 0; i < active->RootCount(); ++i) roots.push_back(active->Root(i)->GetRef());
+  for (const Ref<GameObject>& root : roots)
+    if (GameObject* object = root.Get()) object->RefreshActivation();
   sceneLoaded.Raise(name);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/application_events.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
@@ -110,6 +111,10 @@ bool Window::PumpEvents() {
       // The window's pixels may be gone (uncovered, restored): draw the next frame.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
         if (RenderSystem* render = RenderSystem::Instance()) render->Invalidate();
+      // The desktop's pause and resume: the game saves what must survive when the
+      // player leaves the window.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplicationEvents::Resume();
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);

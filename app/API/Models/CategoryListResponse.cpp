@@ -1,16 +1,15 @@
 #include "app/API/Models/CategoryListResponse.h"
 
-#include <nlohmann/json.hpp>
+#include "app/API/Models/AnswerRecords.h"
+
+namespace {
+auto Make = [](const nlohmann::json& record) { return Category::FromJson(record); };
+}  // namespace
 
 std::optional<CategoryListResponse> CategoryListResponse::Parse(std::string_view text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  auto list = doc.find("HD_WALLPAPER");
-  if (list == doc.end() || !list->is_array()) return std::nullopt;
-  CategoryListResponse response;
-  for (const nlohmann::json& record : *list) {
-    if (!record.is_object()) return std::nullopt;
-    response.HD_WALLPAPER.push_back(Category::FromJson(record));
-  }
-  return response;
+  return AnswerRecords::Parse<CategoryListResponse>(text, Make);
+}
+
+std::optional<CategoryListResponse> CategoryListResponse::ParseAnswer(std::string_view text, size_t& dropped, std::string& kept) {
+  return AnswerRecords::Parse<CategoryListResponse>(text, Make, &dropped, &kept);
 }

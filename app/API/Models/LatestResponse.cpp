@@ -1,16 +1,15 @@
 #include "app/API/Models/LatestResponse.h"
 
-#include <nlohmann/json.hpp>
+#include "app/API/Models/AnswerRecords.h"
+
+namespace {
+auto Make = [](const nlohmann::json& record) { return std::make_shared<HDWallpaper>(HDWallpaper::FromJson(record)); };
+}  // namespace
 
 std::optional<LatestResponse> LatestResponse::Parse(std::string_view text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  auto list = doc.find("HD_WALLPAPER");
-  if (list == doc.end() || !list->is_array()) return std::nullopt;
-  LatestResponse response;
-  for (const nlohmann::json& record : *list) {
-    if (!record.is_object()) return std::nullopt;
-    response.HD_WALLPAPER.push_back(std::make_shared<HDWallpaper>(HDWallpaper::FromJson(record)));
-  }
-  return response;
+  return AnswerRecords::Parse<LatestResponse>(text, Make);
+}
+
+std::optional<LatestResponse> LatestResponse::ParseAnswer(std::string_view text, size_t& dropped, std::string& kept) {
+  return AnswerRecords::Parse<LatestResponse>(text, Make, &dropped, &kept);
 }

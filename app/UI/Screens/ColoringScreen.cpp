@@ -6,6 +6,8 @@
 #include "app/API/Models/HDWallpaper.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/SceneSwitcher.h"
+#include "app/Scenes/SceneNames.h"
 #include "app/UI/ColoringCamera.h"
 #include "app/UI/Misc/UIHintButton.h"
 #include "app/UI/UIScreenManager.h"
@@ -339,11 +341,12 @@ void ColoringScreen::OnBackButtonPress() { OnBack(); }
 void ColoringScreen::OnBack() {
   ++backPresses;
   if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->OnBack();
-  // The main part's scene switch joins here once the app has one; the coloring part
-  // stays as it is meanwhile.
   engine::Log::Info("[ColoringScreen] Leaving the artwork for the main part");
-  // The base back step only where a screen manager runs this scene's screens.
-  if (UIScreenManager::InstanceOrNull()) AScreen::OnBack();
+  SceneSwitcher::Create()->FadeOutToScene(SceneNames::MAIN);
+  // The base back step only where a screen manager keeps this screen in its history
+  // (the coloring part's screen is not one of the main part's screens).
+  if (UIScreenManager* screens = UIScreenManager::InstanceOrNull(); screens && screens->GetActiveScreen(ScreenName()) == this)
+    AScreen::OnBack();
 }
 
 void ColoringScreen::SetShown(engine::GameObject* object, bool shown) {

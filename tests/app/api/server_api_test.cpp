@@ -205,3 +205,51 @@ TEST_F(ServerApiTest, LoadPngKeysByCategoryAndMode) {
 
 }  // namespace
 }  // namespace nettest
+
+namespace nettest {
+namespace {
+
+// A catalogue answer keeps its object records: the others are left out of what is
+// announced and kept, with one warning naming the query; an object without the member
+// is an empty list.
+TEST(CatalogueAnswers, RecordsThatAreNotObjectsAreLeftOutAndAnEmptyObjectIsAnEmptyList) {
+  struct Case {
+    const char* text;
+    bool parses;
+    size_t records, dropped;
+    const char* kept;  // "": the answer is kept as it came
+  } cases[] = {
+      {R"({"HD_WALLPAPER":[1,{"id":"2"},"x",null,{"id":"3"}]})", true, 2, 3, R"({"HD_WALLPAPER":[{"id":"2"},{"id":"3"}]})"},
+      {"{}", true, 0, 0, R"({"HD_WALLPAPER":[]})"},
+      {R"({"HD_WALLPAPER":[{"id":"1"}]})", true, 1, 0, ""},
+      {R"({"HD_WALLPAPER":{}})", false, 0, 0, ""},
+      {"[]", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    size_t dropped = 99;
+    std::string kept = "unset";
+    auto arts = LatestResponse::ParseAnswer(c.text, dropped, kept);
+    ASSERT_EQ(arts.has_value(), c.parses) << c.text;
+    if (!c.parses) continue;
+    EXPECT_EQ(arts->HD_WALLPAPER.size(), c.records) << c.text;
+    EXPECT_EQ(dropped, c.dropped) << c.text;
+    EXPECT_EQ(kept, c.kept) << c.text;
+    auto cats = CategoryListResponse::ParseAnswer(c.text, dropped, kept);
+    ASSERT_TRUE(cats.has_value()) << c.text;
+    EXPECT_EQ(cats->HD_WALLPAPER.size(), c.records) << c.text;
+  }
+}
+
+TEST_F(ServerApiTest, AStoredAnswerWithBadRecordsIsAnnouncedWithoutThemAndOneWarning) {
+  engine::Settings::Set("net.reachability", "offline");
+  PlayerPrefs::SetString("CategoryArt5", R"({"HD_WALLPAPER":[{"id":"1"},7,{"id":"2"}]})");
+  size_t count = 0;
+  subscriptions.push_back(
+      MPEvents::OnCategoryArtsFetched.Add([&](const std::string&, const HDWallpaperList& l) { count = l.size(); }));
+  api->GetBasicArtsByCategory("5");
+  EXPECT_EQ(count, 2u);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "[ServerApi] The answer to \"cat_id=5\" holds records that are not objects (1)"));
+}
+
+}  // namespace
+}  // namespace nettest

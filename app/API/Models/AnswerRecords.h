@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The record array of a catalogue answer, {"HD_WALLPAPER": [records]}, read leniently:
+// an object without the member is an empty list and records that are not objects are
+// left out (and counted). Text that is not such an object gives nothing.
+struct AnswerRecords {
+  nlohmann::json records = nlohmann::json::array();  // objects only
+  size_t dropped = 0;                                 // records that were not objects
+  bool changed = false;                               // records left out or the member added
+
+  static std::optional<AnswerRecords> Read(std::string_view text);
+  // The answer as kept: {"HD_WALLPAPER": records}.
+  std::string Text() const;
+
+  // A response of records made by make(record): strictly (nothing unless every record is
+  // an object and the member is there), or leniently with dropped and kept filled.
+  template <typename Response, typename Make>
+  static std::optional<Response> Parse(std::string_view text, Make make, size_t* dropped = nullptr,
+                                       std::string* kept = nullptr) {
+    std::optional<AnswerRecords> answer = Read(text);
+    if (!answer || (!dropped && answer->changed)) return std::nullopt;
+    if (dropped) *dropped = answer->dropped;
+    if (kept) *kept = answer->changed ? answer->Text() : std::string();
+    Response response;
+    for (const nlohmann::json& record : answer->records) response.HD_WALLPAPER.push_back(make(record));
+    return response;
+  }
+};

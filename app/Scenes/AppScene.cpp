@@ -1,0 +1,35 @@
+#include "app/Scenes/AppScene.h"
+
+#include "app/Prefabs/MainPartPrefabs.h"
+#include "app/Scenes/ColoringScene.h"
+#include "app/Scenes/SceneNames.h"
+#include "app/UI/ScreenNames.h"
+#include "app/UI/UIScreenManager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+void AppScene::Register() {
+  MainPartPrefabs::Register();
+  ColoringScene::Register();
+  engine::SceneManager::Register(SceneNames::MAIN, Build);
+  engine::SceneManager::Register(SceneNames::COLORING, Build);
+}
+
+void AppScene::BuildMain(engine::GameObject& root) {
+  root.AddComponent<engine::ui::Canvas>();
+  engine::ui::RectTransform::Of(&root);
+  auto* screens = root.AddComponent<UIScreenManager>();
+  screens->uiRoot = root.GetRef();
+  screens->firstScreen = ScreenNames::GALLERY_SCREEN;
+}
+
+void AppScene::Build(engine::Scene&) {
+  engine::GameObject* main = engine::GameObject::Create(SceneNames::MAIN);
+  main->SetActive(false);
+  BuildMain(*main);
+  engine::GameObject* coloring = engine::GameObject::Create(SceneNames::COLORING);
+  coloring->SetActive(false);
+  ColoringScene::Build(*coloring);
+}

@@ -1,0 +1,46 @@
+#include "app/Scenes/SplashScene.h"
+
+#include "app/Managers/GalleryManager.h"
+#include "app/Managers/GlobalSceneManager.h"
+#include "app/Prefabs/SceneFlowPrefabs.h"
+#include "app/SceneSwitcher.h"
+#include "app/Scenes/NetworkObjects.h"
+#include "app/Scenes/SceneNames.h"
+#include "app/UI/UIScreenManager.h"
+#include "app/Utils/PlatformDetect.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+void SplashScene::Load() {
+  engine::Engine::Instance().Scenes().LoadSceneImmediate(SceneNames::SPLASH);
+  // Once the scene's objects are awake (the gallery manager registered); the manager
+  // sends the start-up queries from its first frame.
+  NetworkObjects::Create();
+}
+
+void SplashScene::Register() {
+  SceneFlowPrefabs::Register();
+  engine::SceneManager::Register(SceneNames::SPLASH, Build);
+}
+
+void SplashScene::Build(engine::Scene&) {
+  engine::GameObject::Create("PlatformDetect")->AddComponent<PlatformDetect>();
+
+  // The persistent managers: the first of each registers, copies remove themselves.
+  engine::GameObject::Create("GalleryManager")->AddComponent<GalleryManager>();
+  engine::GameObject::Create("GlobalSceneManager")->AddComponent<GlobalSceneManager>();
+  if (!SceneSwitcher::InstanceOrNull()) engine::Resources::Instantiate(SceneSwitcher::kTemplatePath);
+
+  // The start screen's stack.
+  engine::GameObject* uiRoot = engine::GameObject::Create("UIRoot");
+  uiRoot->AddComponent<engine::ui::Canvas>();
+  engine::ui::RectTransform::Of(uiRoot);
+  auto* screens = uiRoot->AddComponent<UIScreenManager>();
+  screens->uiRoot = uiRoot->GetRef();
+
+  engine::Resources::Instantiate(SceneFlowPrefabs::kSplashTemplate);
+}

@@ -1,0 +1,150 @@
+// The game binary end to end: splash, start screen, main part, an artwork, back home and
+// back again to quit, driven by a script against the catalogue server; and SIGTERM
+// during play, which ends the run normally and remembers the changed artwork.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/player_prefs.h"
+#include "tools/catalogue-server/catalogue_server.h"
+
+extern char** environ;
+
+namespace sceneflow {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HeadlessFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("numbrush_headless_flow_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string command = std::string(NUMBRUSH_SOURCE_DIR) + "/scripts/make-certs.sh " + (dir / "certs").string() +
+                          " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    catalogue::CatalogueServer::Options options;
+    options.catalogueFolder = std::string(NUMBRUSH_SOURCE_DIR) + "/assets/catalogue";
+    options.certificateFile = (dir / "certs/server.pem").string();
+    options.keyFile = (dir / "certs/server.key").string();
+    std::string error;
+    ASSERT_TRUE(server.Start(options, error)) << error;
+  }
+  void TearDown() override {
+    server.Stop();
+    std::error_code error;
+    fs::remove_all(dir, error);
+  }
+  // The game's command line with the server's address and authority in its environment.
+  std::string Command(const std::string& script, const std::string& extra = {}) {
+    std::ofstream(dir / "script.txt") << script;
+    return "NUMBRUSH_CATALOGUE_HOST=127.0.0.1:" + std::to_string(server.Port()) + " NUMBRUSH_NET_CAFILE=" +
+           (dir / "certs/ca.pem").string() + " NUMBRUSH_NET_REACHABILITY=online " + NUMBRUSH_BINARY_DIR +
+           "/bin/numbrush --headless --script " + (dir / "script.txt").string() + " --data-dir " +
+           (dir / "data").string() + " " + extra;
+  }
+  nlohmann::json State(const char* name) { return nlohmann::json::parse(ReadAll(dir / name)); }
+
+  fs::path dir;
+  catalogue::CatalogueServer server;
+};
+
+TEST_F(HeadlessFlowTest, BackFromTheColoringPartThroughTheWholeStack) {
+  std::string script =
+      "wait-for screen StartScreen 10\n"
+      "dump-state " + (dir / "start.json").string() + "\n"
+      "wait-for scene Main 20\n"
+      "wait-for idle 20\n"
+      "dump-state " + (dir / "main.json").string() + "\n"
+      "open-art basic 1\n"
+      "dump-state " + (dir / "coloring.json").string() + "\n"
+      "back\n"
+      "wait-for scene Main 10\n"
+      "wait-for idle 10\n"
+      "dump-state " + (dir / "home.json").string() + "\n"
+      "back\n"
+      "wait 5\n"
+      "log still running\n";
+  int status = std::system((Command(script) + " > " + (dir / "out.txt").string() + " 2>&1").c_str());
+  std::string out = ReadAll(dir / "out.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(out.find("still running"), std::string::npos) << "back on the main part did not quit";
+
+  nlohmann::json start = State("start.json");
+  EXPECT_EQ(start["scene"], "Splash");
+  EXPECT_EQ(start["screens"], nlohmann::json::array({"StartScreen"}));
+  EXPECT_FALSE(start["internetPanel"].get<bool>());
+  EXPECT_EQ(start["deviceType"], "PHONE");
+  EXPECT_EQ(start["itemsPerRow"], 2);
+
+  nlohmann::json main = State("main.json");
+  EXPECT_EQ(main["scene"], "Main");
+  EXPECT_EQ(main["screens"], nlohmann::json::array({"GalleryScreen"}));
+  EXPECT_FALSE(main["fading"].get<bool>());
+  EXPECT_GT(main["recentBasicArts"].get<int>(), 1);
+  EXPECT_EQ(main["categoriesBasic"], 5);
+  EXPECT_EQ(main["categoryBasicArts"].size(), 5u);
+  EXPECT_EQ(main["categoryStoryArts"].size(), 2u);
+  EXPECT_TRUE(main["splashProgress"].is_null());
+
+  nlohmann::json coloring = State("coloring.json");
+  EXPECT_EQ(coloring["scene"], "Coloring");
+  EXPECT_EQ(coloring["galleryMode"], "Basic");
+  EXPECT_TRUE(coloring["currentSVG"].is_string());
+
+  nlohmann::json home = State("home.json");
+  EXPECT_EQ(home["scene"], "Main");
+  EXPECT_EQ(home["screens"], nlohmann::json::array({"GalleryScreen"}));
+  EXPECT_EQ(home["currentSVG"], coloring["currentSVG"]);
+}
+
+TEST_F(HeadlessFlowTest, SigtermDuringPlayEndsTheRunAndRemembersTheChangedArtwork) {
+  std::ofstream(dir / "one.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\"><g><g>"
+                                    "<rect x=\"0\" y=\"0\" width=\"512\" height=\"512\" fill=\"#CC3333\"/></g></g>"
+                                    "<g><path d=\"M0 0 L1 1\" stroke=\"#000\" fill=\"none\"/></g></svg>";
+  std::string script = "wait-for scene Coloring 20\nwait-for idle 20\nselect 1\ntap 540 960\nlog READY\nwait 100000\n";
+  std::string command = "exec env " + Command(script, "--open " + (dir / "one.svg").string()) + " > " +
+                        (dir / "out.txt").string() + " 2>&1";
+  pid_t pid = 0;
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  bool ready = false;
+  for (int i = 0; i < 600 && !ready; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ready = ReadAll(dir / "out.txt").find("READY") != std::string::npos;
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string out = ReadAll(dir / "out.txt");
+  ASSERT_TRUE(ready) << out;
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("Termination requested"), std::string::npos) << out;
+  engine::PlayerPrefs::Open((dir / "data/config").string());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("LastModifiedFile"), "one.svg");
+  engine::PlayerPrefs::Close();
+}
+
+}  // namespace
+}  // namespace sceneflow
