@@ -99,13 +99,25 @@ struct RenderSystem::Impl {
   std::shared_ptr<Material> defaultMesh = Material::Create(ShaderKind::Solid, "Default");
   std::shared_ptr<Material> defaultSprite = Material::Create(ShaderKind::Textured, "Sprite");
 
+  // The enabled renderers in hierarchy order. The walk over the scenes is kept while
+  // the engine's structure stamp stays (no component enabled or disabled, no object
+  // attached, detached or reordered): pans, pinches and idle frames reuse it.
+  std::vector<Candidate> gathered;
+  uint64_t gatheredStamp = 0;
+  const Engine* gatheredBy = nullptr;
   void Gather() {
     candidates.clear();
     Engine* engine = Engine::InstanceOrNull();
     if (!engine) return;
-    SceneManager& scenes = engine->Scenes();
-    for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
-      for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), candidates);
+    if (engine != gatheredBy || engine->StructureStamp() != gatheredStamp) {
+      gathered.clear();
+      SceneManager& scenes = engine->Scenes();
+      for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
+        for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), gathered);
+      gatheredStamp = engine->StructureStamp();
+      gatheredBy = engine;
+    }
+    candidates = gathered;
   }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
   static constexpr uint64_t kSignatureStart = 14695981039346656037ull;  // FNV-1a offset basis

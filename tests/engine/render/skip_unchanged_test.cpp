@@ -82,6 +82,46 @@ TEST_F(RenderTest, UnchangedScreenFramesAreSkippedAndEveryChangeDrawsAgain) {
   }
 }
 
+// The renderers are gathered once and kept while nothing is enabled, disabled,
+// attached, detached or reordered; each of those shows in the next frame.
+TEST_F(RenderTest, FramesFollowEveryChangeOfTheRendererSet) {
+  Camera* camera = MakeCamera(1, 1.0f);
+  camera->SetTargetTexture(nullptr);
+  camera->backgroundColor = Color(0, 0, 0, 1);
+  MeshRenderer* red = MakeShape("red", Polygon(8, 1.5f, Color(1, 0, 0)), Material::Create(ShaderKind::Solid));
+  MeshRenderer* green = nullptr;
+  auto centre = [&] {
+    harness->Step();
+    Texture2D shot(1, 1, TextureFormat::RGB24);
+    EXPECT_TRUE(render->CaptureScreen(shot));
+    return PixelAt(shot, 32, 32);
+  };
+  EXPECT_EQ(centre().r, 255);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int r, g;
+  };
+  std::vector<Step> steps = {
+      {"added on top", [&] { green = MakeShape("green", Polygon(8, 1.5f, Color(0, 1, 0)), Material::Create(ShaderKind::Solid)); }, 0, 255},
+      {"reordered below", [&] { green->Object()->SetAsFirstSibling(); }, 255, 0},
+      {"top one disabled", [&] { red->SetEnabled(false); }, 0, 255},
+      {"enabled again", [&] { red->SetEnabled(true); }, 255, 0},
+      {"top object deactivated", [&] { red->Object()->SetActive(false); }, 0, 255},
+      {"destroyed (at the end of a frame)", [&] {
+         GameObject::Destroy(green->Object());
+         harness->Step();
+       }, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    Rgba p = centre();
+    EXPECT_EQ(p.r, step.r);
+    EXPECT_EQ(p.g, step.g);
+  }
+}
+
 TEST_F(RenderTest, SkippingCanBeTurnedOff) {
   MakeCamera(1, 1.0f)->SetTargetTexture(nullptr);
   render->SetSkipUnchanged(false);
