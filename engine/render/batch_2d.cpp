@@ -29,7 +29,7 @@ Batch2D::~Batch2D() {
   delete state;
 }
 
-void Batch2D::Begin(int targetWidth, int targetHeight) {
+void Batch2D::Reset(int targetWidth, int targetHeight) {
   width = std::max(1, targetWidth);
   height = std::max(1, targetHeight);
   drawCalls = 0;
@@ -37,6 +37,10 @@ void Batch2D::Begin(int targetWidth, int targetHeight) {
   currentTexture = nullptr;
   vertexData.clear();
   indexData.clear();
+}
+
+void Batch2D::Begin(int targetWidth, int targetHeight) {
+  Reset(targetWidth, targetHeight);
   render::detail::Shaders* shaders = render::detail::CurrentShaders();
   state->active = shaders && GLContext::Current() && shaders->Overlay().program;
   if (!state->active) return;
@@ -84,13 +88,7 @@ void Batch2D::End() {
 }
 
 void Batch2D::BeginRecording(int targetWidth, int targetHeight) {
-  width = std::max(1, targetWidth);
-  height = std::max(1, targetHeight);
-  drawCalls = 0;
-  clipOn = false;
-  currentTexture = nullptr;
-  vertexData.clear();
-  indexData.clear();
+  Reset(targetWidth, targetHeight);
   state->active = false;
   recording = true;
   commands.clear();

@@ -64,6 +64,7 @@ class Batch2D {
   int DrawCalls() const { return drawCalls; }
 
  private:
+  void Reset(int targetWidth, int targetHeight);
   void Flush();
   void Prepare(const Texture* texture);
 

@@ -1,8 +1,6 @@
 // The render tool: the batch form writes the same bytes as one run per file, and the
 // automatic curve tolerance keeps round edges round at every output size.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <fstream>
@@ -11,24 +9,14 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
-
-extern char** environ;
 
 namespace {
 
 const std::string kTool = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-render";
 
-int RunTool(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-  raw.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using render_tools::RunProgram;
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,10 +65,10 @@ TEST(RenderToolTest, BatchWritesTheSameBytesAsOneRunPerFile) {
   for (const char* options : {"auto", "normal"}) {
     SCOPED_TRACE(options);
     std::string out = folder.File(std::string("batch_") + options);
-    ASSERT_EQ(RunTool({kTool, "--batch", folder.File("list.txt"), out, "--size", "96", "--options", options}), 0);
+    ASSERT_EQ(RunProgram({kTool, "--batch", folder.File("list.txt"), out, "--size", "96", "--options", options}), 0);
     for (const auto& [name, svg] : kDocuments) {
       std::string single = folder.File(name + "_" + options + ".png");
-      ASSERT_EQ(RunTool({kTool, folder.File(name + ".svg"), single, "--size", "96", "--options", options}), 0);
+      ASSERT_EQ(RunProgram({kTool, folder.File(name + ".svg"), single, "--size", "96", "--options", options}), 0);
       std::string batchBytes = Bytes(out + "/" + name + ".png");
       EXPECT_FALSE(batchBytes.empty()) << name;
       EXPECT_TRUE(batchBytes == Bytes(single)) << name << " differs between the batch and a single run";
@@ -96,7 +84,7 @@ TEST(RenderToolTest, BatchGoesOnPastABadFileAndReportsIt) {
   std::ofstream(folder.File("list.txt")) << folder.File("bad.svg") << "\n"
                                          << folder.File("missing.svg") << "\n"
                                          << folder.File("good.svg") << "\n";
-  EXPECT_EQ(RunTool({kTool, "--batch", folder.File("list.txt"), folder.File("out"), "--size", "32"}), 1);
+  EXPECT_EQ(RunProgram({kTool, "--batch", folder.File("list.txt"), folder.File("out"), "--size", "32"}), 1);
   EXPECT_FALSE(Bytes(folder.File("out/good.png")).empty());
   EXPECT_TRUE(Bytes(folder.File("out/bad.png")).empty());
 }

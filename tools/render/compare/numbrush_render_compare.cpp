@@ -5,8 +5,6 @@
 // width/height differ in shape from its view box is zoomed uniformly, not stretched),
 // composites both on white and prints, per file, the share of pixels whose channels
 // differ by more than 10 % and the mean difference.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,25 +17,14 @@
 
 #include "engine/render/image_codec.h"
 #include "engine/vector/svg_parser.h"
+#include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with arguments, no shell; returns its exit code (-1 when it cannot run).
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-  raw.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using render_tools::RunProgram;
 
 // The fitted size of a view box in a size x size picture (the framing our tool uses).
 void Fit(float w, float h, int size, int& outW, int& outH) {
@@ -168,7 +155,7 @@ int main(int argc, char** argv) {
       args.push_back(s);
     }
     args.insert(args.end(), {"-o", theirsPath.string(), file.string()});
-    int code = Run(args);
+    int code = RunProgram(args);
     std::string png;
     if (code != 0 || !render_tools::ReadFile(theirsPath.string(), png)) {
       row.error = code == -1 ? "rsvg-convert is not installed (Debian package librsvg2-bin)" : "rsvg-convert failed";
