@@ -1,3 +1,6 @@
+// Runs a headless script as a task of one component, line by line, and quits the
+// engine when it ends. Blank lines and '#' lines are skipped; an unknown or failed
+// command ends the run with exit code 1 and one error line naming the script line.
 #pragma once
 
 #include <string>
@@ -7,9 +10,6 @@
 
 namespace engine {
 
-// Runs a script, line by line, as a task; quits the engine when it ends. Blank lines
-// and lines starting with '#' are skipped. An unknown command or a failed one ends
-// the run with exit code 1 and one error line naming the script line.
 class ScriptRunner : public Component {
  public:
   // Splits a line into words; "double quotes" keep spaces inside a word.

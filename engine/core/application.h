@@ -1,10 +1,11 @@
+// App information (product name, identifier, version) and the app's folders: data,
+// config and bundled assets. The shell configures the folders once at start-up.
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-// App information and the app's folders. The shell configures it once at start-up.
 class Application {
  public:
   struct Paths {

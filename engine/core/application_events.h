@@ -1,12 +1,12 @@
+// The application's life as the platform reports it: pause and resume (the window
+// lost or regained the focus, the script's pause/resume) and quit (the window was
+// closed, SIGTERM, or the game asked to quit). Listeners run on the main thread.
 #pragma once
 
 #include "engine/core/event.h"
 
 namespace engine {
 
-// The application's life as the platform reports it: pause and resume (the window
-// lost or regained the focus, the script's pause/resume) and quit (the window was
-// closed, SIGTERM, or the game asked to quit). Listeners run on the main thread.
 class ApplicationEvents {
  public:
   // Raised with true when the app is paused and false when it is resumed; a repeated

@@ -1,3 +1,4 @@
+// Standard Base64 (RFC 4648 alphabet) for pictures embedded in text.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 namespace engine {
 
-// Standard Base64 (RFC 4648 alphabet) for pictures embedded in text.
 class Base64 {
  public:
   // Encodes with padding and no line breaks.

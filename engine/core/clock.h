@@ -1,11 +1,12 @@
+// The time source the shell gives the engine: RealClock (the steady clock) in the
+// window, ManualClock in tests and headless runs, so "3.5 seconds of frames" is exact
+// and repeatable.
 #pragma once
 
 #include <chrono>
 
 namespace engine {
 
-// The time source the shell gives the engine: the real clock in the window, a manual
-// clock in tests and headless runs, so "3.5 seconds of frames" is exact and repeatable.
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -1,3 +1,7 @@
+// The base of every behaviour on a GameObject (owned by it). Callbacks run in the order
+// Awake (once, when first active), OnEnable, Start (once, before the first Update),
+// Update / LateUpdate / FixedUpdate each frame, OnDisable, OnDestroy; enabling follows
+// activation through the hierarchy. Across frames hold GetRef(), never the pointer.
 #pragma once
 
 #include <functional>
@@ -12,10 +16,6 @@ namespace engine {
 
 class GameObject;
 
-// Base of every behaviour attached to a GameObject. The engine calls the lifecycle
-// methods in this order: Awake (once, when the object is first active), OnEnable,
-// Start (once, before the first Update), then Update / LateUpdate / FixedUpdate each
-// frame, OnDisable, and OnDestroy. Enabling follows activation through the hierarchy.
 class Component {
  public:
   Component();

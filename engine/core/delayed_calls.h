@@ -1,3 +1,5 @@
+// Calls run once after a delay, by name (what Component::Invoke uses). The frame loop
+// runs due calls after the per-frame tasks; a call whose owner is destroyed is dropped.
 #pragma once
 
 #include <functional>
@@ -12,8 +14,6 @@ namespace engine {
 
 class Component;
 
-// Calls run once after a delay, by name. The frame loop runs due calls after the
-// per-frame tasks. A call whose owner is destroyed is dropped.
 class DelayedCalls {
  public:
   struct Id {

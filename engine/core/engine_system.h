@@ -1,9 +1,9 @@
+// A module's hook into the frame (input reading, physics sync, rendering). Systems run
+// in ascending order of their priority within each phase of the frame.
 #pragma once
 
 namespace engine {
 
-// A module's hook into the frame (input reading, physics sync, rendering). Systems
-// run in ascending order of their priority within each phase.
 class EngineSystem {
  public:
   explicit EngineSystem(int priority = 0) : priority(priority) {}

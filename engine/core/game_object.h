@@ -1,3 +1,7 @@
+// An object of the scene: a name, an activation flag, a transform in its parent's
+// space, and the children and components it owns. Destroy() is deferred to the end of
+// the frame; SetActive() acts at once and runs the enable/disable callbacks. Main
+// thread only; across frames hold GetRef(), never the pointer.
 #pragma once
 
 #include <memory>
@@ -16,9 +20,6 @@ namespace engine {
 
 class Scene;
 
-// An object of the scene: a name, an activation flag, a transform in its parent's
-// space, children (owned) and components (owned). Destroy() is deferred to the end of
-// the frame; SetActive() acts at once and runs the enable/disable callbacks.
 class GameObject {
  public:
   // Creates an object under parent (keeping a local identity transform), or as a root

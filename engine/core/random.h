@@ -1,3 +1,5 @@
+// Uniform draws for game choices (seedable, so a test run repeats) and strong bytes
+// from the operating system for choices that must not be predictable.
 #pragma once
 
 #include <cstddef>
@@ -5,8 +7,6 @@
 
 namespace engine {
 
-// Uniform draws for game choices (seedable, so a test run repeats) and strong bytes
-// from the operating system for choices that must not be predictable.
 class Random {
  public:
   static void SetSeed(uint32_t startValue);

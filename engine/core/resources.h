@@ -1,3 +1,6 @@
+// Templates by resource path ("Prefabs/UI/Screens/ColoringScreen"): a builder fills a
+// fresh root object; instantiating builds the whole tree before any of it wakes up.
+// Also reads text resources from the assets folder.
 #pragma once
 
 #include <functional>
@@ -8,9 +11,6 @@ namespace engine {
 
 class GameObject;
 
-// Templates by resource path ("Prefabs/UI/Screens/ColoringScreen"): a builder fills a
-// fresh root object; instantiating builds the whole tree before any of it wakes up.
-// Also reads text resources from the assets folder.
 class Resources {
  public:
   using Builder = std::function<void(GameObject& root)>;

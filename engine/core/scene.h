@@ -1,3 +1,5 @@
+// A loaded scene: a name and the root objects it owns. SceneManager builds it and
+// destroys its objects when another scene is loaded.
 #pragma once
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 namespace engine {
 
-// A loaded scene: a name and its root objects (owned).
 class Scene {
  public:
   explicit Scene(std::string name) : name(std::move(name)) {}

@@ -1,3 +1,6 @@
+// Scenes by name: a registered builder fills a scene; loading one removes the previous
+// scene's objects except those moved to the persistent scene (DontDestroyOnLoad).
+// The component lists it returns are transient: do not keep them across frames.
 #pragma once
 
 #include <functional>
@@ -11,8 +14,6 @@
 
 namespace engine {
 
-// Scenes by name. A scene is built by a registered builder function; loading one
-// removes the previous scene's objects except those marked to survive scene loads.
 class SceneManager {
  public:
   using Builder = std::function<void(Scene&)>;

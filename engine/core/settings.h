@@ -1,3 +1,7 @@
+// Values fixed per build or per installation (server address, certificate authority,
+// size limits, ...), read from a JSON settings file with environment overrides (key
+// "net.caFile" is overridden by NUMBRUSH_NET_CAFILE). Each feature documents its own
+// keys in docs/settings.md.
 #pragma once
 
 #include <optional>
@@ -6,10 +10,6 @@
 
 namespace engine {
 
-// Values fixed per build or per installation (server address, certificate authority,
-// size limits, ...), read from a JSON settings file with environment overrides.
-// A key "net.caFile" is overridden by the variable NUMBRUSH_NET_CAFILE.
-// Each feature documents its own keys in docs/settings.md.
 class Settings {
  public:
   // Loads a JSON object file (nested objects flatten to dotted keys). Returns false

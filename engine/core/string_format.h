@@ -1,3 +1,6 @@
+// Indexed text formatting: Format replaces {0}, {1}, ... in a pattern with its
+// arguments, as the game's log texts are written ("[Gallery] Success: {0}, Path: {1}").
+// "{{" and "}}" give literal braces.
 #pragma once
 
 #include <sstream>
@@ -21,8 +24,6 @@ std::string ToText(const T& value) {
 std::string FormatIndexed(std::string_view pattern, const std::vector<std::string>& args);
 }  // namespace core::detail
 
-// Replaces {0}, {1}, ... in pattern with the arguments, as the game's log texts are
-// written ("[Gallery] Success: {0}, Path: {1}"). "{{" and "}}" give literal braces.
 template <typename... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
   return core::detail::FormatIndexed(pattern, {core::detail::ToText(args)...});

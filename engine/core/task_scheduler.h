@@ -1,3 +1,6 @@
+// Runs the tasks of all components. Owned by the Engine; the frame loop calls
+// ResumeFrame() after the per-frame callbacks and ResumeEndOfFrame() after rendering.
+// Game code starts and stops its tasks through its Component.
 #pragma once
 
 #include <memory>
@@ -13,8 +16,6 @@ namespace engine {
 
 class Component;
 
-// Runs the tasks of all components. Owned by the Engine; the frame loop calls
-// ResumeFrame() after the per-frame callbacks and ResumeEndOfFrame() after rendering.
 class TaskScheduler {
  public:
   TaskScheduler() = default;

@@ -1,10 +1,11 @@
+// The frame's time values (delta, scaled and unscaled time, fixed step, frame count),
+// read by game code and written only by the engine's frame loop.
 #pragma once
 
 #include <cstdint>
 
 namespace engine {
 
-// The frame's time values, read by game code. Written only by the engine's frame loop.
 class Time {
  public:
   // Seconds the last frame took, scaled by TimeScale (inside a physics step: the step).

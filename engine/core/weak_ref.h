@@ -1,3 +1,6 @@
+// Ref<T>: a checked weak reference that reads as null once its target is destroyed
+// (it shares the target's LifeToken). Hold these, never raw pointers, across frames,
+// tasks, callbacks and network completions.
 #pragma once
 
 #include <memory>
@@ -9,8 +12,6 @@ struct LifeToken {
   bool alive = true;
 };
 
-// A checked weak reference: reads as null once its target is destroyed. Hold these
-// (never raw pointers) across frames, tasks, callbacks and network completions.
 template <typename T>
 class Ref {
  public:

@@ -1,3 +1,4 @@
+// Test double of the URL opener: keeps every URL it is given and opens nothing.
 #pragma once
 
 #include <string>
@@ -7,7 +8,6 @@
 
 namespace engine {
 
-// Test double: keeps every URL it is given and opens nothing.
 class RecordingUrlOpener : public UrlOpener {
  public:
   bool Open(std::string_view url) override {

@@ -1,3 +1,6 @@
+// The device's share sheet and its save-to-photo-gallery facility, behind an interface
+// with replaceable backends; Device::Sharing() gives the installed one. The desktop
+// has neither yet.
 #pragma once
 
 #include <string>
@@ -10,8 +13,6 @@ enum class ShareResult {
   Failed,       // the file could not be read or handed over
 };
 
-// The device's share sheet and its save-to-photo-gallery facility. The desktop has
-// neither yet; Device::Sharing() gives the installed one.
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;

@@ -1,11 +1,11 @@
+// Hands a URL to the system (browser, store app, mail client) through a replaceable
+// opener: Device::OpenURL uses the installed one; tests install a RecordingUrlOpener.
 #pragma once
 
 #include <string_view>
 
 namespace engine {
 
-// Hands a URL to the system (browser, store app, mail client). Device::OpenURL uses the
-// installed opener; tests install a RecordingUrlOpener.
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;

@@ -1,3 +1,7 @@
+// The input module's frame system: collects raw pointer and key events between frames
+// and turns them into the frame's state (read through Input) at the start of a frame.
+// A finger that goes down and up between two frames still shows Began, then Ended, so
+// no tap is lost; a release after movement waits a frame so the move shows as Moved.
 #pragma once
 
 #include <deque>
@@ -9,10 +13,6 @@
 
 namespace engine {
 
-// Collects raw pointer and key events between frames and turns them into the frame's
-// input state at the start of each frame. A finger that goes down and up between two
-// frames still shows Began in one frame and Ended in the next, so no tap is lost; a
-// release that follows movement waits a frame, so the last movement shows as Moved.
 class InputSystem : public EngineSystem {
  public:
   InputSystem();

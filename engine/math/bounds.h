@@ -1,10 +1,11 @@
+// An axis-aligned box given by centre and extents (half sizes), with containment,
+// intersection and growth.
 #pragma once
 
 #include "engine/math/vector3.h"
 
 namespace engine {
 
-// An axis-aligned box given by centre and extents (half sizes).
 struct Bounds {
   Vector3 center;
   Vector3 extents;

@@ -1,3 +1,5 @@
+// An RGBA colour with float channels in 0..1: exact and tolerance comparison, byte
+// packing for codecs and textures, and HTML colour text.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 namespace engine {
 
-// An RGBA colour with float channels in 0..1.
 struct Color {
   float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
 

@@ -1,3 +1,6 @@
+// A 2D affine transform as SVG writes it: | m00 m01 m02 |
+//                                          | m10 m11 m12 |
+// The fields run in the order of SVG's matrix(a b c d e f); a * b applies b first.
 #pragma once
 
 #include <cmath>
@@ -6,8 +9,6 @@
 
 namespace engine {
 
-// A 2D affine transform as SVG writes it: | m00 m01 m02 |
-//                                          | m10 m11 m12 |
 struct Matrix2D {
   float m00 = 1, m10 = 0, m01 = 0, m11 = 1, m02 = 0, m12 = 0;
 

@@ -1,3 +1,5 @@
+// A column-major 4x4 matrix (m[column][row]), as OpenGL expects it: object transforms
+// (translation, rotation, scale) and orthographic projections.
 #pragma once
 
 #include "engine/math/quaternion.h"
@@ -5,7 +7,6 @@
 
 namespace engine {
 
-// Column-major 4x4 matrix (m[column][row]), as OpenGL expects it.
 struct Matrix4x4 {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 

@@ -1,3 +1,4 @@
+// A rotation. The game rotates mostly about z, but transforms keep full 3D rotations.
 #pragma once
 
 #include <cmath>
@@ -7,7 +8,6 @@
 
 namespace engine {
 
-// A rotation. The game rotates mostly about z, but transforms keep full 3D rotations.
 struct Quaternion {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
 

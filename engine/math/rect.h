@@ -1,3 +1,4 @@
+// An axis-aligned rectangle whose position (x, y) is its minimum corner.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 namespace engine {
 
-// An axis-aligned rectangle: position (x, y) is its minimum corner.
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
 

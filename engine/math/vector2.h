@@ -1,10 +1,10 @@
+// A 2D vector of floats (screen points, SVG coordinates, UI sizes).
 #pragma once
 
 #include <cmath>
 
 namespace engine {
 
-// A 2D vector of floats (screen points, SVG coordinates, UI sizes).
 struct Vector2 {
   float x = 0.0f;
   float y = 0.0f;

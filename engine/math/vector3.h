@@ -1,3 +1,4 @@
+// A 3D vector of floats (world positions; z orders pictures toward the camera).
 #pragma once
 
 #include <cmath>
@@ -6,7 +7,6 @@
 
 namespace engine {
 
-// A 3D vector of floats (world positions; z orders pictures toward the camera).
 struct Vector3 {
   float x = 0.0f;
   float y = 0.0f;

@@ -1,3 +1,6 @@
+// A picture received over the network: its encoded bytes (kept, so the game can store
+// or re-encode them) and its format and size read from the file header. Decode checks
+// only that header (PNG or JPEG); decoding pixels is left to the render module's codecs.
 #pragma once
 
 #include <memory>
@@ -5,10 +8,6 @@
 
 namespace engine {
 
-// A picture received over the network: its encoded bytes (kept, so the game can store
-// or re-encode them) and its format and size read from the file header. Decode checks
-// that the bytes are a PNG or JPEG file and reads the size; pixel decoding into a
-// texture belongs to the render module's codecs and is layered on top of this.
 class DownloadedPicture {
  public:
   enum class Format { Png, Jpeg };

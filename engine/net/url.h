@@ -1,3 +1,5 @@
+// URL text helpers: percent-escaping for query values and path segments, and
+// application/x-www-form-urlencoded bodies.
 #pragma once
 
 #include <string>
@@ -7,7 +9,6 @@
 
 namespace engine {
 
-// URL text helpers.
 class Url {
  public:
   // Percent-encodes every byte except the unreserved characters A-Z a-z 0-9 - _ . ~,

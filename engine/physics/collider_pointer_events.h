@@ -1,3 +1,6 @@
+// Pointer events on colliders: a pointer sampled once per frame becomes enter, over,
+// exit, down, up and click events on the nearest collider under it, sent to the
+// components of that collider's object that implement ColliderPointerHandler.
 #pragma once
 
 #include "engine/core/weak_ref.h"
@@ -33,9 +36,7 @@ struct PointerSample {
   bool held = false;
 };
 
-// Turns a pointer, sampled once per frame, into enter/over/exit/down/up/click events on
-// the nearest collider under it. The input module feeds Default() each frame; tests
-// drive an instance directly.
+// The input module feeds Default() each frame; tests drive an instance directly.
 class ColliderPointerEvents {
  public:
   explicit ColliderPointerEvents(PhysicsWorld& world = PhysicsWorld::Default()) : world(world) {}

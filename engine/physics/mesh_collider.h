@@ -1,3 +1,6 @@
+// A collider made of triangles in its object's local space, from plain positions and
+// indices (any mesh source can feed it). While active and enabled it is part of
+// PhysicsWorld::Default(); queries see its transform as of the world's last sync.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +19,6 @@ namespace physics::detail {
 class TriangleTree;
 }
 
-// A collider made of triangles in its object's local space. It takes plain positions
-// and indices, so any mesh source (a render mesh, generated data) can feed it. While
-// active and enabled it is part of PhysicsWorld::Default(); queries see its object's
-// transform as of the world's last transform sync (see PhysicsWorld).
-//
 // Triangles are one-sided for queries unless the world hits back faces. As in GL, a
 // triangle's front is the side from which its corners a, b, c run counter-clockwise
 // (for an unrotated camera looking along +z: counter-clockwise in x right, y up). The

@@ -1,3 +1,7 @@
+// The colliders of the running game and the ray and sphere queries over them. A
+// bounding-volume hierarchy over the colliders' world boxes narrows a query to the few
+// whose boxes the ray passes; each collider's own hierarchy over its triangles gives
+// the exact hit. Hits are transient (see RaycastHit).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +18,6 @@ namespace physics::detail {
 class DynamicTree;
 }
 
-// The colliders of the running game and the queries over them. A bounding-volume
-// hierarchy over the colliders' world boxes keeps a query over thousands of shapes to
-// the few whose boxes the ray passes; each collider has its own hierarchy over its
-// triangles for the exact test.
-//
 // Transforms: a collider enters the world at its object's transform of that moment.
 // Later moves are picked up by SyncTransforms(), which the world runs by itself before
 // the first query of each frame; with SetAutoSyncTransforms(true) before every query.

@@ -1,3 +1,5 @@
+// Rays and the hits that queries return. A hit is transient: its collider pointer is
+// valid only until the collider is disabled or destroyed; do not keep it across frames.
 #pragma once
 
 #include "engine/math/vector3.h"
@@ -16,8 +18,7 @@ struct Ray {
   constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-// One contact of a query. Transient: the collider pointer is valid only until the
-// collider is disabled or destroyed, so do not keep a hit across frames.
+// One contact of a query.
 struct RaycastHit {
   MeshCollider* collider = nullptr;
   Vector3 point;       // the contact point in world space

@@ -1,3 +1,6 @@
+// Immediate-mode drawing of textured, tinted triangles in screen pixels, over what the
+// cameras drew. The interface module draws its images and text through it in an
+// overlay pass (RenderSystem::AddOverlayPass).
 #pragma once
 
 #include <cstdint>
@@ -20,12 +23,10 @@ struct Vertex2D {
   Color color = Color::White();
 };
 
-// Immediate-mode drawing of textured, tinted triangles in screen pixels, on top of
-// what the cameras drew. The interface module draws its images and text through it
-// in an overlay pass (RenderSystem::AddOverlayPass). Geometry is gathered and sent
-// in as few draws as the texture and clip changes allow, in submission order.
-// Colours multiply the texture (null texture = white); Alpha8 textures (glyph
-// atlases) give white with their coverage as alpha. Blending is straight alpha.
+// Geometry is gathered and sent in as few draws as the texture and clip changes allow,
+// in submission order. Colours multiply the texture (null texture = white); Alpha8
+// textures (glyph atlases) give white with their coverage as alpha. Blending is
+// straight alpha.
 class Batch2D {
  public:
   Batch2D();

@@ -1,3 +1,7 @@
+// An orthographic camera. It looks along its object's forward axis (+z with no
+// rotation, so smaller z is nearer) and, while enabled and active, draws every frame
+// into its target: the screen, or a RenderTexture (those first). Among cameras of one
+// target, lower depth draws first.
 #pragma once
 
 #include <memory>
@@ -14,11 +18,8 @@ class RenderTexture;
 
 enum class CameraClearFlags { SolidColor, Nothing };
 
-// An orthographic camera. It looks along its object's forward axis (+z with no
-// rotation), so smaller z is nearer; orthographicSize is half the visible height in
-// world units and the width follows the target's aspect. While enabled and active it
-// draws every frame into its target: the screen, or a RenderTexture (those first).
-// Among cameras of one target, lower depth draws first.
+// orthographicSize is half the visible height in world units; the width follows the
+// target's aspect.
 class Camera : public Component {
  public:
   float orthographicSize = 5.0f;

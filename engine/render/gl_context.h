@@ -1,3 +1,6 @@
+// The OpenGL context the renderer draws with: an EGL surfaceless context for headless
+// runs and tests, or the window's context. Exactly one is current at a time; the
+// renderer always draws into its own framebuffers, so pixels do not depend on which.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +9,6 @@
 
 namespace engine {
 
-// An OpenGL context the renderer draws with: an EGL surfaceless context for headless
-// runs and tests, or the window's context. Exactly one is current at a time; the
-// renderer always draws into its own framebuffers, so pixels do not depend on which.
 class GLContext {
  public:
   virtual ~GLContext();

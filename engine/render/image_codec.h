@@ -1,3 +1,6 @@
+// PNG and JPEG decoding and PNG encoding (libpng, libjpeg-turbo). A decode reads the
+// header first and refuses a picture above the size limits before decoding any pixel;
+// a failure comes back as an ImageError with a one-line message for the log.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +45,6 @@ struct ImageLimits {
   static ImageLimits FromSettings();
 };
 
-// PNG and JPEG decoding (libpng, libjpeg-turbo). The header is read first: a
-// picture above the limit is refused before any pixel is decoded.
 class ImageCodec {
  public:
   static ImageDecodeResult Decode(std::span<const uint8_t> bytes);

@@ -1,3 +1,6 @@
+// Materials: a shader kind plus named properties (colours, numbers, textures), shared by
+// any number of renderers through std::shared_ptr. Renderer::GetMaterial makes a copy
+// for one renderer when it must differ.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +24,8 @@ class Texture;
 //              carry the selected number, light enough that labels stay readable.
 enum class ShaderKind { Solid, Textured, Checkered };
 
-// Shader kind plus named properties, shared by any number of renderers (hold it
-// through std::shared_ptr). Unknown names can be set and read back; the shader
-// uses the ones listed above.
+// Unknown property names can be set and read back; the shader uses the ones listed
+// above.
 class Material {
  public:
   explicit Material(ShaderKind kind, std::string name = {});

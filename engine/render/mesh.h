@@ -1,3 +1,7 @@
+// Triangle geometry in an object's local space: positions, per-vertex colours and uvs,
+// and three indices per triangle. Shared by renderers and colliders through
+// std::shared_ptr. The GPU copy is made on first draw and refreshed only after a
+// change, so a mesh that does not change costs no upload.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +20,6 @@ namespace render::detail {
 class GpuMesh;
 }
 
-// Triangle geometry in an object's local space: positions, per-vertex colours and
-// texture coordinates, and triangle indices (three per triangle). Shared by renderers
-// and colliders through std::shared_ptr. The GPU copy is made on first draw and
-// refreshed only after a change, so a mesh that does not change costs no upload.
 class Mesh {
  public:
   Mesh();

@@ -1,3 +1,4 @@
+// Holds the mesh of an object, for its MeshRenderer and its collider.
 #pragma once
 
 #include <memory>
@@ -7,7 +8,6 @@
 
 namespace engine {
 
-// Holds the mesh of an object, for its MeshRenderer and its collider.
 class MeshFilter : public Component {
  public:
   const std::shared_ptr<Mesh>& SharedMesh() const { return mesh; }

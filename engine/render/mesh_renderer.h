@@ -1,3 +1,6 @@
+// Draws a mesh with a material: its own mesh when set, else its object's MeshFilter's.
+// The tint (white by default) multiplies the material's "_Color" for this renderer
+// alone, so thousands of shapes can share one material.
 #pragma once
 
 #include <memory>
@@ -8,9 +11,6 @@ namespace engine {
 
 class MeshFilter;
 
-// Draws a mesh with a material: its own mesh when set, else the MeshFilter's of its
-// object. The tint (white by default) multiplies the material's "_Color" for this
-// renderer alone, so thousands of shapes can share one material.
 class MeshRenderer : public Renderer {
  public:
   const std::shared_ptr<Mesh>& GetMeshOverride() const { return mesh; }

@@ -1,3 +1,6 @@
+// An off-screen RGBA8 target that cameras draw into. With antiAliasing above 1 it
+// draws into a multisampled buffer (samples clamped to what the GPU allows, 4 on
+// llvmpipe) that is resolved into the readable texture after each camera pass.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +10,6 @@
 
 namespace engine {
 
-// An off-screen RGBA8 target that cameras draw into. With antiAliasing above 1 it
-// draws into a multisampled buffer (samples clamped to what the GPU allows, 4 on
-// llvmpipe) that is resolved into the readable texture after each camera pass.
 class RenderTexture : public Texture {
  public:
   RenderTexture(int width, int height, int antiAliasing = 1);

@@ -1,3 +1,7 @@
+// The base of the components that draw geometry: a material and a sorting order. The
+// render system draws every enabled renderer of the loaded scenes for each camera,
+// culled by world bounds and ordered by material queue, sorting order, distance along
+// the camera's view axis (far first) and hierarchy order.
 #pragma once
 
 #include <memory>
@@ -12,10 +16,6 @@ class Material;
 class Mesh;
 class Texture;
 
-// Base of the components that draw geometry: a material and a sorting order. The
-// render system draws every enabled renderer of the loaded scenes for each camera,
-// culled by world bounds and ordered by material queue, sorting order, distance
-// along the camera's view axis (far first) and hierarchy order.
 class Renderer : public Component {
  public:
   // The shared material, as assigned.

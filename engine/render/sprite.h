@@ -1,3 +1,6 @@
+// A textured piece of geometry: a rectangle of a texture shown at pixelsPerUnit
+// texture pixels per world unit with its pivot at the object's origin, or any mesh
+// with uvs into the texture (vector sprites with a gradient texture).
 #pragma once
 
 #include <memory>
@@ -10,9 +13,6 @@ namespace engine {
 
 class Texture;
 
-// A textured piece of geometry: a rectangle of a texture shown at pixelsPerUnit
-// texture pixels per world unit with its pivot at the object's origin, or any mesh
-// with uvs into the texture (vector sprites with a gradient texture).
 class Sprite {
  public:
   // rect is in texture pixels (origin bottom-left); pivot is relative to the rect

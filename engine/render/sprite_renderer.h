@@ -1,3 +1,5 @@
+// Draws a sprite tinted by color. Without a material of its own it uses a shared
+// Textured material, and the sprite's texture is always the one sampled.
 #pragma once
 
 #include <memory>
@@ -7,8 +9,6 @@
 
 namespace engine {
 
-// Draws a sprite tinted by color. Without a material of its own it uses a shared
-// Textured material, and the sprite's texture is always the one sampled.
 class SpriteRenderer : public Renderer {
  public:
   const std::shared_ptr<Sprite>& GetSprite() const { return sprite; }

@@ -1,3 +1,6 @@
+// Anything a material can sample (a Texture2D or a RenderTexture), with its filter and
+// wrap modes. GL objects are made on first use in the current context and made again
+// when the context was replaced.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +11,6 @@ namespace engine {
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
-// Anything a material can sample: a Texture2D or a RenderTexture.
 class Texture {
  public:
   virtual ~Texture();

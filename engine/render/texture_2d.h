@@ -1,3 +1,6 @@
+// A picture with readable pixels. Rows are stored bottom row first, as GL and screen
+// coordinates count them; PNG encoding and decoding flip for the file's top-down
+// order. Pixel changes reach the GPU at Apply().
 #pragma once
 
 #include <cstdint>
@@ -17,9 +20,6 @@ namespace engine {
 // sampled as white with that alpha.
 enum class TextureFormat { RGB24, RGBA32, Alpha8 };
 
-// A picture with readable pixels. Rows are stored bottom row first, as GL and
-// screen coordinates count them; PNG encoding and decoding flip for the file's
-// top-down order. Pixel changes reach the GPU at Apply().
 class Texture2D : public Texture {
  public:
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);

@@ -1,3 +1,6 @@
+// Brings the vector module's engine-agnostic geometry into the renderer (library
+// engine_render_vector). Vector images are top row first with uvs counted from the
+// top; textures here are bottom row first, so rows are flipped and v becomes 1 - v.
 #pragma once
 
 #include <memory>
@@ -10,10 +13,6 @@
 
 namespace engine {
 
-// Brings the vector module's engine-agnostic geometry into the renderer (library
-// engine_render_vector). Images of the vector module are top row first and their uvs
-// count from the top; textures here are bottom row first, so rows are flipped and
-// v becomes 1 - v, and a mesh filled here samples a texture made here correctly.
 class VectorGraphics {
  public:
   static void FillMesh(Mesh& mesh, const vector::MeshData& data);

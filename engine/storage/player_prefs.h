@@ -1,3 +1,6 @@
+// Small values by key (integers and strings), kept in an embedded SQLite database in
+// the app's config folder. Every write is committed before the call returns, so a value
+// whose Set* has returned survives a crash of the process. Main thread only.
 #pragma once
 
 #include <string>
@@ -5,9 +8,6 @@
 
 namespace engine {
 
-// Small values by key (integers and strings), kept in an embedded SQLite database in the
-// app's config folder. Every write is committed before the call returns, so a value whose
-// Set* has returned survives a crash of the process. Main thread only.
 class PlayerPrefs {
  public:
   static void SetInt(std::string_view key, int value);

@@ -1,3 +1,6 @@
+// Animation clips: named tracks of keyframes eased between keys, each track on an
+// object found by a child path from the animated root ("" = the root itself). Clips
+// are shared (std::shared_ptr) by the players and animators that run them.
 #pragma once
 
 #include <memory>
@@ -27,8 +30,6 @@ struct Keyframe {
   float value = 0;
 };
 
-// A named animation: tracks of keyframes, each on an object found by a child path
-// from the animated root ("" = the root itself), eased between keys.
 class AnimationClip {
  public:
   struct Track {

@@ -1,3 +1,6 @@
+// Plays named clips on its object (one at a time), advancing with game time in Update.
+// clipEnded is raised with the clip's name when a clip that does not loop reaches its
+// end.
 #pragma once
 
 #include <map>
@@ -10,9 +13,6 @@
 
 namespace engine::ui {
 
-// Plays named clips on its object (one at a time), advancing with game time in
-// Update. clipEnded is raised with the clip's name when a clip that does not loop
-// reaches its end.
 class AnimationPlayer : public Component {
  public:
   std::shared_ptr<AnimationClip> defaultClip;

@@ -1,3 +1,7 @@
+// Runs an AnimatorController on its object: triggers set with SetTrigger are taken by
+// the next Update that finds a transition for them (and stay set until then); the
+// current state's clip plays with game time and stateEnded is raised when it ends.
+// Enabling the object starts at the default state.
 #pragma once
 
 #include <memory>
@@ -10,10 +14,6 @@
 
 namespace engine::ui {
 
-// Runs an AnimatorController on its object: triggers set with SetTrigger are taken by
-// the next Update that finds a transition for them (and stay set until then); the
-// current state's clip plays with game time. stateEnded is raised with the state's
-// name when its clip reaches its end. Enabling the object starts at the default state.
 class Animator : public Component {
  public:
   void SetController(std::shared_ptr<AnimatorController> value);

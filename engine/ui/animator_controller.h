@@ -1,3 +1,6 @@
+// The states of an animator and how it moves between them: a trigger moves from a
+// state (or from any state, from = "") to another; a state with a next state moves on
+// by itself when its clip ends (a state without a clip ends at once).
 #pragma once
 
 #include <memory>
@@ -8,9 +11,6 @@
 
 namespace engine::ui {
 
-// The states of an animator and how it moves between them: a trigger moves from a
-// state (or from any state, from = "") to another; a state with a next state moves
-// on by itself when its clip ends (a state without a clip ends at once).
 class AnimatorController {
  public:
   struct State {

@@ -1,10 +1,10 @@
+// The back key (Escape, the device's back button) as the input module reports it. A
+// report made during a frame counts for that frame; one made between frames counts
+// for the next frame.
 #pragma once
 
 namespace engine::ui {
 
-// The back key (Escape, the device's back button) as the input module reports it.
-// A report made during a frame counts for that frame; one made between frames counts
-// for the next frame.
 class BackKey {
  public:
   static void Report();

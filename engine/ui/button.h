@@ -1,3 +1,6 @@
+// A pressable element: onClick is raised when a press is released over it while it is
+// interactable. Press, release and leave reach components of the same object through
+// the pointer handler interfaces (press feedback listens there).
 #pragma once
 
 #include "engine/core/event.h"
@@ -5,9 +8,6 @@
 
 namespace engine::ui {
 
-// A pressable element: onClick is raised when a press is released over it while it
-// is interactable. Press, release and leave reach components of the same object
-// through the pointer handler interfaces (press feedback listens there).
 class Button : public Selectable, public IPointerClickHandler {
  public:
   Event<> onClick;

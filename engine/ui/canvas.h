@@ -1,3 +1,6 @@
+// The root of an interface tree: a canvas covering the screen (a reference layout
+// scaled to it) or one placed in the world. Canvases are drawn by sortingOrder, then in
+// hierarchy order; elements inside a canvas in hierarchy order (later siblings on top).
 #pragma once
 
 #include <functional>
@@ -11,14 +14,12 @@ namespace engine::ui {
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
-// The root of an interface tree. A screen-space canvas covers the screen: it scales a
-// layout made for referenceResolution (1080 x 1920) by blending the width and height
-// ratios (matchWidthOrHeight 0 = match width, 1 = match height, the usual logarithmic
-// blend), so phones and tablets pick the axis their layout needs. A world-space canvas
-// keeps its own transform and size in world units and is projected by worldToScreen.
-// Canvases are drawn by sortingOrder, then in hierarchy order; elements inside a canvas
-// in hierarchy order (later siblings on top). A canvas is expected at the root of the
-// scene or under objects with an identity transform.
+// A screen-space canvas scales a layout made for referenceResolution (1080 x 1920) by
+// blending the width and height ratios (matchWidthOrHeight 0 = match width, 1 = match
+// height, the usual logarithmic blend), so phones and tablets pick the axis their layout
+// needs. A world-space canvas keeps its own transform and size in world units and is
+// projected by worldToScreen. A canvas is expected at the root of the scene or under
+// objects with an identity transform.
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

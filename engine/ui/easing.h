@@ -1,3 +1,5 @@
+// Easing curves for tweens and clips: f(0) = 0 and f(1) = 1; the back curves overshoot
+// (InBack dips below 0 first, OutBack rises above 1 before settling).
 #pragma once
 
 #include <functional>
@@ -6,8 +8,6 @@ namespace engine::ui {
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InBack, OutBack };
 
-// Easing curves: f(0) = 0 and f(1) = 1; the back curves overshoot (InBack dips
-// below 0 first, OutBack rises above 1 before settling).
 class Easing {
  public:
   static float Evaluate(Ease ease, float t);

@@ -1,3 +1,6 @@
+// Routes pointer reports to interface elements through the pointer handler interfaces
+// (down, up, click, drag, enter, exit). Reports queued with Submit are handled at the
+// start of the next frame; Process handles one at once.
 #pragma once
 
 #include <map>
@@ -9,12 +12,10 @@
 
 namespace engine::ui {
 
-// Routes pointer reports to interface elements: down, up and click to the nearest
-// handler above the top-most raycast target under the pointer; drag begin, drag and
-// drag end once the pointer moves past dragThreshold pixels; enter and exit along the
-// path to the hovered element. A drag that begins on another handler cancels the
-// click (and sends the pressed element its up). Reports are queued with Submit and
-// handled at the start of the next frame, or handled at once with Process.
+// Down, up and click go to the nearest handler above the top-most raycast target under
+// the pointer; drag begin, drag and drag end once the pointer moves past dragThreshold
+// pixels; enter and exit along the path to the hovered element. A drag that begins on
+// another handler cancels the click (and sends the pressed element its up).
 class EventSystem {
  public:
   float dragThreshold = 10.0f;  // screen pixels

@@ -1,3 +1,7 @@
+// A font face rasterised by FreeType (system faces found through fontconfig) into one
+// shared glyph atlas, an Alpha8 texture. When the atlas is full it is cleared and its
+// generation bumped (texts then rebuild their geometry), so glyph uvs hold only for
+// the atlas generation they were read in.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +19,10 @@ namespace engine::ui {
 
 enum class FontStyle { Normal, Bold };
 
-// A font face rasterised by FreeType into one shared glyph atlas (an Alpha8 texture).
 // Glyphs are rendered at the pixel size they are shown at (large sizes on a ladder of
 // steps, see RasterSize), so text stays crisp at any canvas scale. Measuring uses
 // advances only and never touches the atlas. Glyphs sit apart by kGlyphPadding empty
-// texels, so filtering never reaches a neighbour. When the atlas is full it is cleared
-// and its generation bumped; texts then rebuild their geometry.
+// texels, so filtering never reaches a neighbour.
 class Font {
  public:
   struct Glyph {

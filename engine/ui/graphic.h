@@ -1,3 +1,6 @@
+// The base of everything drawn in a canvas. Geometry is made in local space by
+// Populate and kept until the rectangle, the pixel scale (for text) or a property
+// changes, so an unchanged interface costs only the transform of its vertices each frame.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,9 +16,6 @@ namespace engine::ui {
 
 class RectTransform;
 
-// Base of everything drawn in a canvas. Geometry is made in local space by Populate
-// and kept until the rectangle, the pixel scale (for text) or a property changes, so
-// an unchanged interface costs only the transform of its vertices each frame.
 class Graphic : public Component {
  public:
   Color color = Color::White();

@@ -1,3 +1,6 @@
+// A coloured rectangle, optionally showing a sprite: stretched (Simple), nine-sliced
+// with fixed corners (Sliced, for rounded panels), or partly filled (Filled: a bar or
+// a radial meter that sweeps fillAmount of a turn from fillOrigin).
 #pragma once
 
 #include <memory>
@@ -18,9 +21,6 @@ struct SpriteBorder {
   float left = 0, bottom = 0, right = 0, top = 0;
 };
 
-// A coloured rectangle, optionally showing a sprite: stretched (Simple), nine-sliced
-// with fixed corners (Sliced, for rounded panels), or partly filled (Filled: a bar or
-// a radial meter that sweeps fillAmount of a turn from fillOrigin).
 class Image : public Graphic {
  public:
   const std::shared_ptr<Sprite>& GetSprite() const { return sprite; }

@@ -1,3 +1,5 @@
+// Pointer reports as the event system receives them (PointerSample) and as it passes
+// them to handlers (PointerEventData, lent for the call only: copy what you keep).
 #pragma once
 
 #include "engine/core/weak_ref.h"

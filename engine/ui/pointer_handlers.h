@@ -1,12 +1,12 @@
+// Interfaces a component implements to receive pointer events. The event system sends
+// each event to the nearest object, from the element hit upwards, that has an enabled
+// component implementing the interface, and calls every such component of that object.
 #pragma once
 
 #include "engine/ui/pointer_event_data.h"
 
 namespace engine::ui {
 
-// Interfaces a component implements to receive pointer events. The event system sends
-// each event to the nearest object, from the element hit upwards, that has an enabled
-// component implementing the interface, and calls every such component of that object.
 class IPointerDownHandler {
  public:
   virtual ~IPointerDownHandler() = default;

@@ -1,3 +1,4 @@
+// Shows a texture (a picture, a render texture) over the rectangle, through uvRect.
 #pragma once
 
 #include <memory>
@@ -6,7 +7,6 @@
 
 namespace engine::ui {
 
-// Shows a texture (a picture, a render texture) over the rectangle, through uvRect.
 class RawImage : public Graphic {
  public:
   const std::shared_ptr<Texture>& GetTexture() const { return texture; }

@@ -1,10 +1,10 @@
+// Clips the graphics below it (drawing and touches) to its rectangle on screen.
 #pragma once
 
 #include "engine/core/component.h"
 
 namespace engine::ui {
 
-// Clips the graphics below it (drawing and touches) to its rectangle on screen.
 class RectMask : public Component {};
 
 }  // namespace engine::ui

@@ -1,3 +1,6 @@
+// A vertical list of rows of one height inside a ScrollRect (on the same object), where
+// only the rows that can be seen (one screenful plus one) exist: rows scrolled out are
+// reused for the rows scrolled in, so a row object does not stay with one index.
 #pragma once
 
 #include <functional>
@@ -9,10 +12,8 @@ namespace engine::ui {
 
 class ScrollRect;
 
-// A vertical list of rows of one height inside a ScrollRect (on the same object),
-// where only the rows that can be seen (one screenful plus one) exist: rows scrolled
-// out are reused for the rows scrolled in. createRow makes a row under the content;
-// bindRow fills a row for an index, each time a row shows a new index or on Refresh.
+// createRow makes a row under the content; bindRow fills a row for an index, each time
+// a row shows a new index or on Refresh.
 class RecyclingListView : public Component {
  public:
   std::function<GameObject*(GameObject* content)> createRow;

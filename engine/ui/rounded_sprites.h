@@ -1,3 +1,6 @@
+// Procedural sprites for a soft, rounded look: white anti-aliased rounded rectangles
+// (tinted by the image colour and nine-sliced to any size), their soft shadows, and
+// circles. Made once per size and shared.
 #pragma once
 
 #include <memory>
@@ -6,9 +9,6 @@
 
 namespace engine::ui {
 
-// Procedural sprites for a soft, rounded look: white anti-aliased rounded rectangles
-// (tinted by the image colour and nine-sliced to any size), their soft shadows, and
-// circles. Made once per size and shared.
 class RoundedSprites {
  public:
   // A rounded rectangle with corners of radius pixels; slice it with RoundedBorder.

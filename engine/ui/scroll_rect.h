@@ -1,3 +1,6 @@
+// A scroll view: dragging moves the content (a direct, unscaled child of the viewport)
+// inside the viewport; past the edges an elastic view stretches with resistance and
+// springs back; released, the content glides on with inertia and slows down.
 #pragma once
 
 #include "engine/core/component.h"
@@ -12,9 +15,6 @@ class RectTransform;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
-// A scroll view: dragging moves the content (a direct, unscaled child of the viewport)
-// inside the viewport; past the edges an elastic view stretches with resistance and
-// springs back; released, the content glides on with inertia and slows down.
 // Normalised positions run 0..1 (0 = left / bottom, 1 = right / top).
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:

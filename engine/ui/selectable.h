@@ -1,3 +1,6 @@
+// The base of the widgets: interactable state, pressed and hovered state, and a colour
+// tint of the target graphic per state. A widget is interactable when its own flag and
+// every CanvasGroup above it allow it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -8,9 +11,6 @@ namespace engine::ui {
 
 class Graphic;
 
-// Base of the widgets: interactable state, pressed and hovered state, and a colour
-// tint of the target graphic per state. A widget is interactable when its own flag
-// and every CanvasGroup above it allow it.
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,

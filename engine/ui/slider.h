@@ -1,3 +1,6 @@
+// A horizontal value control, left to right, from minValue to maxValue (0..100 by
+// default). Pressing or dragging sets the value from the pointer; the fill rectangle
+// stretches to the value and the handle follows it.
 #pragma once
 
 #include "engine/core/event.h"
@@ -7,9 +10,6 @@ namespace engine::ui {
 
 class RectTransform;
 
-// A horizontal value control, left to right, from minValue to maxValue (0..100 by
-// default). Pressing or dragging sets the value from the pointer; the fill rectangle
-// stretches to the value and the handle follows it.
 class Slider : public Selectable, public IDragHandler, public IBeginDragHandler {
  public:
   float minValue = 0;

@@ -1,3 +1,5 @@
+// Pictures by resource path ("PopUp/caution"): a factory registered once makes the
+// sprite on first load; later loads share it.
 #pragma once
 
 #include <functional>
@@ -10,8 +12,6 @@ class Sprite;
 
 namespace engine::ui {
 
-// Pictures by resource path ("PopUp/caution"): a factory registered once makes the
-// sprite on first load; later loads share it.
 class SpriteResources {
  public:
   using Factory = std::function<std::shared_ptr<Sprite>()>;

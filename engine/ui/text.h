@@ -1,3 +1,5 @@
+// A text element: the string laid out in the element's rectangle and drawn from the
+// font's glyph atlas. Without a font it uses the system sans-serif face of its style.
 #pragma once
 
 #include <memory>
@@ -9,8 +11,6 @@
 
 namespace engine::ui {
 
-// A text element: the string laid out in the element's rectangle with the font's glyph
-// atlas. Without a font set it uses the system sans-serif face of its style.
 class Text : public Graphic {
  public:
   const std::string& GetText() const { return text; }

@@ -1,3 +1,7 @@
+// Lays text out in a box: UTF-8 decoding, line breaks, word wrapping, alignment and
+// best fit. Pure CPU work; measuring uses advances only, and only the glyphs of the
+// final layout are rasterised into the font's atlas. A layout's uvs hold for the atlas
+// generation it was made in.
 #pragma once
 
 #include <string>
@@ -38,9 +42,6 @@ struct TextLayout {
   float width = 0;           // of the widest line
 };
 
-// Lays text out in a box: UTF-8 decoding, line breaks, word wrapping, alignment and
-// best fit. Pure CPU work; measuring uses advances only, and only the glyphs of the
-// final layout are rasterised into the font's atlas.
 class TextGenerator {
  public:
   static TextLayout Layout(Font& font, std::string_view text, const Rect& box, const TextSettings& settings);

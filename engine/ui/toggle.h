@@ -1,3 +1,4 @@
+// An on/off switch: a click flips isOn; the check graphic is shown while on.
 #pragma once
 
 #include "engine/core/event.h"
@@ -5,7 +6,6 @@
 
 namespace engine::ui {
 
-// An on/off switch: a click flips isOn; the check graphic is shown while on.
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
   Event<bool> onValueChanged;

@@ -1,3 +1,6 @@
+// Tweens: scale tweens of objects over scaled game time with an easing curve and a
+// completion callback, and delayed calls. Tweens advance once per frame, at its start;
+// a tween whose object is destroyed ends without its callback.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +18,6 @@ class GameObject;
 
 namespace engine::ui {
 
-// The tweening facility: scale tweens of objects over scaled game time with an easing
-// curve and a completion callback, and delayed calls. Tweens advance once per frame at
-// the start of the frame; a tween whose object is destroyed ends without its callback.
 class Tween {
  public:
   struct Handle {

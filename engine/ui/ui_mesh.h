@@ -1,3 +1,5 @@
+// The geometry of one graphic in its element's local space (canvas units, y up):
+// triangles of Vertex2D whose colours multiply the graphic's colour when drawn.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,6 @@
 
 namespace engine::ui {
 
-// The geometry of one graphic in its element's local space (canvas units, y up):
-// triangles of Vertex2D whose colours multiply the graphic's colour when drawn.
 class UIMesh {
  public:
   std::vector<Vertex2D> vertices;

@@ -1,3 +1,7 @@
+// The interface's part of the frame: the event system reads pointer reports at the
+// start of each frame; the layout pass sizes every canvas for the screen and lays out
+// its rectangles; an overlay pass of the render system (when there is one) draws the
+// canvases after the cameras. One exists per running engine, made on first use.
 #pragma once
 
 #include <memory>
@@ -31,10 +35,6 @@ struct UIElement {
   Rect clip;               // screen pixels, when clipped
 };
 
-// The interface's part of the frame: the event system reads pointer reports at the
-// start of each frame; the layout pass sizes every canvas for the screen and lays out
-// its rectangles; an overlay pass of the render system (when there is one) draws
-// the canvases after the cameras. One exists per running engine, made on first use.
 class UISystem : public EngineSystem {
  public:
   UISystem();

@@ -162,13 +162,14 @@ class PlayTest : public ArtworkTest {
   }
   void TapSvg(float x, float y) { Tap(ScreenOfSvg(x, y)); }
 
-  // Runs script lines with the game's commands until they end; false when they failed.
-  bool RunScript(const std::string& text) {
+  // Runs script lines with the game's commands until they end (or frameLimit frames
+  // have run); false when they failed.
+  bool RunScript(const std::string& text, int frameLimit = 20000) {
     engine::GameObject* object = engine::GameObject::Create("ScriptRunner");
     auto* runner = object->AddComponent<engine::ScriptRunner>();
     runner->SetScript(text, "test script");
     engine::Ref<engine::ScriptRunner> ref = runner->GetRef<engine::ScriptRunner>();
-    harness->RunUntil([&] { return !ref || ref->Finished() || ref->Failed(); }, 20000);
+    harness->RunUntil([&] { return !ref || ref->Finished() || ref->Failed(); }, frameLimit);
     bool ok = ref && !ref->Failed();
     if (ref) engine::GameObject::Destroy(ref->Object());
     harness->Step();

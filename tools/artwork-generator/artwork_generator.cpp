@@ -40,6 +40,8 @@ artwork::BuildOptions ArtworkGenerator::Options() {
   options.maxLabelSide = 40.0;
   options.simplifyTolerance = 0.2;
   options.decimals = 1;
+  // Generated pictures draw no outlines as fills: a dark thin piece is a piece to colour.
+  options.outlineHalfWidth = 0.0;
   return options;
 }
 
@@ -57,6 +59,8 @@ GeneratedArtwork ArtworkGenerator::Generate(Style style, uint64_t key, int varia
   }
   artwork::BuildOptions options = Options();
   options.planar.mergeTouching = c.mergeTouching;
+  options.frame = artwork::Bounds{0.0, 0.0, kCanvas, kCanvas};
+  options.lineHalfWidth = c.lines.width / 2.0;
   GeneratedArtwork result;
   result.document = artwork::ArtworkBuilder::Build(std::move(c.shapes), std::move(c.gradients), options, &result.report);
   result.document.lines = c.lines;

@@ -105,6 +105,30 @@ struct Walk {
   }
 };
 
+// Shapes (strokes with their half width) that reach past the view box: the game would
+// draw them beside the picture. Control points bound each segment, so this errs toward
+// reporting; a hundredth of a unit is allowed for the written rounding.
+int CountPastFrame(const vec::SceneNode& node, const engine::Matrix2D& parent, const engine::Rect& box) {
+  engine::Matrix2D m = parent * node.transform;
+  int count = 0;
+  for (const vec::Shape& s : node.shapes) {
+    if (IsMarker(s)) continue;
+    double h = s.pathProps.stroke ? s.pathProps.stroke->halfThickness : 0.0;
+    bool past = false;
+    for (const vec::BezierContour& contour : s.contours)
+      for (const vec::BezierSegment& seg : contour.segments)
+        for (engine::Vector2 q : {seg.p0, seg.p1, seg.p2, seg.p3}) {
+          engine::Vector2 p = m.MultiplyPoint(q);
+          past = past || p.x - h < box.x - 0.01 || p.y - h < box.y - 0.01 || p.x + h > box.x + box.width + 0.01 ||
+                 p.y + h > box.y + box.height + 0.01;
+        }
+    count += past ? 1 : 0;
+  }
+  for (const auto& child : node.children)
+    if (child) count += CountPastFrame(*child, m, box);
+  return count;
+}
+
 bool ViewBoxReadable(std::string_view text) {
   size_t at = text.find("viewBox=\"");
   if (at == std::string_view::npos) return false;
@@ -190,6 +214,10 @@ CheckReport ArtworkChecker::Check(std::string_view svgText, bool special) {
   report.colors = static_cast<int>(walk.colors.size());
   const vec::SceneNode& lines = *root.children[lineLayer];
   if (lines.children.empty()) report.problems.push_back("the line-art layer has no child nodes");
+  const engine::Matrix2D none = engine::Matrix2D::Identity();
+  report.pastFrame = CountPastFrame(colors, none, parsed.scene->viewBox) + CountPastFrame(lines, none, parsed.scene->viewBox);
+  if (report.pastFrame > 0)
+    report.problems.push_back(std::to_string(report.pastFrame) + " shapes reach past the view box");
   return report;
 }
 

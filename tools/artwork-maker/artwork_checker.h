@@ -2,7 +2,8 @@
 // the layers at the root children the game uses, a readable view box, no marker first
 // in the colour layer, every shape with a colour number followed by exactly one marker
 // in the same group, each marker box inside its shape (point-in-shape on the corners
-// and centre), and for a special artwork a decodable picture on the third line.
+// and centre), nothing drawn past the view box, and for a special artwork a decodable
+// picture on the third line.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ struct CheckReport {
   int markers = 0;
   int colors = 0;         // distinct colours of numbered shapes
   int smallMarkers = 0;   // markers the game enlarges to its minimum label size
+  int pastFrame = 0;      // shapes or strokes reaching past the view box
   bool Ok() const { return problems.empty(); }
 };
 

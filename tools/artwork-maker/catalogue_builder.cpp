@@ -39,7 +39,13 @@ std::string PaintedPicture(const ArtworkDocument& document) {
   ArtworkDocument flat = document;
   flat.lines.width = 0.0;
   flat.lines.color = engine::Color(0, 0, 0, 0);
+  flat.lineFills.clear();
+  flat.extraLines.clear();
   RasterCanvas canvas = RasterCanvas::DrawArtwork(flat, 512, true, 0.0);
+  // Each region spread a unit past its edges, so the picture has no white seams where
+  // the regions stop short of the frame or of each other.
+  for (const ArtworkShape& shape : document.shapes) canvas.StrokeRegions({&shape.region}, 2.0, shape.fill.color);
+  for (const ArtworkShape& shape : document.shapes) canvas.FillRegion(shape.region, shape.fill.color);
   std::vector<uint8_t> rgb = canvas.Pixels();
   for (int y = 0; y < 512; ++y)
     for (int x = 0; x < 512; ++x) {
@@ -57,9 +63,7 @@ std::string PaintedPicture(const ArtworkDocument& document) {
 }
 
 BuildOptions OptionsFrom(const json& entry) {
-  BuildOptions options;
-  options.planar.minRegionArea = 4.0;
-  options.planar.minRegionWidth = 0.6;
+  BuildOptions options = SvgImporter::IllustrationOptions();
   if (!entry.contains("options") || !entry["options"].is_object()) return options;
   const json& o = entry["options"];
   options.maxColors = o.value("colors", options.maxColors);
@@ -68,6 +72,9 @@ BuildOptions OptionsFrom(const json& entry) {
   options.planar.minRegionWidth = o.value("min_width", options.planar.minRegionWidth);
   options.keepGradients = o.value("gradients", std::string("flatten")) == "keep";
   options.maxLabelSide = o.value("max_label", options.maxLabelSide);
+  options.fillableRadius = o.value("fillable_radius", options.fillableRadius);
+  options.outlineHalfWidth = o.value("outline_width", options.outlineHalfWidth * 2.0) / 2.0;
+  options.labelMargin = o.value("label_margin", options.labelMargin);
   return options;
 }
 
@@ -156,8 +163,7 @@ CatalogueBuildResult CatalogueBuilder::Build(const std::string& listPath, const 
         result.errors.push_back(name + ": " + imported.error);
         continue;
       }
-      document = ArtworkBuilder::Build(std::move(imported.shapes), std::move(imported.gradients), OptionsFrom(entry));
-      document.extraLines = std::move(imported.strokes);
+      document = SvgImporter::Convert(std::move(imported), OptionsFrom(entry));
     } else {
       result.errors.push_back(name + ": neither \"generate\" nor \"svg\"");
       continue;

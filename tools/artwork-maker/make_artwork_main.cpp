@@ -27,6 +27,13 @@ const char* kUsage =
     "  --merge-distance D    CIEDE2000 below which colours always merge (default 2)\n"
     "  --min-region A        regions smaller than A square units join a neighbour (default 4)\n"
     "  --min-width W         regions narrower than W units join a neighbour (default 0.6)\n"
+    "  --fillable-radius R   numbered regions whose inside circle has a smaller radius join a\n"
+    "                        neighbour (default 0.512: 48 px on a 1080 px screen at the closest zoom)\n"
+    "  --outline-width W     dark shapes at most W wide that trace others become line art\n"
+    "                        (default 9, 0 = off)\n"
+    "  --label-margin M      share of the label box kept free on each side (default 0.1)\n"
+    "  --uneven-labels       every label as large as fits, no common sizes\n"
+    "  --no-clip             keep what lies outside the drawing's view box\n"
     "  --gradients keep|flatten   keep gradient fills or use their mean colour (default flatten)\n"
     "  --line-width W        line-art stroke width in units of the 512 canvas (default 1)\n"
     "  --line-color #RRGGBB  line-art colour (default #303036)\n"
@@ -50,9 +57,7 @@ int main(int argc, char** argv) {
   }
   std::string input = argv[1], folder = argv[2];
   std::string name = std::filesystem::path(input).stem().string(), id = "1", description, picture;
-  artwork::BuildOptions options;
-  options.planar.minRegionArea = 4.0;
-  options.planar.minRegionWidth = 0.6;
+  artwork::BuildOptions options = artwork::SvgImporter::IllustrationOptions();
   artwork::LineStyle lines;
   bool strokes = true;
   for (int i = 3; i < argc; ++i) {
@@ -75,6 +80,11 @@ int main(int argc, char** argv) {
     else if (arg == "--merge-distance") options.mergeDistance = needNumber();
     else if (arg == "--min-region") options.planar.minRegionArea = needNumber();
     else if (arg == "--min-width") options.planar.minRegionWidth = needNumber();
+    else if (arg == "--fillable-radius") options.fillableRadius = needNumber();
+    else if (arg == "--outline-width") options.outlineHalfWidth = needNumber() / 2.0;
+    else if (arg == "--label-margin") options.labelMargin = needNumber();
+    else if (arg == "--uneven-labels") options.evenLabels = false;
+    else if (arg == "--no-clip") options.frame.reset();
     else if (arg == "--line-width") lines.width = needNumber();
     else if (arg == "--max-label") options.maxLabelSide = needNumber();
     else if (arg == "--keep-touching") options.planar.mergeTouching = false;
@@ -121,10 +131,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   artwork::BuildReport report;
-  artwork::ArtworkDocument document =
-      artwork::ArtworkBuilder::Build(std::move(imported.shapes), std::move(imported.gradients), options, &report);
+  options.lineHalfWidth = lines.width / 2.0;
+  artwork::ArtworkDocument document = artwork::SvgImporter::Convert(std::move(imported), options, strokes, &report);
   document.lines = lines;
-  if (strokes) document.extraLines = std::move(imported.strokes);
   std::string error;
   if (!picture.empty()) {
     auto address = artwork::ArtworkOutputs::PictureDataAddress(picture, error);
@@ -152,9 +161,11 @@ int main(int argc, char** argv) {
   artwork::CheckReport check = artwork::ArtworkChecker::Check(artwork::ArtworkWriter::Write(document), document.IsSpecial());
   std::printf(
       "%s: %d shapes in, %d regions, %d numbered, palette %d (from %d), %d hidden, %d joined, %d dropped, "
+      "%d clipped, %d outline shapes as line art, %d below the fillable radius, %d label sizes, "
       "%d markers below %.1f units%s\n",
       name.c_str(), report.inputShapes, report.shapes, report.numbered, report.paletteSize, report.colorsBefore,
-      report.hidden, report.absorbed, report.dropped, report.smallLabels, artwork::kGameMinimumLabelSize,
+      report.hidden, report.absorbed, report.dropped, report.clipped + report.outside, report.outlineShapes,
+      report.underRadius, report.labelSizes, report.smallLabels, artwork::kGameMinimumLabelSize,
       check.Ok() ? "" : ", CHECK FAILED");
   for (const std::string& problem : check.problems) std::fprintf(stderr, "  %s\n", problem.c_str());
   return check.Ok() ? 0 : 1;

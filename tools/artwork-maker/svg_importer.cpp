@@ -126,6 +126,7 @@ ImportResult SvgImporter::Import(std::string_view svgText, const ImportOptions& 
   double ox = (options.canvas - box.width * s) / 2.0 - box.x * s;
   double oy = (options.canvas - box.height * s) / 2.0 - box.y * s;
   Matrix2D fit{static_cast<float>(s), 0, 0, static_cast<float>(s), static_cast<float>(ox), static_cast<float>(oy)};
+  result.frame = {box.x * s + ox, box.y * s + oy, (box.x + box.width) * s + ox, (box.y + box.height) * s + oy};
   Walker walker{options, result};
   walker.Visit(*parsed.scene->scene.root, fit);
   if (result.shapes.empty()) {
@@ -134,6 +135,21 @@ ImportResult SvgImporter::Import(std::string_view svgText, const ImportOptions& 
   }
   result.ok = true;
   return result;
+}
+
+BuildOptions SvgImporter::IllustrationOptions() {
+  BuildOptions options;
+  options.planar.minRegionArea = 4.0;
+  options.planar.minRegionWidth = 0.6;
+  return options;
+}
+
+ArtworkDocument SvgImporter::Convert(ImportResult imported, BuildOptions options, bool strokes, BuildReport* report) {
+  if (options.frame) options.frame = imported.frame;
+  ArtworkDocument document =
+      ArtworkBuilder::Build(std::move(imported.shapes), std::move(imported.gradients), options, report);
+  if (strokes) ArtworkBuilder::AddStrokes(document, std::move(imported.strokes), options);
+  return document;
 }
 
 }  // namespace artwork

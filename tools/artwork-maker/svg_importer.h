@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/artwork-maker/lib/artwork_builder.h"
 #include "tools/artwork-maker/lib/artwork_document.h"
 
 namespace artwork {
@@ -26,11 +27,18 @@ struct ImportResult {
   std::vector<Gradient> gradients;
   std::vector<ExtraLine> strokes;
   double canvas = 512.0;
+  Bounds frame;  // the source's view box in the canvas: what the source shows
 };
 
 class SvgImporter {
  public:
   static ImportResult Import(std::string_view svgText, const ImportOptions& options = {});
+  // The build options illustrations are converted with by default.
+  static BuildOptions IllustrationOptions();
+  // Builds the artwork of an imported drawing, clipped to its frame (when the options
+  // clip at all), with its strokes as extra line art unless strokes is false.
+  static ArtworkDocument Convert(ImportResult imported, BuildOptions options, bool strokes = true,
+                                 BuildReport* report = nullptr);
 };
 
 }  // namespace artwork

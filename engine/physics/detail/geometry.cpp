@@ -13,15 +13,27 @@ float SafeInverse(float v) {
   return 1.0f / v;
 }
 
+// The entry tests below work in double precision: a camera 100 units away puts terms
+// of 10^4 next to a radius squared of 0.01, which single precision cannot keep apart, and
+// the nearest hit of a sweep must be told from its neighbours by far less than that.
+struct Vec3d {
+  double x, y, z;
+  Vec3d(Vector3 v) : x(v.x), y(v.y), z(v.z) {}
+  Vec3d(double a, double b, double c) : x(a), y(b), z(c) {}
+  Vec3d operator-(const Vec3d& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  double Dot(const Vec3d& o) const { return x * o.x + y * o.y + z * o.z; }
+};
+
 // Entry distance of a ray into a sphere whose surface is outside the origin.
 bool RaySphereEntry(Vector3 origin, Vector3 direction, Vector3 center, float radius, float& t) {
-  Vector3 oc = origin - center;
-  float b = Vector3::Dot(direction, oc);
-  float c = Vector3::Dot(oc, oc) - radius * radius;
-  float h = b * b - c;
+  Vec3d oc = Vec3d(origin) - Vec3d(center), d(direction);
+  double b = d.Dot(oc);
+  double c = oc.Dot(oc) - static_cast<double>(radius) * radius;
+  double h = b * b - c;
   if (h < 0) return false;
-  t = -b - std::sqrt(h);
-  return t >= 0;
+  double entry = -b - std::sqrt(h);
+  t = static_cast<float>(entry);
+  return entry >= 0;
 }
 
 // Entry distance of a ray into the capsule of radius around segment pa..pb, for an
@@ -29,23 +41,22 @@ bool RaySphereEntry(Vector3 origin, Vector3 direction, Vector3 center, float rad
 bool RayCapsuleEntry(Vector3 origin, Vector3 direction, Vector3 pa, Vector3 pb, float radius, float& t) {
   bool found = false;
   float best = kBig;
-  Vector3 ba = pb - pa;
-  Vector3 oa = origin - pa;
-  float baba = Vector3::Dot(ba, ba);
-  float bard = Vector3::Dot(ba, direction);
-  float baoa = Vector3::Dot(ba, oa);
-  float rdoa = Vector3::Dot(direction, oa);
-  float oaoa = Vector3::Dot(oa, oa);
-  float a = baba - bard * bard;
-  if (baba > 1e-12f && a > 1e-9f * baba) {
-    float b = baba * rdoa - baoa * bard;
-    float c = baba * oaoa - baoa * baoa - radius * radius * baba;
-    float h = b * b - a * c;
+  Vec3d ba = Vec3d(pb) - Vec3d(pa), oa = Vec3d(origin) - Vec3d(pa), d(direction);
+  double baba = ba.Dot(ba);
+  double bard = ba.Dot(d);
+  double baoa = ba.Dot(oa);
+  double rdoa = d.Dot(oa);
+  double oaoa = oa.Dot(oa);
+  double a = baba - bard * bard;
+  if (baba > 1e-12 && a > 1e-9 * baba) {
+    double b = baba * rdoa - baoa * bard;
+    double c = baba * oaoa - baoa * baoa - static_cast<double>(radius) * radius * baba;
+    double h = b * b - a * c;
     if (h >= 0) {
-      float side = (-b - std::sqrt(h)) / a;
-      float y = baoa + side * bard;
+      double side = (-b - std::sqrt(h)) / a;
+      double y = baoa + side * bard;
       if (side >= 0 && y > 0 && y < baba) {
-        best = side;
+        best = static_cast<float>(side);
         found = true;
       }
     }

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +45,7 @@ GameRun RunGame(const fs::path& dir, const std::string& script, const std::strin
 }
 
 fs::path TempDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("numbrush_catalogue_commands_" + name);
+  fs::path dir = fs::temp_directory_path() / ("numbrush_catalogue_commands_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   return dir;
 }

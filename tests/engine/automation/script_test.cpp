@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/automation/script_commands.h"
 #include "engine/automation/script_runner.h"
@@ -63,7 +66,7 @@ TEST(Script, ErrorsNameTheLineAndEndWithNonZeroExit) {
 
 TEST(Shell, BinaryRunsAScriptAndRejectsBadOptions) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "numbrush_shell_test";
+  fs::path dir = fs::temp_directory_path() / ("numbrush_shell_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "ok.txt") << "log hello\nwait 0.5\n";
   std::ofstream(dir / "bad.txt") << "jump\n";

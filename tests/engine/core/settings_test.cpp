@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -13,7 +16,7 @@
 namespace {
 
 TEST(Settings, FileValuesFlattenAndEnvironmentOverrides) {
-  auto path = std::filesystem::temp_directory_path() / "numbrush_settings_test.json";
+  auto path = std::filesystem::temp_directory_path() / ("numbrush_settings_test_" + std::to_string(::getpid()) + ".json");
   std::ofstream(path) << R"({"server": {"host": "example.org", "port": 8443}, "net": {"caFile": "a.pem"}, "flag": true})";
   engine::Settings::Clear();
   ASSERT_TRUE(engine::Settings::LoadFile(path.string()));

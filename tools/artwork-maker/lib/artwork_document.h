@@ -60,6 +60,13 @@ struct ExtraLine {
   double width = 1.0;
 };
 
+// A filled shape of the line art: an outline the source drew as a fill, or a detail too
+// small to colour, shown in its own colour over the regions and never numbered.
+struct LineFill {
+  Region region;
+  engine::Color color;
+};
+
 struct ArtworkDocument {
   double width = 512.0;
   double height = 512.0;
@@ -67,6 +74,7 @@ struct ArtworkDocument {
   std::vector<Gradient> gradients;
   std::vector<ArtworkShape> shapes;
   LineStyle lines;
+  std::vector<LineFill> lineFills;    // first in the line art, under the outlines
   std::vector<ExtraLine> extraLines;  // drawn over the outlines, in their own colours
   // "data:image/png;base64,..." for a special artwork; empty for an ordinary one.
   std::string pictureDataAddress;

@@ -106,8 +106,10 @@ std::string ArtworkWriter::Write(const ArtworkDocument& document) {
     if (s.numbered && s.label.found) {
       // Rounded inward, so the written box never reaches past the fitted one.
       const Bounds& b = s.label.box;
-      double x0 = std::ceil(b.minX * 1000.0) / 1000.0, y0 = std::ceil(b.minY * 1000.0) / 1000.0;
-      double x1 = std::floor(b.maxX * 1000.0) / 1000.0, y1 = std::floor(b.maxY * 1000.0) / 1000.0;
+      // A box already on the thousandths (even label sizes) is written as it stands.
+      auto up = [](double v) { return std::ceil(v * 1000.0 - 1e-6) / 1000.0; };
+      auto down = [](double v) { return std::floor(v * 1000.0 + 1e-6) / 1000.0; };
+      double x0 = up(b.minX), y0 = up(b.minY), x1 = down(b.maxX), y1 = down(b.maxY);
       if (x1 - x0 < 0.001 || y1 - y0 < 0.001) {
         x0 = b.minX, y0 = b.minY, x1 = b.minX + 0.001, y1 = b.minY + 0.001;
       }
@@ -120,6 +122,8 @@ std::string ArtworkWriter::Write(const ArtworkDocument& document) {
   std::string stroke = " fill=\"none\" stroke=\"" + HexColor(document.lines.color) + "\" stroke-width=\"" +
                        Number(document.lines.width) + "\" stroke-linejoin=\"round\"";
   out += "<g id=\"lines\">\n";
+  for (const LineFill& f : document.lineFills)
+    out += "<path fill=\"" + HexColor(f.color) + "\" d=\"" + PathData(f.region, document.decimals) + "\"/>\n";
   for (const ArtworkShape& s : document.shapes) out += "<path" + stroke + " d=\"" + PathData(s.region, document.decimals) + "\"/>\n";
   for (const ExtraLine& line : document.extraLines) {
     if (line.points.size() < 2) continue;

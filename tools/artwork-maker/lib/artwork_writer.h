@@ -7,7 +7,8 @@
 //   then    the colour layer: one group per region, the region's path followed by its
 //           magenta (#FF00FF) marker rectangle, so a marker always follows its shape
 //           inside the same group (the game rearranges the layer's groups)
-//   then    the line-art layer: one stroked path per region outline
+//   then    the line-art layer: the filled line shapes (outlines the source drew as
+//           fills), one stroked path per region outline, the source's strokes
 // Root children: ordinary = colour layer, line art; special = picture, colour layer,
 // line art. Geometry carries no transforms: every point is in document units.
 #pragma once

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "tools/artwork-maker/lib/lab_color.h"
 #include "tools/artwork-maker/lib/pole_search.h"
 #include "tools/artwork-maker/lib/region_locator.h"
 
@@ -30,7 +31,16 @@ struct Piece {
   double area = 0.0;
   bool alive = true;
   bool outlined = false;
+  bool lineArt = false;
+  int source = -1;  // index of the shape it comes from; -1 once joined from several
 };
+
+// An outline is at least this many times as long as it is wide.
+constexpr double kOutlineLength = 4.5;
+// Share of an outline's border that must run along other pieces.
+constexpr double kOutlineAlongOthers = 0.3;
+// Lightness (CIELAB L*) at or below which a fill reads as an outline colour.
+constexpr double kOutlineLightness = 32.0;
 
 Paths ToPaths(const Region& region) {
   Paths paths;
@@ -113,7 +123,7 @@ Region ToRegion(const Paths& paths) {
 }
 
 bool IsTooSmall(const Piece& piece, const PlanarOptions& options) {
-  if (IsFixedBlack(piece.fill)) return false;  // the game fills black itself; no label needed
+  if (piece.lineArt || IsFixedBlack(piece.fill)) return false;  // the game fills black itself; no label needed
   if (piece.area < options.minRegionArea) return true;
   if (options.minRegionWidth <= 0.0) return false;
   // A region cannot hold a circle wider than the smaller side of its bounds.
@@ -121,10 +131,92 @@ bool IsTooSmall(const Piece& piece, const PlanarOptions& options) {
   return PoleSearch::Find(ToRegion(piece.paths), options.minRegionWidth * 0.1).distance * 2.0 < options.minRegionWidth;
 }
 
+double Perimeter(const Paths& paths) {
+  double perimeter = 0.0;
+  for (const Path& path : paths)
+    for (size_t i = 0; i < path.size(); ++i) {
+      const IntPoint& a = path[i];
+      const IntPoint& b = path[(i + 1) % path.size()];
+      perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    }
+  return perimeter;
+}
+
+// Up to 48 points spread evenly along the border of piece s, each pushed out of it along
+// the edge normal, so each stands for an equal length of border.
+std::vector<IntPoint> BorderProbes(const std::vector<Piece>& pieces, size_t s, const RegionLocator& locator) {
+  const double grow = 0.75 * kScale;
+  const Piece& piece = pieces[s];
+  std::vector<IntPoint> probes;
+  double step = std::max(Perimeter(piece.paths) / 48.0, 1.0);
+  double carried = 0.0;
+  for (const Path& path : piece.paths)
+    for (size_t i = 0; i < path.size(); ++i) {
+      const IntPoint& a = path[i];
+      const IntPoint& b = path[(i + 1) % path.size()];
+      double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
+      double length = std::hypot(dx, dy);
+      if (length <= 0.0) continue;
+      for (double t = step - carried; t < length; t += step) {
+        double x = a.X + dx * t / length, y = a.Y + dy * t / length;
+        for (double side : {1.0, -1.0}) {
+          IntPoint p(static_cast<ClipperLib::cInt>(x - dy / length * grow * side),
+                     static_cast<ClipperLib::cInt>(y + dx / length * grow * side));
+          if (!locator.Contains(s, p)) {
+            probes.push_back(p);
+            break;
+          }
+        }
+      }
+      carried = std::fmod(carried + length, step);
+    }
+  return probes;
+}
+
+// The live piece other than `self` that holds the point, or pieces.size().
+size_t PieceAt(const std::vector<Piece>& pieces, size_t self, const RegionLocator& locator, const IntPoint& p) {
+  Point q{p.X / kScale, p.Y / kScale};
+  for (size_t j : locator.Candidates(q)) {
+    if (j == self || !pieces[j].alive) continue;
+    const Bounds& b = pieces[j].bounds;
+    if (q.x < b.minX || q.x > b.maxX || q.y < b.minY || q.y > b.maxY || !locator.Contains(j, p)) continue;
+    return j;
+  }
+  return pieces.size();
+}
+
+bool IsDark(const Fill& fill) { return !fill.IsGradient() && LabColor::FromColor(fill.color).l <= kOutlineLightness; }
+
+// Outlines drawn as filled shapes (as doodle and cartoon drawings do): dark, thin, long,
+// and running along other pieces for a good share of their border. A dark area of real
+// width fails the thinness test and stays a region.
+void MarkOutlines(std::vector<Piece>& pieces, const RegionLocator& locator, const PlanarOptions& options) {
+  const double limit = options.outlineHalfWidth;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    if (!IsDark(piece.fill)) continue;
+    // Mean width of a strip: twice its area over its perimeter. Hand-drawn lines swell
+    // at their joins, so the widest inside circle may be twice as wide. A dot is about
+    // as wide as it is long (a disc's perimeter squared is 3.14 times 4 areas).
+    double perimeter = Perimeter(piece.paths) / kScale;
+    double width = perimeter > 0.0 ? 2.0 * piece.area / perimeter : 0.0;
+    if (width <= 0.0 || width > 2.0 * limit || perimeter * perimeter < 4.0 * kOutlineLength * piece.area) continue;
+    if (PoleSearch::Find(ToRegion(piece.paths), limit * 0.1).distance > 2.0 * limit) continue;
+    std::vector<IntPoint> probes = BorderProbes(pieces, i, locator);
+    if (probes.empty()) continue;
+    int along = 0;
+    for (const IntPoint& p : probes)
+      if (PieceAt(pieces, i, locator, p) < pieces.size()) ++along;
+    if (along >= kOutlineAlongOthers * static_cast<double>(probes.size())) piece.lineArt = true;
+  }
+}
+
 // Small regions join the neighbour that surrounds most of their border: points just
 // outside the border vote for the region they fall in. Joins are gathered first and
-// each host is united once, so a large region taking many specks stays cheap.
-void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options, PlanarStats& stats) {
+// each host is united once, so a large region taking many specks stays cheap. A speck
+// whose neighbour is line art becomes line art in its own colour (a drawn detail).
+void AbsorbSmallPieces(std::vector<Piece>& pieces, const RegionLocator& locator, const PlanarOptions& options,
+                       PlanarStats& stats) {
   std::vector<size_t> small;
   std::vector<bool> isSmall(pieces.size(), false);
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -132,68 +224,23 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
     if (isSmall[i]) small.push_back(i);
   }
   std::sort(small.begin(), small.end(), [&](size_t a, size_t b) { return pieces[a].area < pieces[b].area; });
-  const double grow = 0.75 * kScale;
-  std::vector<const Paths*> regions;
-  std::vector<Bounds> bounds;
-  for (const Piece& piece : pieces) {
-    regions.push_back(&piece.paths);
-    bounds.push_back(piece.bounds);
-  }
-  const RegionLocator locator(regions, bounds);
   std::vector<size_t> host(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) host[i] = i;
   for (size_t s : small) {
-    Piece& tiny = pieces[s];
-    // Up to 48 probes spread along the border, each pushed out along the edge normal.
-    std::vector<IntPoint> probes;
-    double perimeter = 0.0;
-    for (const Path& path : tiny.paths)
-      for (size_t i = 0; i < path.size(); ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[(i + 1) % path.size()];
-        perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
-      }
-    double step = std::max(perimeter / 48.0, 1.0);
-    double carried = 0.0;
-    for (const Path& path : tiny.paths)
-      for (size_t i = 0; i < path.size(); ++i) {
-        const IntPoint& a = path[i];
-        const IntPoint& b = path[(i + 1) % path.size()];
-        double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
-        double length = std::hypot(dx, dy);
-        if (length <= 0.0) continue;
-        for (double t = step - carried; t < length; t += step) {
-          double x = a.X + dx * t / length, y = a.Y + dy * t / length;
-          for (double side : {1.0, -1.0}) {
-            IntPoint p(static_cast<ClipperLib::cInt>(x - dy / length * grow * side),
-                       static_cast<ClipperLib::cInt>(y + dx / length * grow * side));
-            if (!locator.Contains(s, p)) {
-              probes.push_back(p);
-              break;
-            }
-          }
-        }
-        carried = std::fmod(carried + length, step);
-      }
     std::vector<double> votes(pieces.size(), 0.0);
     double bestVotes = 0.0;
     size_t best = pieces.size();
-    for (const IntPoint& p : probes) {
-      Point q{p.X / kScale, p.Y / kScale};
-      for (size_t j : locator.Candidates(q)) {
-        if (j == s || !pieces[j].alive) continue;
-        const Bounds& b = pieces[j].bounds;
-        if (q.x < b.minX || q.x > b.maxX || q.y < b.minY || q.y > b.maxY || !locator.Contains(j, p)) continue;
-        // Prefer neighbours that are not themselves waiting to be absorbed.
-        votes[j] += isSmall[j] ? 0.01 : 1.0;
-        if (votes[j] > bestVotes) {
-          bestVotes = votes[j];
-          best = j;
-        }
-        break;
+    for (const IntPoint& p : BorderProbes(pieces, s, locator)) {
+      size_t j = PieceAt(pieces, s, locator, p);
+      if (j == pieces.size()) continue;
+      // Prefer neighbours that are not themselves waiting to be absorbed.
+      votes[j] += isSmall[j] ? 0.01 : 1.0;
+      if (votes[j] > bestVotes) {
+        bestVotes = votes[j];
+        best = j;
       }
     }
-    tiny.alive = false;
+    pieces[s].alive = false;
     if (best == pieces.size()) {
       ++stats.dropped;
       host[s] = pieces.size();
@@ -208,6 +255,12 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
     size_t h = host[s];
     while (h < pieces.size() && !pieces[h].alive && host[h] != h) h = host[h];
     if (h >= pieces.size() || !pieces[h].alive) continue;
+    if (pieces[h].lineArt) {
+      pieces[s].alive = true;
+      pieces[s].lineArt = true;
+      ++stats.outlinePieces;
+      continue;
+    }
     extra[h].insert(extra[h].end(), pieces[s].paths.begin(), pieces[s].paths.end());
   }
   for (size_t h = 0; h < pieces.size(); ++h) {
@@ -216,6 +269,17 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const PlanarOptions& options,
     pieces[h].area = AreaOf(pieces[h].paths);
     pieces[h].bounds = BoundsOfPaths(pieces[h].paths);
   }
+}
+
+Path FramePath(const Bounds& b) {
+  auto at = [](double x, double y) {
+    return IntPoint(static_cast<ClipperLib::cInt>(std::llround(x * kScale)), static_cast<ClipperLib::cInt>(std::llround(y * kScale)));
+  };
+  return {at(b.minX, b.minY), at(b.maxX, b.minY), at(b.maxX, b.maxY), at(b.minX, b.maxY)};
+}
+
+bool Inside(const Bounds& inner, const Bounds& outer) {
+  return inner.minX >= outer.minX && inner.minY >= outer.minY && inner.maxX <= outer.maxX && inner.maxY <= outer.maxY;
 }
 
 }  // namespace
@@ -231,6 +295,10 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
     Paths raw = ToPaths(shapes[i].region);
     solid[i] = Execute(ClipperLib::ctUnion, raw, {}, shapes[i].evenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
     bounds[i] = BoundsOfPaths(solid[i]);
+    if (options.frame && !solid[i].empty() && !Inside(bounds[i], *options.frame)) {
+      solid[i] = Execute(ClipperLib::ctIntersection, solid[i], {FramePath(*options.frame)});
+      bounds[i] = BoundsOfPaths(solid[i]);
+    }
   }
 
   // What is visible of each shape: itself minus every later shape that may overlap it.
@@ -250,12 +318,13 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
       piece.paths = std::move(part);
       piece.fill = shapes[i].fill;
       piece.outlined = shapes[i].outlined;
+      piece.source = static_cast<int>(i);
       piece.area = area;
       piece.bounds = BoundsOfPaths(piece.paths);
       pieces.push_back(std::move(piece));
       any = true;
     }
-    if (!any) ++stats.hidden;
+    if (!any && !solid[i].empty()) ++stats.hidden;
   }
 
   if (options.mergeTouching) {
@@ -270,9 +339,11 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
         continue;
       }
       Paths group = pieces[i].paths;
+      int source = pieces[i].source;
       for (size_t j = i + 1; j < pieces.size(); ++j) {
         if (!used[j] && !pieces[j].outlined && pieces[j].fill == pieces[i].fill) {
           group.insert(group.end(), pieces[j].paths.begin(), pieces[j].paths.end());
+          if (pieces[j].source != source) source = -1;
           used[j] = true;
         }
       }
@@ -280,6 +351,7 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
         Piece piece;
         piece.paths = std::move(part);
         piece.fill = pieces[i].fill;
+        piece.source = source;
         piece.area = AreaOf(piece.paths);
         piece.bounds = BoundsOfPaths(piece.paths);
         merged.push_back(std::move(piece));
@@ -288,7 +360,31 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
     pieces = std::move(merged);
   }
 
-  if (options.minRegionArea > 0.0 || options.minRegionWidth > 0.0) AbsorbSmallPieces(pieces, options, stats);
+  std::vector<const Paths*> regions;
+  std::vector<Bounds> pieceBounds;
+  for (const Piece& piece : pieces) {
+    regions.push_back(&piece.paths);
+    pieceBounds.push_back(piece.bounds);
+  }
+  const RegionLocator locator(regions, pieceBounds);
+  if (options.outlineHalfWidth > 0.0) {
+    MarkOutlines(pieces, locator, options);
+    // Counted per source shape; a piece joined from several shapes counts as one.
+    std::vector<bool> counted(shapes.size(), false);
+    for (const Piece& piece : pieces) {
+      if (!piece.lineArt) continue;
+      ++stats.outlinePieces;
+      if (piece.source < 0) {
+        ++stats.outlineShapes;
+      } else if (!counted[static_cast<size_t>(piece.source)]) {
+        counted[static_cast<size_t>(piece.source)] = true;
+        ++stats.outlineShapes;
+      }
+    }
+  }
+  // The locator still holds every piece's own outline: absorbing unites paths only after
+  // all votes are cast.
+  if (options.minRegionArea > 0.0 || options.minRegionWidth > 0.0) AbsorbSmallPieces(pieces, locator, options, stats);
 
   std::vector<PlanarPiece> result;
   for (Piece& piece : pieces) {
@@ -297,6 +393,7 @@ std::vector<PlanarPiece> PlanarMap::Flatten(const std::vector<LayeredShape>& sha
     PlanarPiece out;
     out.region = ToRegion(piece.paths);
     out.fill = piece.fill;
+    out.lineArt = piece.lineArt;
     if (out.region.rings.empty() || out.region.rings[0].size() < 3) continue;
     result.push_back(std::move(out));
   }

@@ -165,6 +165,7 @@ RasterCanvas RasterCanvas::DrawArtwork(const ArtworkDocument& document, int size
     if (colored || !shape.numbered) canvas.FillRegion(shape.region, shape.fill.color);
     outlines.push_back(&shape.region);
   }
+  for (const LineFill& f : document.lineFills) canvas.FillRegion(f.region, f.color);
   canvas.StrokeRegions(outlines, document.lines.width * lineScale, document.lines.color);
   for (const ExtraLine& line : document.extraLines) canvas.StrokePolyline(line.points, line.closed, line.width * lineScale, line.color);
   return canvas;

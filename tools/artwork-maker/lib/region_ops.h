@@ -13,6 +13,8 @@ class RegionOps {
   static Region Union(const std::vector<Region>& regions);
   static Region Intersect(const Region& a, const Region& b);
   static Region Difference(const Region& a, const Region& b);
+  // The parts of an open polyline inside the box, each an open polyline.
+  static std::vector<Ring> ClipPolyline(const Ring& points, const Bounds& box);
 };
 
 }  // namespace artwork
