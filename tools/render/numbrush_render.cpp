@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,22 +33,37 @@ bool ParseInt(const std::string& text, int& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// Renders one file; prints one line and returns false when it cannot.
-bool RenderOne(render_tools::SvgPicture& renderer, const std::string& in, const std::string& out, int size,
-               const render_tools::RenderQuality& quality, int supersample) {
-  std::string text, error;
-  if (!render_tools::ReadFile(in, text)) {
-    std::fprintf(stderr, "numbrush-render: cannot read %s\n", in.c_str());
-    return false;
-  }
-  render_tools::Picture picture;
-  if (!renderer.Render(text, size, quality, supersample, picture, error)) {
-    std::fprintf(stderr, "numbrush-render: %s: %s\n", in.c_str(), error.c_str());
-    return false;
-  }
+// Writes a drawn picture as PNG; prints one line and returns false when it cannot.
+bool WritePicture(const render_tools::Picture& picture, const std::string& out) {
+  std::string error;
   std::vector<uint8_t> png = render_tools::EncodePicture(picture);
   if (png.empty() || !render_tools::WriteFile(out, png, error)) {
     std::fprintf(stderr, "numbrush-render: %s\n", error.empty() ? "PNG encoding failed" : error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Reads and prepares one file (no GL); the error names the file.
+render_tools::PreparedPicture PrepareFile(const std::string& in, int size, const render_tools::RenderQuality& quality,
+                                          int supersample) {
+  std::string text;
+  if (!render_tools::ReadFile(in, text)) {
+    render_tools::PreparedPicture failed;
+    failed.error = "cannot read " + in;
+    return failed;
+  }
+  render_tools::PreparedPicture prepared = render_tools::SvgPicture::Prepare(text, size, quality, supersample);
+  if (!prepared.ok) prepared.error = in + ": " + prepared.error;
+  return prepared;
+}
+
+// Draws a prepared file; prints one line and returns false when it cannot.
+bool Draw(render_tools::SvgPicture& renderer, const render_tools::PreparedPicture& prepared,
+          render_tools::Picture& picture) {
+  std::string error;
+  if (!renderer.Draw(prepared, picture, error)) {
+    std::fprintf(stderr, "numbrush-render: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -128,19 +144,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "numbrush-render: %s\n", error.c_str());
     return 1;
   }
-  if (!batch) return RenderOne(renderer, files[0], files[1], size, quality, supersample) ? 0 : 1;
+  if (!batch) {
+    render_tools::Picture picture;
+    bool ok = Draw(renderer, PrepareFile(files[0], size, quality, supersample), picture) && WritePicture(picture, files[1]);
+    return ok ? 0 : 1;
+  }
 
-  // Each output is named after its input and always lands inside OUT_DIR.
+  // Each output is named after its input and always lands inside OUT_DIR. While one
+  // file is drawn, the next is read, parsed and tessellated and the last one is
+  // encoded and written, on other threads (neither needs GL); the same functions run
+  // either way, so the bytes are the same.
   int failed = 0;
-  for (const std::string& in : inputs) {
+  std::future<bool> writing;
+  auto finishWrite = [&] {
+    if (writing.valid() && !writing.get()) ++failed;
+  };
+  auto prepare = [&](size_t i) {
+    return std::async(std::launch::async, PrepareFile, inputs[i], size, quality, supersample);
+  };
+  std::future<render_tools::PreparedPicture> next;
+  if (!inputs.empty()) next = prepare(0);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    render_tools::PreparedPicture prepared = next.get();
+    if (i + 1 < inputs.size()) next = prepare(i + 1);
+    const std::string& in = inputs[i];
     fs::path name = fs::path(in).stem();
     if (name.empty() || name == "." || name == "..") {
       std::fprintf(stderr, "numbrush-render: %s: no file name to name the picture after\n", in.c_str());
       ++failed;
       continue;
     }
-    if (!RenderOne(renderer, in, (fs::path(files[1]) / name).string() + ".png", size, quality, supersample)) ++failed;
+    render_tools::Picture picture;
+    if (!Draw(renderer, prepared, picture)) {
+      ++failed;
+      continue;
+    }
+    finishWrite();
+    writing = std::async(std::launch::async, [picture = std::move(picture),
+                                              out = (fs::path(files[1]) / name).string() + ".png"] {
+      return WritePicture(picture, out);
+    });
   }
+  finishWrite();
   if (failed > 0)
     std::fprintf(stderr, "numbrush-render: %d of %zu files failed\n", failed, inputs.size());
   return failed > 0 ? 1 : 0;

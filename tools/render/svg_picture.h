@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vector/mesh_data.h"
+#include "engine/vector/sprite_data.h"
 #include "engine/vector/tessellation_options.h"
 
 namespace engine {
@@ -44,8 +46,24 @@ struct Picture {
   float viewWidth = 0, viewHeight = 0;  // the document's view box, fitted and centred
 };
 
+// The CPU half of a render (parse, tessellate, fill the mesh, draw the gradient
+// atlas): needs no GL, so a batch prepares the next file on another thread.
+struct PreparedPicture {
+  bool ok = false;
+  std::string error;
+  int size = 0, supersample = 2;
+  float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+  engine::vector::MeshData mesh;
+  bool gradients = false;
+  engine::vector::ImageData gradientAtlas;
+};
+
 class SvgPicture {
  public:
+  static PreparedPicture Prepare(std::string_view svgText, int size, const RenderQuality& quality, int supersample);
+  // The GL half: draws a prepared picture and reads it back.
+  bool Draw(const PreparedPicture& prepared, Picture& out, std::string& error);
+
   SvgPicture();
   ~SvgPicture();
   // False (with error) when no GL is available.
