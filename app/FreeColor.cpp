@@ -1,6 +1,7 @@
 #include "app/FreeColor.h"
 
 #include "app/Managers/SVGManager.h"
+#include "app/UI/Misc/SwatchOutline.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
@@ -13,7 +14,13 @@ bool FreeColor::Init(const std::string& _color) {
     return false;
   }
   myColor = *parsed;
-  if (auto* image = GetComponent<engine::ui::Image>()) image->color = myColor;
+  // A light colour sits on a grey disc so that it shows on the white strip.
+  bool outlined = SwatchOutline::Needed(myColor);
+  if (auto* image = GetComponent<engine::ui::Image>()) image->color = outlined ? SwatchOutline::Color() : myColor;
+  if (auto* inside = core.Get()) {
+    inside->color = myColor;
+    if (inside->Object()->ActiveSelf() != outlined) inside->Object()->SetActive(outlined);
+  }
   Deactivate();
   return true;
 }

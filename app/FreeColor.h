@@ -16,6 +16,7 @@ class Image;
 class FreeColor : public engine::Component, public engine::ui::IPointerDownHandler {
  public:
   engine::Ref<engine::ui::Image> active;  // the selection mark, shown while selected
+  engine::Ref<engine::ui::Image> core;    // the colour over a grey disc, for light colours
   engine::Color myColor;
 
   // Sets the swatch up from a colour text without "#"; false (with a log line) when the

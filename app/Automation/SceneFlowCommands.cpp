@@ -156,10 +156,14 @@ std::string SceneFlowCommands::StateJson() {
   out["categoryBasicArts"] = Counts(gallery->categoryBasicArts);
   out["categoryFreestyleArts"] = Counts(gallery->categoryFreestyleArts);
   out["categoryStoryArts"] = Counts(gallery->categoryStoryArts);
-  out["catchedSprite"] = gallery->catchedSprite.size();
+  out["catchedSprite"] = gallery->catchedSprite.Count();
   out["orderToLoad"] = gallery->orderToLoad.size();
   SplashLoader* loader = gallery->SplashLoader();
   out["splashProgress"] = loader ? nlohmann::json(loader->ShownPercent()) : nlohmann::json(nullptr);
+  // The start-up loading's steps of the splash bar (nine with four latest artworks).
+  out["splashSteps"] = gallery->PreloadSteps();
+  out["splashMaxSteps"] = gallery->PreloadMaxSteps();
+  out["savedWorksLoaded"] = gallery->SavedWorksLoaded();
   out["internetPanel"] = loader && loader->IsPanelInternetShown();
   SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
   out["fading"] = switcher && switcher->IsFading();

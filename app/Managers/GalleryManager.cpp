@@ -11,6 +11,7 @@
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/Misc/SplashLoader.h"
 #include "app/UI/ScreenNames.h"
+#include "app/UI/Screens/GalleryScreen.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/MPConstants.h"
@@ -18,6 +19,7 @@
 #include "engine/core/application_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/device/culture.h"
 #include "engine/render/material.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
@@ -32,11 +34,6 @@ void RemovePicture(const std::string& path) {
   std::filesystem::remove(path, error);
 }
 
-void RemoveCached(std::vector<std::shared_ptr<engine::Texture2D>>& cache, const std::string& name) {
-  auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& t) { return t && t->Name() == name; });
-  if (it != cache.end()) cache.erase(it);
-}
-
 // The local calendar day of a moment, as one comparable number (yyyymmdd).
 int LocalDay(std::chrono::system_clock::time_point when) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
@@ -45,16 +42,17 @@ int LocalDay(std::chrono::system_clock::time_point when) {
   return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
-// The day's release moment: the record's own date at 18:00:00, in the form the
-// record's date reader takes.
+// The day's release moment: the record's own date at 18:00:00, written in the device
+// culture's default date-and-time form (which the record's date reader takes back).
 std::string ReleaseText(std::chrono::system_clock::time_point when) {
   std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm local{};
   localtime_r(&t, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d 18:00:00", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday);
-  return text;
+  local.tm_hour = 18;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return engine::Culture::Current().FormatDateTime(std::chrono::system_clock::from_time_t(std::mktime(&local)));
 }
 
 HDWallpaperPtr At(const HDWallpaperList& list, int index) {
@@ -197,13 +195,12 @@ void GalleryManager::SetState(eState state) {
 void GalleryManager::ForceLoadDailyScreen() {
   ClearOrder();
   currentState = eState::Daily;
-  // The gallery screen's RefreshItems joins here with the browse screens.
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  if (auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr))
+    gallery->RefreshItems();
 }
 
-void GalleryManager::ClearOrder() {
-  orderToLoad.clear();
-  StopLoadPngs();
-}
+void GalleryManager::ClearOrder() { ClearPreviewOrder(); }
 
 // --- Catalogue lists
 
@@ -271,11 +268,11 @@ HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const {
 void GalleryManager::UpdateArtsByCategory(const std::string& catId, const HDWallpaperList& list) {
   if (catId != currentCategory) return;
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-  AScreen* gallery = screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr;
+  auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr);
   if (!gallery) return;
-  // The gallery screen's category grid (ActivateCategories, item total, rows of
-  // GetItemCountPerRow) is refreshed here once the browse screens exist.
-  (void)list;
+  gallery->ActivateCategories();
+  // Item total, the rows shown and the row count (3 per row on a tablet, 2 otherwise).
+  if (gallery->Object()->ActiveInHierarchy()) gallery->SetItemTotal(static_cast<int>(list.size()));
 }
 
 void GalleryManager::UpdateArtsByCategory(const std::string& catId) {
@@ -395,12 +392,12 @@ std::shared_ptr<PlayerArtworkData> GalleryManager::GetPlayerArtworkData(const HD
 
 void GalleryManager::Reset(const std::string& filename) {
   if (currentState == eState::Freestyle) {
-    RemoveCached(catchedSprite, HdWallpaperExtension::FreestyleName(filename, false));
+    RemoveCatchedSprite(HdWallpaperExtension::FreestyleName(filename, false));
     RemovePicture(HdWallpaperExtension::FreestyleLocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, true));
     HdWallpaperExtension::RemoveItem(dataFreestyleFinished, filename);
   } else {
-    RemoveCached(catchedSprite, filename);
+    RemoveCatchedSprite(filename);
     RemovePicture(HdWallpaperExtension::LocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, false));
     HdWallpaperExtension::RemoveItem(dataBasicFinished, filename);
@@ -442,7 +439,7 @@ void GalleryManager::ResetAll() {
     dataBasicFinished.clear();
     dataBasicUnfinished.clear();
   }
-  catchedSprite.clear();
+  catchedSprite.Clear();
 }
 
 void GalleryManager::RememberLastModified() {

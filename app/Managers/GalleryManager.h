@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,14 +9,22 @@
 
 #include "app/API/Models/Category.h"
 #include "app/API/Models/HDWallpaper.h"
+#include "app/Previews/PreviewCache.h"
+#include "app/Previews/PreviewSource.h"
 #include "app/Utils/Singleton/SingletonPersistent.h"
 #include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
 
 namespace engine {
 class Material;
+class GameObject;
 class Texture2D;
+namespace vector {
+struct SceneInfo;
+struct SceneNode;
+}  // namespace vector
 }  // namespace engine
+class PreviewCamera;
 class PlayerArtworkData;
 class ServerApi;
 class SplashLoader;
@@ -110,14 +120,80 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   // preview cache.
   void ResetAll();
 
-  // --- Preview half (own files): see the preview loading.
-  // Starts the loading of the recent works' previews and of the saved works, which
-  // ends the splash (GlobalSceneManager::EndStartupLoading).
-  void PreloadRecent();
-  // Re-renders the preview of the artwork just left (the switch to the main part).
-  void ReloadCurrentImage();
-  // Drops the thumbnail jobs waiting in the slow queue.
+  // ---- Previews: the thumbnail supply, off-screen progress pictures, saved works ----
+  // (code in GalleryManagerPreviews.cpp)
+
+  // The largest width and height of a cached preview, and the size of rendered ones.
+  static constexpr int32_t textureSize = 256;
+
+  // The preview cache (bounded; see PreviewCache) and the loading order: entry 0 is
+  // being loaded, the others wait in the order of their requests.
+  PreviewCache catchedSprite;
+  HDWallpaperList orderToLoad;
+
+  // Delivers the cached preview at once, else queues the artwork (once per record).
+  void LoadImageinOrder(const HDWallpaperPtr& wallpaper);
+  // Queues the artwork without looking at the cache first.
+  void LoadRecentInOrder(const HDWallpaperPtr& wallpaper);
+  // Ends the head entry and starts the next.
+  void LoadInOrder();
+  // The cached preview of the artwork in the current mode, or null.
+  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const;
+  // Caches (when at most textureSize square) and announces a preview, then moves the
+  // order on when it is the head entry's.
+  void OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite);
+  void LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper);
+  void LoadNonColor(const HDWallpaperPtr& wallpaper);
+  void LoadPng(const HDWallpaperPtr& wallpaper);
+  void CreateImageFromUrl(const HDWallpaperPtr& wallpaper);
+  void LoadImageFromSvg(const HDWallpaperPtr& wallpaper) { CreateImageFromUrl(wallpaper); }
+  // Drops the picture jobs waiting in the slow queue.
   void StopLoadPngs();
+  // The preview half of ClearOrder: destroys the stage, empties the order, stops the
+  // waiting picture jobs.
+  void ClearPreviewOrder();
+  // Removes one cached preview (Reset).
+  void RemoveCatchedSprite(const std::string& cacheName) { catchedSprite.Remove(cacheName); }
+
+  // Files the artwork just left among the player's works and re-renders its preview
+  // 0.1 s later (the switch to the main part calls it).
+  void ReloadCurrentImage();
+  void ReCreateImage();
+  // Re-renders the artwork with svg's file name from its stored SVG source; false when
+  // there is no stored source or no catalogue record of that name.
+  bool ReCreateImageFull(const HDWallpaper& svg);
+  // Parses the SVG text and builds the preview with the artwork's progress.
+  void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate);
+  void CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
+  void CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
+  // Solid fills gather into one mesh that the caller ends with FlushStageBatch; the
+  // filled shapes are those of the progress record indexed when the stage build began.
+  void CreateShape(engine::vector::SceneNode& node, engine::GameObject* imageParent);
+  void CreateShapeForSpecial(engine::vector::SceneNode& node, engine::GameObject* imageParent);
+  void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent);
+
+  // The start-up loading during the splash: preview preloading, then the discovery of
+  // the player's works with the splash's nine progress steps and the fade to the main part.
+  // PreloadRecent starts the task, which ends by awaiting LoadFinishedImages.
+  void PreloadRecent();
+  engine::Task LoadFinishedImages();
+  // Where each preview of this run came from (dump-previews), by cache name.
+  const std::map<std::string, PreviewRecord>& PreviewRecords() const { return previewRecords; }
+  // Splash progress of the start-up loading: steps taken and the bar's maximum.
+  int PreloadSteps() const { return preloadSteps; }
+  int PreloadMaxSteps() const { return preloadMaxSteps; }
+  bool SavedWorksLoaded() const { return savedWorksLoaded; }
+  // Raised when the discovery of the saved works begins: the analytics service sends
+  // its event "LoadFinishedImages" from here.
+  static inline engine::Event<> OnLoadFinishedImages;
+
+  // The stage (parent of the preview's meshes) and the running shape number of a build.
+  engine::Ref<engine::GameObject> imageParent;
+  int32_t shapNameCount = 0;
+  bool shuffledChildren = false;
+  std::shared_ptr<PlayerArtworkData> playerArtworkData;
+  int32_t firstFour = 4;
+  // ---- end of previews ----
 
   // --- Members
   HDWallpaperList recentBasicArts;
@@ -132,11 +208,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   CategoryArts categoryBasicArts;
   CategoryArts categoryFreestyleArts;
   CategoryArts categoryStoryArts;
-  // The preview cache: textures named by the artwork's file name (freestyle previews
-  // by filename + "_freestyle").
-  std::vector<std::shared_ptr<engine::Texture2D>> catchedSprite;
   std::string currentCategory;
-  HDWallpaperList orderToLoad;
 
   // The catalogue client (set on the scene object).
   engine::Ref<ServerApi> serverApi;
@@ -189,4 +261,39 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   std::vector<engine::Subscription> subscriptions;
   engine::Subscription pauseSubscription;
   engine::Subscription quitSubscription;
+
+  // ---- Previews (private) ----
+  struct PendingBuild {
+    HDWallpaperPtr wallpaper;
+    std::string svgString;
+    bool reCreate = false;
+  };
+  engine::Task LoadImageFromLocal(HDWallpaperPtr wallpaper);
+  engine::Task PreloadRecentTask();
+  engine::Task SaveTextureFromCameraRender(std::string _fileName, bool reCreate);
+  PreviewCamera& GetPreviewCamera();
+  // The splash loader's progress (when a splash is shown) and the switch to the main part.
+  void SplashMaxProgress(int value);
+  void SplashProgressStep();
+  void FadeToMain();
+  // Drops the head entry when it is this artwork (a load that cannot finish).
+  void DropHead(const std::string& filename, const std::string& reason);
+  void Record(const std::string& cacheName, const std::string& filename, PreviewSource source);
+  bool InOrder(const std::string& filename) const;
+  void StartNextBuild();
+  std::string CacheName(const std::string& filename) const;
+  std::map<std::string, PreviewRecord> previewRecords;
+  std::map<std::string, PreviewSource> pendingSources;
+  std::deque<PendingBuild> pendingBuilds;
+  bool captureRunning = false;
+  std::shared_ptr<PreviewCamera> previewCamera;
+  // Fill geometry of the stage waiting to become one mesh (see GalleryManagerPreviews.cpp).
+  struct StageBatch;
+  std::shared_ptr<StageBatch> stageBatch;
+  void FlushStageBatch(engine::GameObject* imageParent);
+  void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
+  int preloadSteps = 0;
+  int preloadMaxSteps = 0;
+  bool savedWorksLoaded = false;
+  // ---- end of previews (private) ----
 };

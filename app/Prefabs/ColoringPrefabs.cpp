@@ -6,6 +6,7 @@
 #include "app/UI/Misc/ContextBox.h"
 #include "app/UI/Misc/PaletteButton.h"
 #include "app/UI/Misc/PaletteStripLayout.h"
+#include "app/UI/Misc/SwatchOutline.h"
 #include "app/UI/Misc/UIButtonScale.h"
 #include "app/UI/Misc/UIHintButton.h"
 #include "app/UI/PaletteScroll.h"
@@ -106,6 +107,8 @@ void BuildPaletteButton(GameObject& root) {
   meter->SetFillOrigin(2);
   meter->SetFillClockwise(true);
   Circle("gap", pop, Color::White(), 160);
+  Image* innerOutline = Circle("innerOutline", pop, SwatchOutline::Color(), 152);
+  innerOutline->Object()->SetActive(false);
   Image* inner = Circle("inner", pop, Color::White(), 146);
   engine::ui::Text* number = UIFactory::Label("text", pop, "1", 60, Color::Black(), true);
   number->GetRectTransform()->Place({0.5f, 0.5f}, {146, 146});
@@ -128,6 +131,7 @@ void BuildPaletteButton(GameObject& root) {
 
   auto* button = root.AddComponent<PaletteButton>();
   button->inner = inner->GetRef<Image>();
+  button->innerOutline = innerOutline->GetRef<Image>();
   button->outer = outer->GetRef<Image>();
   button->radialMeter = meter->GetRef<Image>();
   button->check = check->GetRef<Image>();
@@ -142,10 +146,14 @@ void BuildSwatch(GameObject& root) {
   RectTransform::Of(&root)->Place({0, 0.5f}, {132, 132});
   Image* disc = root.AddComponent<Image>();
   disc->SetSprite(RoundedSprites::Circle(kCircleSprite));
+  // A light colour: the disc turns grey and a slightly smaller disc shows the colour.
+  Image* core = Circle("core", &root, Color::White(), 122);
+  core->Object()->SetActive(false);
   Image* mark = Circle("active", &root, Color::White(), 58);
   Circle("dot", mark->Object(), UIFactory::Ink(), 30);
   auto* swatch = root.AddComponent<FreeColor>();
   swatch->active = mark->GetRef<Image>();
+  swatch->core = core->GetRef<Image>();
   mark->Object()->SetActive(false);
 }
 
@@ -243,10 +251,13 @@ TopBar BuildTopBar(GameObject& root) {
   pill->GetRectTransform()->Stretch();
   progressGroup->FindChild("ProgressPanelShadow")->GetComponent<RectTransform>()->Stretch(-28, -34, -28, -22);
   engine::ui::Text* percent = UIFactory::Label("ProgressText", progressGroup, "0%", 50, UIFactory::Ink(), true);
-  percent->GetRectTransform()->Place({0, 0.5f}, {150, 100}, {40, 0}, {0, 0.5f});
+  percent->GetRectTransform()->Place({0, 0.5f}, {160, 100}, {36, 0}, {0, 0.5f});
   percent->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+  // "100%" stays on one line: no wrapping, and the size gives way before it would.
+  percent->SetWrap(false);
+  percent->SetBestFit(true, 32, 50);
   engine::ui::Slider* slider = UIFactory::ProgressBar("ProgressSlider", progressGroup, 12);
-  RectTransform::Of(slider->Object())->Place({1, 0.5f}, {200, 24}, {-40, 0}, {1, 0.5f});
+  RectTransform::Of(slider->Object())->Place({1, 0.5f}, {180, 24}, {-40, 0}, {1, 0.5f});
 
   GameObject* hint = RoundButton("HintBtn", &root, UIFactory::Accent(), 128, {1, 1}, {-96, top});
   Circle("Bulb", hint, Color::White(), 50, {0, 10});

@@ -158,14 +158,19 @@ engine::GameObject* SVGUtils::CreateMeshObject(engine::GameObject* parent, const
   return object;
 }
 
+engine::Matrix2D SVGUtils::LinePlacement(const engine::vector::SceneNode& node) {
+  if (node.children.empty()) return engine::Matrix2D::Identity();
+  const auto& placing = node.children.size() == 1 ? node.children[0] : node.children[1];
+  return placing ? placing->transform : engine::Matrix2D::Identity();
+}
+
 void SVGUtils::CreateLines(const engine::vector::SceneNode& node, const std::vector<Shape*>& linesList,
                            engine::GameObject* imageParent, const TessellationOptions& options, engine::Vector3 pos) {
   if (node.children.empty()) {
     engine::Log::Warning("[SVGUtils] The line-art layer has no child node; no lines are drawn");
     return;
   }
-  const auto& placing = node.children.size() == 1 ? node.children[0] : node.children[1];
-  engine::Matrix2D transform = placing ? placing->transform : engine::Matrix2D::Identity();
+  engine::Matrix2D transform = LinePlacement(node);
   auto material = GalleryMaterial(false);
   for (Shape* shape : linesList) {
     if (!shape) continue;

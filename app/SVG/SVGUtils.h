@@ -67,6 +67,9 @@ class SVGUtils {
   // skip colour (markers and shapes without fill are left out).
   static void GetShapes(engine::vector::SceneNode& node, std::vector<engine::vector::Shape*>& shapes);
 
+  // Where the line art is placed: the transform of the layer's child 1 (child 0 when it
+  // has only one); identity without children.
+  static engine::Matrix2D LinePlacement(const engine::vector::SceneNode& node);
   // One mesh object per line shape under imageParent at local position pos, every mesh
   // placed by the transform of the node's child 1 (child 0 when it has only one).
   static void CreateLines(const engine::vector::SceneNode& node, const std::vector<engine::vector::Shape*>& linesList,

@@ -1,6 +1,6 @@
 #include "app/Scenes/AppScene.h"
 
-#include "app/Prefabs/MainPartPrefabs.h"
+#include "app/Prefabs/GalleryPrefabs.h"
 #include "app/Scenes/ColoringScene.h"
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/ScreenNames.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/rect_transform.h"
 
 void AppScene::Register() {
-  MainPartPrefabs::Register();
+  GalleryPrefabs::Register();
   ColoringScene::Register();
   engine::SceneManager::Register(SceneNames::MAIN, Build);
   engine::SceneManager::Register(SceneNames::COLORING, Build);

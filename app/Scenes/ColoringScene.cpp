@@ -5,11 +5,13 @@
 #include "app/Managers/SVGManager.h"
 #include "app/Prefabs/ColoringPrefabs.h"
 #include "app/UI/ColliderPointerInput.h"
+#include "app/UI/CelebrationEffect.h"
 #include "app/WaterMark.h"
 #include "app/UI/ColoringCamera.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -52,8 +54,12 @@ void ColoringScene::Build(engine::GameObject& root) {
   manager->specialImageSprite = sprite->GetRef<engine::SpriteRenderer>();
   special->SetActive(false);
 
+  // Confetti over the finished picture: it starts when the manager switches the object
+  // on and stops when the part is left (the manager switches it off).
   engine::GameObject* particles = engine::GameObject::Create("Particles", managerObject);
+  particles->SetLocalPosition({0, 4.8f, -0.3f});
   particles->SetActive(false);
+  CelebrationEffect::Configure(*particles->AddComponent<engine::ParticleSystem>());
   manager->particles = particles->GetRef();
 
   // Presses reach the picture's colliders through the camera's ray.

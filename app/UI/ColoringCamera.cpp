@@ -88,26 +88,53 @@ void ColoringCamera::ClampPosition(engine::Vector3 p) {
   Object()->SetPosition(p);
 }
 
+void ColoringCamera::Pan(engine::Vector2 screenDelta) {
+  float size = Size();
+  engine::Vector3 p = Object()->Position();
+  p.x -= screenDelta.x * mobileDragSpeed * size;
+  p.y -= screenDelta.y * mobileDragSpeed * size;
+  ClampPosition(p);
+}
+
+bool ColoringCamera::PanWithMouse() {
+  engine::Vector2 mouse = engine::Input::MousePosition();
+  bool held = engine::Input::GetMouseButton(1) || engine::Input::GetMouseButton(2);
+  bool began = engine::Input::GetMouseButtonDown(1) || engine::Input::GetMouseButtonDown(2);
+  engine::Vector2 delta = mouse - lastPanMouse;
+  lastPanMouse = mouse;
+  if (!held || began || engine::Input::IsPointerOverUI(-1)) return false;
+  if (delta.x == 0 && delta.y == 0) return true;
+  Pan(delta);
+  if (IsMovedState()) OnCameraMoved.Raise();
+  return true;
+}
+
 void ColoringCamera::MoveCamera() {
   if (!moveAllowed) return;
+  // The right or middle mouse button drags the view in every mode.
+  if (PanWithMouse()) return;
   if (engine::Input::TouchCount() == 0) {
     OnStop.Raise();
     return;
   }
+  // In freestyle one finger paints (on a tap and along a drag), so it never pans; two
+  // fingers pan and pinch.
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  bool paintsWithOneFinger = manager && manager->IsFreestyle();
   // The count is read again on every pass: a two-finger pinch with neither finger on
   // the interface takes its zoom step once per finger.
   for (int i = 0; i < engine::Input::TouchCount(); ++i) {
     if (engine::Input::IsPointerOverUI(engine::Input::GetTouch(i).fingerId)) continue;
     int count = engine::Input::TouchCount();
     engine::Touch first = engine::Input::GetTouch(0);
-    if (count == 1 && first.phase == engine::TouchPhase::Moved) {
-      float size = Size();
-      engine::Vector3 p = Object()->Position();
-      p.x -= first.deltaPosition.x * mobileDragSpeed * size;
-      p.y -= first.deltaPosition.y * mobileDragSpeed * size;
-      ClampPosition(p);
+    if (count == 1 && first.phase == engine::TouchPhase::Moved && !paintsWithOneFinger) {
+      Pan(first.deltaPosition);
     } else if (count == 2) {
       engine::Touch second = engine::Input::GetTouch(1);
+      // Freestyle: the fingers' common movement pans (their spread still zooms).
+      if (paintsWithOneFinger && first.phase == engine::TouchPhase::Moved &&
+          second.phase == engine::TouchPhase::Moved)
+        Pan((first.deltaPosition + second.deltaPosition) * 0.25f);
       engine::Vector2 firstBefore = first.position - first.deltaPosition;
       engine::Vector2 secondBefore = second.position - second.deltaPosition;
       float current = (first.position - second.position).Magnitude();

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
+#include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
@@ -74,6 +75,11 @@ class ColoringCamera : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  // Moves the view with the content under the pointer (screen pixels).
+  void Pan(engine::Vector2 screenDelta);
+  // A drag with the right or middle mouse button; true while one is held.
+  bool PanWithMouse();
+  engine::Vector2 lastPanMouse;
   void ClampPosition(engine::Vector3 position);
   void ReportWidthIfChanged();
 };

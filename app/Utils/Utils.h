@@ -9,6 +9,7 @@
 
 #include "app/Models/PlayerArtworkData.h"
 #include "engine/core/random.h"
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/storage/atomic_file.h"
 
@@ -98,6 +99,11 @@ class Utils {
   static bool NonRateApp();
   // The app's store page: Settings "store.appDetailsUrl" with the app's identifier as "id=".
   static std::string GetAppUrl();
+
+  // An HTML colour ("#C17DC8") through the engine's parser; opaque white when it does not read.
+  static engine::Color GetColorFromHex(std::string_view hex) {
+    return engine::Color::TryParseHtmlString(hex).value_or(engine::Color::White());
+  }
 
   // The URL with the secure scheme: when its first five characters are not "https", an
   // "s" goes in after the fourth ("http://a" -> "https://a"). Catalogue addresses are

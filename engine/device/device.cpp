@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/device/desktop_url_opener.h"
+#include "engine/device/process_launcher.h"
 
 namespace engine {
 
@@ -20,15 +21,23 @@ class UnavailableShareSheet : public ShareSheet {
     Log::Warning("[Device] No share sheet on this device");
     return ShareResult::Unavailable;
   }
-  ShareResult SaveToPhotoGallery(const std::string&, const std::string&) override {
+  std::shared_ptr<GallerySaveJob> SaveToPhotoGallery(std::vector<uint8_t>, const std::string&,
+                                                     const std::string&) override {
     Log::Warning("[Device] No photo gallery on this device");
-    return ShareResult::Unavailable;
+    auto job = std::make_shared<GallerySaveJob>();
+    job->Finish(false, {});
+    return job;
   }
 };
 
 std::shared_ptr<UrlOpener>& Opener() {
   static std::shared_ptr<UrlOpener> opener = std::make_shared<DesktopUrlOpener>();
   return opener;
+}
+
+std::shared_ptr<ProcessLauncher>& Launcher() {
+  static std::shared_ptr<ProcessLauncher> launcher = std::make_shared<DesktopProcessLauncher>();
+  return launcher;
 }
 
 std::shared_ptr<ShareSheet>& Sheet() {
@@ -88,6 +97,12 @@ bool Device::OpenURL(std::string_view url) {
 
 void Device::SetUrlOpener(std::shared_ptr<UrlOpener> opener) {
   Opener() = opener ? std::move(opener) : std::make_shared<DesktopUrlOpener>();
+}
+
+ProcessLauncher& Device::Processes() { return *Launcher(); }
+
+void Device::SetProcessLauncher(std::shared_ptr<ProcessLauncher> launcher) {
+  Launcher() = launcher ? std::move(launcher) : std::make_shared<DesktopProcessLauncher>();
 }
 
 ShareSheet& Device::Sharing() { return *Sheet(); }

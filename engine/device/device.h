@@ -1,13 +1,15 @@
 // engine/device: what the game may ask of the device: its model, operating system,
-// screen size and kind, the app's identity, opening a URL with the system, and the share
-// sheet. The shell fills Settings "device.model", "device.kind", "screen.width" and
-// "screen.height"; OpenURL and Sharing go through replaceable backends.
+// screen size and kind, the app's identity, opening a URL with the system, the share
+// sheet and the photo gallery, and the desktop programs that stand in for them. The
+// shell fills Settings "device.model", "device.kind", "screen.width" and
+// "screen.height"; OpenURL, Sharing and Processes go through replaceable backends.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/device/process_launcher.h"
 #include "engine/device/share_sheet.h"
 #include "engine/device/url_opener.h"
 
@@ -36,7 +38,13 @@ class Device {
   // Replaces the URL opener (null restores the desktop one).
   static void SetUrlOpener(std::shared_ptr<UrlOpener> opener);
 
-  // The share sheet backend; the default answers Unavailable.
+  // Starts the desktop's helper programs (without a shell); tests install a recording one
+  // (null restores the desktop one).
+  static ProcessLauncher& Processes();
+  static void SetProcessLauncher(std::shared_ptr<ProcessLauncher> launcher);
+
+  // The share sheet backend; the default answers Unavailable (the game installs
+  // DesktopShareSheet on the desktop).
   static ShareSheet& Sharing();
   static void SetShareSheet(std::shared_ptr<ShareSheet> sheet);
 };

@@ -11,6 +11,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector3.h"
+#include "engine/render/render_layers.h"
 
 namespace engine {
 
@@ -28,8 +29,9 @@ class Camera : public Component {
   float depth = 0.0f;
   float nearClipPlane = -1000.0f;  // relative to the camera, along its view axis
   float farClipPlane = 1000.0f;
-  // Bit mask of GameObject::layer values drawn (all by default).
-  unsigned cullingMask = ~0u;
+  // Bit mask of GameObject::layer values drawn: every layer but RenderLayers::OffScreen
+  // by default, so only a camera that asks for it draws an off-screen picture.
+  unsigned cullingMask = RenderLayers::DefaultCullingMask;
 
   const std::shared_ptr<RenderTexture>& TargetTexture() const { return targetTexture; }
   void SetTargetTexture(std::shared_ptr<RenderTexture> target) { targetTexture = std::move(target); }

@@ -36,6 +36,17 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
   anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
 }
 
+Vector2 RectTransform::OffsetMax() const {
+  return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+  Vector2 current = OffsetMax();
+  Vector2 offset{value.x - current.x, value.y - current.y};
+  SetSizeDelta({sizeDelta.x + offset.x, sizeDelta.y + offset.y});
+  SetAnchoredPosition({anchoredPosition.x + offset.x * pivot.x, anchoredPosition.y + offset.y * pivot.y});
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float value) {
   GameObject* parent = Object() ? Object()->Parent() : nullptr;
   RectTransform* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;

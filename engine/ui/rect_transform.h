@@ -41,6 +41,10 @@ class RectTransform : public Component {
   // The element's rectangle in its own local space (the pivot is the origin).
   Rect GetRect() const { return rect; }
   Vector2 Size() const { return rect.Size(); }
+  // The upper-right corner's offset from the upper-right anchor; setting it moves that
+  // corner only (the lower-left one stays).
+  Vector2 OffsetMax() const;
+  void SetOffsetMax(Vector2 value);
   // Sets sizeDelta so that the size on that axis (0 = x, 1 = y) becomes value.
   void SetSizeWithCurrentAnchors(int axis, float value);
 

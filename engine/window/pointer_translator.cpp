@@ -40,8 +40,16 @@ Vector2 PointerTranslator::ToPixels(float x, float y) const {
 
 void PointerTranslator::PinchTo(InputSystem& input, float halfSpan) {
   halfSpan = std::max(halfSpan, 4.0f);
+  pinchHalfSpan = halfSpan;
   input.PointerMove(kPinchA, pinchCentre - Vector2(halfSpan, 0));
   input.PointerMove(kPinchB, pinchCentre + Vector2(halfSpan, 0));
+}
+
+// The fingers lift where they are: lifting them at the centre would pinch back in the
+// release frame and undo the zoom.
+void PointerTranslator::ReleasePinch(InputSystem& input) {
+  input.PointerUp(kPinchA, pinchCentre - Vector2(pinchHalfSpan, 0));
+  input.PointerUp(kPinchB, pinchCentre + Vector2(pinchHalfSpan, 0));
 }
 
 void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
@@ -67,6 +75,7 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
         pinching = true;
         pinchCentre = p;
         pinchStartY = p.y;
+        pinchHalfSpan = kPinchHalfSpan;
         input.PointerDown(kPinchA, p - Vector2(kPinchHalfSpan, 0));
         input.PointerDown(kPinchB, p + Vector2(kPinchHalfSpan, 0));
       } else if (down) {
@@ -74,8 +83,7 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
         input.PointerDown(kMouseFinger, p);
       } else if (pinching) {
         pinching = false;
-        input.PointerUp(kPinchA, pinchCentre);
-        input.PointerUp(kPinchB, pinchCentre);
+        ReleasePinch(input);
       } else if (mouseFinger) {
         mouseFinger = false;
         input.PointerUp(kMouseFinger, p);
@@ -93,8 +101,7 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
       input.PointerDown(kPinchA, pinchCentre - Vector2(from, 0));
       input.PointerDown(kPinchB, pinchCentre + Vector2(from, 0));
       PinchTo(input, to);
-      input.PointerUp(kPinchA, pinchCentre);
-      input.PointerUp(kPinchB, pinchCentre);
+      ReleasePinch(input);
       return;
     }
     case SDL_FINGERDOWN:

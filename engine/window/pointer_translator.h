@@ -29,6 +29,7 @@ class PointerTranslator {
  private:
   Vector2 ToPixels(float x, float y) const;
   void PinchTo(InputSystem& input, float halfSpan);
+  void ReleasePinch(InputSystem& input);
 
   float scaleX = 1, scaleY = 1;
   int height = 0;
@@ -36,6 +37,7 @@ class PointerTranslator {
   bool pinching = false;
   Vector2 pinchCentre;
   float pinchStartY = 0;
+  float pinchHalfSpan = kPinchHalfSpan;
   std::map<int64_t, int> touchIds;  // SDL finger ids to our finger ids
   int nextTouchId = 100;
 };

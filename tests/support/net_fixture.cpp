@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/settings.h"
@@ -95,6 +97,27 @@ void NetTest::RunFrames(int count, double frameSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     harness->StepSeconds(frameSeconds);
   }
+}
+
+GameRun RunGame(const std::string& dir, const std::string& script, const std::string& extraArgs,
+                const std::string& reachability) {
+  namespace fs = std::filesystem;
+  fs::path folder(dir);
+  fs::create_directories(folder);
+  std::ofstream(folder / "script.txt") << script;
+  std::string command = "NUMBRUSH_CATALOGUE_HOST=" + TestServer::HostAndPort() + " NUMBRUSH_NET_CAFILE=" +
+                        TestServer::CaFile() + " NUMBRUSH_NET_REACHABILITY=" + reachability + " " +
+                        std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush --headless --script " +
+                        (folder / "script.txt").string() + " --data-dir " + (folder / "data").string() + " " +
+                        extraArgs + " > " + (folder / "out.txt").string() + " 2>&1";
+  GameRun run;
+  int status = std::system(command.c_str());
+  run.exitCode = WEXITSTATUS(status);
+  std::ifstream in(folder / "out.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  run.log = text.str();
+  return run;
 }
 
 }  // namespace nettest

@@ -25,6 +25,15 @@ struct TestServer {
   static std::string FixtureCatalogue();
 };
 
+// One headless run of the game binary against the test server: the script is written
+// into dir, the data folder is dir/data, and the output is kept in dir/out.txt.
+struct GameRun {
+  int exitCode = -1;
+  std::string log;
+};
+GameRun RunGame(const std::string& dir, const std::string& script, const std::string& extraArgs = "",
+                const std::string& reachability = "online");
+
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,10 +1,8 @@
 #include "app/API/Models/HDWallpaper.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/device/culture.h"
 #include "engine/storage/json_mapping.h"
 
 namespace {
@@ -36,57 +34,6 @@ std::string LastSegment(const std::string& url) {
   return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
-bool InRange(const std::tm& t) {
-  return t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 && t.tm_mday <= 31 &&
-         t.tm_hour >= 0 && t.tm_hour < 24 && t.tm_min >= 0 && t.tm_min < 60 && t.tm_sec >= 0 &&
-         t.tm_sec <= 60 && t.tm_year > -1900;
-}
-
-// Numeric forms only, so the result does not depend on the process locale.
-bool ParseLocalDate(const std::string& text, std::tm& out) {
-  struct Form {
-    const char* pattern;
-    bool monthFirst;  // M/D/Y
-    int fields;       // fields needed for a match
-  };
-  static constexpr Form kForms[] = {
-      {"%d-%d-%d %d:%d:%d%n", false, 6}, {"%d-%d-%dT%d:%d:%d%n", false, 6},
-      {"%d-%d-%d %d:%d%n", false, 5},    {"%d/%d/%d %d:%d:%d%n", true, 6},
-      {"%d/%d/%d %d:%d%n", true, 5},     {"%d-%d-%d%n", false, 3},
-      {"%d/%d/%d%n", true, 3},
-  };
-  for (const Form& form : kForms) {
-    int v[6] = {0, 0, 0, 0, 0, 0};
-    int consumed = 0;
-    // %n takes the pointer after the last field's, so the argument list follows the form.
-    int got = form.fields == 6   ? std::sscanf(text.c_str(), form.pattern, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &consumed)
-              : form.fields == 5 ? std::sscanf(text.c_str(), form.pattern, &v[0], &v[1], &v[2], &v[3], &v[4], &consumed)
-                                 : std::sscanf(text.c_str(), form.pattern, &v[0], &v[1], &v[2], &consumed);
-    // %n is only written when every field before it matched.
-    if (got != form.fields || consumed <= 0) continue;
-    std::string rest = text.substr(static_cast<size_t>(consumed));
-    if (rest.find_first_not_of(" Z") != std::string::npos && rest.find('.') != 0) continue;
-    std::tm t{};
-    if (form.monthFirst) {
-      t.tm_mon = v[0] - 1;
-      t.tm_mday = v[1];
-      t.tm_year = v[2] - 1900;
-    } else {
-      t.tm_year = v[0] - 1900;
-      t.tm_mon = v[1] - 1;
-      t.tm_mday = v[2];
-    }
-    t.tm_hour = v[3];
-    t.tm_min = v[4];
-    t.tm_sec = v[5];
-    t.tm_isdst = -1;
-    if (!InRange(t)) continue;
-    out = t;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string HDWallpaper::filename() const {
@@ -94,11 +41,7 @@ std::string HDWallpaper::filename() const {
 }
 
 std::chrono::system_clock::time_point HDWallpaper::GetDate() const {
-  std::tm t{};
-  if (ParseLocalDate(image_date, t)) {
-    std::time_t when = std::mktime(&t);
-    if (when != static_cast<std::time_t>(-1)) return std::chrono::system_clock::from_time_t(when);
-  }
+  if (auto when = engine::Culture::Current().ParseDateTime(image_date)) return *when;
   return std::chrono::system_clock::now();
 }
 

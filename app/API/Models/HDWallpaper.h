@@ -30,8 +30,9 @@ class HDWallpaper {
   // operation that builds a path from it validates it (HdWallpaperExtension::IsSafeFileName).
   std::string filename() const;
 
-  // image_date read as a local date and time ("2024-03-05 14:30:00", "2024-03-05",
-  // "2024-03-05T14:30:00", "03/05/2024 14:30:00"); the current time when it cannot be read.
+  // image_date read as a local date and time in the device culture (its own short form
+  // with or without a time, or ISO "2024-03-05 14:30:00", "2024-03-05T14:30:00",
+  // "2024-03-05"); the current time when it cannot be read or is out of range.
   std::chrono::system_clock::time_point GetDate() const;
 
   // Missing members keep their defaults; unknown members are ignored; a member of the

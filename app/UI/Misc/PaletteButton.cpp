@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Managers/SVGManager.h"
+#include "app/UI/Misc/SwatchOutline.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "app/Utils/Singleton/Singleton.h"
 #include "engine/core/game_object.h"
@@ -51,6 +52,7 @@ engine::Color PaletteButton::NumberColor(engine::Color swatch) {
 void PaletteButton::Setup(engine::Color color, int id) {
   colorID = id;
   if (auto* swatch = inner.Get()) swatch->color = color;
+  SwatchOutline::Apply(innerOutline, color);
   if (auto* mark = check.Get()) {
     mark->color = color;
     SetActive(mark, false);

@@ -26,6 +26,7 @@ class PaletteButton : public engine::Component,
   static constexpr const char* kDoneClip = "PaletteButtonDone";
 
   engine::Ref<engine::ui::Image> inner;        // the swatch, in the colour
+  engine::Ref<engine::ui::Image> innerOutline;  // grey disc under a light swatch
   engine::Ref<engine::ui::Image> outer;        // the selection ring; active = selected
   engine::Ref<engine::ui::Image> radialMeter;  // radial fill: filled share of the shapes
   engine::Ref<engine::ui::Image> check;        // shown when finished, tinted in the colour

@@ -6,6 +6,7 @@
 #include "app/API/Models/HDWallpaper.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/MyFireBase.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/ColoringCamera.h"
@@ -301,7 +302,7 @@ void ColoringScreen::DisableSnapCenterButton() {
 void ColoringScreen::ActivateWon() {
   won = true;
   SVGManager* manager = SVGManager::InstanceOrNull();
-  engine::Log::Info("[Analytics] Completed artwork " + (manager ? manager->svgFileName : std::string()));
+  MyFireBase::SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
   SetShown(ShareBtn, true);
   SetShown(SaveGalleryBtn, true);

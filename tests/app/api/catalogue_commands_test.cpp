@@ -20,30 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;
-  std::string log;
-};
-
-GameRun RunGame(const fs::path& dir, const std::string& script, const std::string& extraArgs,
-                const std::string& reachability) {
-  fs::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  std::string command = "NUMBRUSH_CATALOGUE_HOST=" + TestServer::HostAndPort() + " NUMBRUSH_NET_CAFILE=" +
-                        TestServer::CaFile() + " NUMBRUSH_NET_REACHABILITY=" + reachability + " " +
-                        std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush --headless --script " +
-                        (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " " + extraArgs +
-                        " > " + (dir / "out.txt").string() + " 2>&1";
-  GameRun run;
-  int status = std::system(command.c_str());
-  run.exitCode = WEXITSTATUS(status);
-  std::ifstream in(dir / "out.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  run.log = text.str();
-  return run;
-}
-
 fs::path TempDir(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("numbrush_catalogue_commands_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);

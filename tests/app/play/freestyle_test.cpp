@@ -34,6 +34,21 @@ class FreestyleTest : public PlayTest {
     return Shape(id).FillIn();
   }
   size_t History() { return Manager().playerCashArt.coloredShapes.size(); }
+  // One finger (and the left button) from a to b over 20 frames, then released.
+  void Drag(engine::Vector2 a, engine::Vector2 b) {
+    input->PointerDown(0, a);
+    input->MouseMove(a);
+    input->MouseButton(0, true);
+    for (int i = 1; i <= 20; ++i) {
+      harness->Step();
+      engine::Vector2 p = a + (b - a) * (static_cast<float>(i) / 20.0f);
+      input->PointerMove(0, p);
+      input->MouseMove(p);
+    }
+    input->PointerUp(0, b);
+    input->MouseButton(0, false);
+    harness->RunFrames(3);
+  }
   void StoreSaved(const std::string& name, std::vector<int> ids, std::vector<std::string> colors) {
     PlayerArtworkData saved;
     saved.coloredShapes = std::move(ids);
@@ -117,26 +132,13 @@ TEST_F(FreestyleTest, LeavingSavesThePaintedColours) {
 
 TEST_F(FreestyleTest, DraggingPaintsEveryShapeItCrossesOnce) {
   OpenRow();
-  // A one-finger drag also pans the picture; the camera is held still here so that the
-  // finger's path over the picture is the path on the screen.
+  // The camera is held still so that the finger's path over the picture is the path on
+  // the screen (a one-finger drag does not pan in freestyle anyway; see below).
   Camera().mobileDragSpeed = 0;
   ASSERT_TRUE(RunScript("paint FF0000\n"));
   EXPECT_EQ(Manager().freestyleColor, kRed);
   engine::Vector2 from = ScreenOfSvg(50, 230), to = ScreenOfSvg(210, 230);
-  auto drag = [&](engine::Vector2 a, engine::Vector2 b) {
-    input->PointerDown(0, a);
-    input->MouseMove(a);
-    input->MouseButton(0, true);
-    for (int i = 1; i <= 20; ++i) {
-      harness->Step();
-      engine::Vector2 p = a + (b - a) * (static_cast<float>(i) / 20.0f);
-      input->PointerMove(0, p);
-      input->MouseMove(p);
-    }
-    input->PointerUp(0, b);
-    input->MouseButton(0, false);
-    harness->RunFrames(3);
-  };
+  auto drag = [&](engine::Vector2 a, engine::Vector2 b) { Drag(a, b); };
   drag(from, to);
   EXPECT_EQ(History(), 3u);
   for (int id = 0; id < 3; ++id) EXPECT_EQ(Shown(id), kRed) << id;
@@ -147,6 +149,48 @@ TEST_F(FreestyleTest, DraggingPaintsEveryShapeItCrossesOnce) {
   ColoringScreen::Ypos = 1920;  // everything is palette now
   ASSERT_TRUE(RunScript("paint 0000FF\n"));
   drag(from, to);
+  EXPECT_EQ(History(), 3u);
+}
+
+TEST_F(FreestyleTest, OneFingerPaintsWithoutPanningWhileTwoFingersAndTheRightButtonPan) {
+  OpenRow();
+  ASSERT_TRUE(RunScript("paint FF0000\n"));
+  Camera().Object()->SetPosition({0, 0, 0});
+  engine::Vector2 from = ScreenOfSvg(50, 230), to = ScreenOfSvg(210, 230);
+  // One finger along the row: every shape it crosses is painted, the view stays.
+  Drag(from, to);
+  EXPECT_EQ(History(), 3u);
+  EXPECT_EQ(Camera().Object()->Position().x, 0.0f);
+  EXPECT_EQ(Camera().Object()->Position().y, 0.0f);
+
+  // Two fingers moving together pan and paint nothing.
+  engine::Vector2 a = ScreenOfSvg(300, 320), b = ScreenOfSvg(420, 320), step{-6, 0};
+  input->PointerDown(0, a);
+  input->PointerDown(1, b);
+  harness->Step();
+  for (int i = 1; i <= 10; ++i) {
+    input->PointerMove(0, a + step * static_cast<float>(i));
+    input->PointerMove(1, b + step * static_cast<float>(i));
+    harness->Step();
+  }
+  input->PointerUp(0, a + step * 10.0f);
+  input->PointerUp(1, b + step * 10.0f);
+  harness->RunFrames(3);
+  EXPECT_GT(Camera().Object()->Position().x, 0.0f);  // the content followed the fingers left
+  EXPECT_EQ(History(), 3u);
+
+  // The right button drags the view too.
+  float x = Camera().Object()->Position().x;
+  input->MouseMove(a);
+  input->MouseButton(1, true);
+  harness->Step();
+  for (int i = 1; i <= 10; ++i) {
+    input->MouseMove(a - step * static_cast<float>(i));
+    harness->Step();
+  }
+  input->MouseButton(1, false);
+  harness->RunFrames(2);
+  EXPECT_LT(Camera().Object()->Position().x, x);
   EXPECT_EQ(History(), 3u);
 }
 

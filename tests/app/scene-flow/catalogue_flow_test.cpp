@@ -16,6 +16,7 @@
 #include "app/Managers/SVGManager.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/SceneNames.h"
+#include "app/UI/Misc/RecentThumbnail.h"
 #include "app/UI/Misc/SplashLoader.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "app/UI/UIScreenManager.h"
@@ -135,10 +136,16 @@ TEST_F(CatalogueFlowTest, AnArtworkFromTheMainPartAndBackHomeThenBackQuits) {
   engine::Settings::Set("catalogue.host", "127.0.0.1:" + std::to_string(server->Port()));
   Boot();
   ASSERT_TRUE(RunUntil([&] { return Part() == SceneNames::MAIN && !SceneSwitcher::Instance()->IsFading(); }));
+  // The gallery's cell of the first latest artwork, once its preview has arrived (a cell
+  // ignores taps while it waits).
   engine::GameObject* first = nullptr;
   ASSERT_TRUE(RunUntil([&] {
+    GalleryManager* gallery = GalleryManager::Instance();
+    if (gallery->recentBasicArts.empty()) return false;
+    std::string name = "Art_" + gallery->recentBasicArts[0]->filename();
     engine::Engine::Instance().Scenes().ForEachObject([&](engine::GameObject& o) {
-      if (o.Name() == "Art_0" && o.ActiveInHierarchy()) first = &o;
+      auto* cell = o.GetComponent<RecentThumbnail>();
+      if (o.Name() == name && o.ActiveInHierarchy() && cell && !cell->IsLoading()) first = &o;
     });
     return first != nullptr;
   }));

@@ -13,6 +13,7 @@
 #include "engine/core/application_events.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
+#include "engine/device/culture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "tests/app/scene-flow/scene_flow_fixture.h"
@@ -69,10 +70,16 @@ class GalleryStateTest : public SceneFlowTest {
     texture->SetName(name);
     return texture;
   }
+  // The cache's names in alphabetical order.
   std::vector<std::string> CachedNames() const {
-    std::vector<std::string> names;
-    for (const auto& t : gallery->catchedSprite) names.push_back(t->Name());
+    std::vector<std::string> names = gallery->catchedSprite.Names();
+    std::sort(names.begin(), names.end());
     return names;
+  }
+  // Fills the preview cache with these pictures, under their names.
+  void Cache(const std::vector<std::shared_ptr<engine::Texture2D>>& pictures) {
+    gallery->catchedSprite.Clear();
+    for (const auto& picture : pictures) gallery->catchedSprite.Put(picture->Name(), picture);
   }
 
   GalleryManager* gallery = nullptr;
@@ -93,7 +100,11 @@ TEST_F(GalleryStateTest, DailyListIsNewestDayFirstAndTheFirstIsReleasedAtSixInTh
   MPEvents::OnDailyDataFetched.Raise({Art("mar1", 0, "2024-03-01 10:00:00"), Art("mar3a", 0, "2024-03-03 08:00:00"),
                                       Art("mar2", 0, "2024-03-02 23:59:00"), Art("mar3b", 0, "2024-03-03 20:00:00")});
   EXPECT_EQ(Names(gallery->dailyArts), (std::vector<std::string>{"mar3a", "mar3b", "mar2", "mar1"}));
-  EXPECT_EQ(gallery->GetCurrentDailyArt()->image_date, "2024-03-03 18:00:00");
+  // The release moment is written in the device culture's default form.
+  std::optional<std::chrono::system_clock::time_point> release =
+      engine::Culture::Current().ParseDateTime(gallery->GetCurrentDailyArt()->image_date);
+  ASSERT_TRUE(release) << gallery->GetCurrentDailyArt()->image_date;
+  EXPECT_EQ(*release, *engine::Culture::Current().ParseDateTime("2024-03-03 18:00:00"));
   EXPECT_EQ(gallery->dailyArts[1]->image_date, "2024-03-03 20:00:00");
   // An empty answer keeps the list.
   MPEvents::OnDailyDataFetched.Raise({});
@@ -223,7 +234,7 @@ TEST_F(GalleryStateTest, ResetDeletesOnlyTheCurrentModesWork) {
     gallery->dataBasicFinished = {art};
     gallery->dataBasicUnfinished = {Art("a.svg")};
     gallery->dataFreestyleFinished = {art};
-    gallery->catchedSprite = {Picture("a.svg"), Picture("a.svg_freestyle"), Picture("b.svg")};
+    Cache({Picture("a.svg"), Picture("a.svg_freestyle"), Picture("b.svg")});
     gallery->Reset("a.svg");
     SCOPED_TRACE(StateName(c.mode));
     for (const char* file : c.gone) EXPECT_FALSE(DataExists(file)) << file;
@@ -252,7 +263,7 @@ TEST_F(GalleryStateTest, ResetAllRemovesEveryWorkOfTheModesFilesAndNothingElse) 
   gallery->dataBasicFinished = {Art("a.svg")};
   gallery->dataBasicUnfinished = {Art("listed-only.svg")};
   gallery->dataFreestyleFinished = {Art("c.svg")};
-  gallery->catchedSprite = {Picture("a.svg"), Picture("c.svg_freestyle")};
+  Cache({Picture("a.svg"), Picture("c.svg_freestyle")});
   gallery->ResetAll();
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (std::vector<std::string>{"a.svg", "b.svg", "listed-only.svg"}));
@@ -262,7 +273,7 @@ TEST_F(GalleryStateTest, ResetAllRemovesEveryWorkOfTheModesFilesAndNothingElse) 
   EXPECT_TRUE(gallery->dataBasicFinished.empty());
   EXPECT_TRUE(gallery->dataBasicUnfinished.empty());
   EXPECT_EQ(gallery->dataFreestyleFinished.size(), 1u);
-  EXPECT_TRUE(gallery->catchedSprite.empty());
+  EXPECT_EQ(gallery->catchedSprite.Count(), 0u);
 
   deleted.clear();
   gallery->SetFreestyleState();
