@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
 #include "engine/core/screen.h"
 #include "engine/window/pointer_translator.h"
 #include "engine/window/sdl_clipboard.h"
@@ -111,6 +112,9 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      // The window's pixels may be gone (uncovered, restored): draw the next frame.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+        if (RenderSystem* render = RenderSystem::Instance()) render->Invalidate();
       // The desktop's pause and resume: the game saves what must survive when the
       // player leaves the window.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();
