@@ -4,9 +4,10 @@
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/FinishingCommands.h"
 #include "app/Automation/PlayCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
 #include "app/Automation/ScreenCommands.h"
-#include "app/Automation/PreviewCommands.h"
+#include "app/Automation/ServicesCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -22,6 +23,7 @@ void GameBoot::Start(const Options& options) {
   SceneFlowCommands::Register();
   ScreenCommands::Register();
   PreviewCommands::Register();
+  ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // The desktop's share sheet and photo gallery stand in for the device's.
