@@ -4,9 +4,10 @@
 #include "app/Automation/ColoringCommands.h"
 #include "app/Automation/FinishingCommands.h"
 #include "app/Automation/PlayCommands.h"
+#include "app/Automation/PreviewCommands.h"
 #include "app/Automation/SceneFlowCommands.h"
 #include "app/Automation/ScreenCommands.h"
-#include "app/Automation/PreviewCommands.h"
+#include "app/Automation/ServicesCommands.h"
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
@@ -24,6 +25,7 @@ void GameBoot::Start(const Options& options) {
   SceneFlowCommands::Register();
   ScreenCommands::Register();
   PreviewCommands::Register();
+  ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // Saves killed before their rename left temporary files; nothing is saved yet.

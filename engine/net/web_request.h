@@ -38,6 +38,8 @@ class WebRequest {
   static std::unique_ptr<WebRequest> GetPicture(std::string url);
   // A POST of form fields (application/x-www-form-urlencoded).
   static std::unique_ptr<WebRequest> PostForm(std::string url, const FormFields& fields);
+  // A POST of a JSON document (application/json).
+  static std::unique_ptr<WebRequest> PostJson(std::string url, std::string json);
 
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
@@ -85,6 +87,7 @@ class WebRequest {
   std::string method;
   std::string url;
   std::string postBody;
+  std::string contentType = "application/x-www-form-urlencoded";
   bool picture = false;
   bool sent = false;
   bool done = false;

@@ -48,6 +48,7 @@ std::shared_ptr<Texture2D> Texture2D::White() {
 int Texture2D::BytesPerPixel() const { return ChannelsOf(format); }
 
 void Texture2D::Reinitialize(int newWidth, int newHeight, TextureFormat newFormat) {
+  MarkContentChanged();
   width = std::clamp(newWidth, 1, 16384);
   height = std::clamp(newHeight, 1, 16384);
   format = newFormat;
@@ -128,6 +129,7 @@ void Texture2D::Fill(Color color) {
 
 void Texture2D::Apply() {
   gpuDirty = true;
+  MarkContentChanged();
   if (GLContext::Current()) BindableTexture();
 }
 

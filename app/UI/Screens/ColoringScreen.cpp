@@ -306,7 +306,8 @@ void ColoringScreen::DisableSnapCenterButton() {
 void ColoringScreen::ActivateWon() {
   won = true;
   SVGManager* manager = SVGManager::InstanceOrNull();
-  MyFireBase::SetCompletedArtwork(manager ? manager->svgFileName : std::string());
+  if (MyFireBase* services = MyFireBase::InstanceOrNull())
+    services->SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
   SetShown(ShareBtn, true);
   SetShown(SaveGalleryBtn, true);

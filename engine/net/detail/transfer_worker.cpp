@@ -58,7 +58,8 @@ CURL* CreateEasy(Active& active) {
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
   }
   if (t.method == "POST") {
-    active.headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    std::string header = "Content-Type: " + t.contentType;
+    active.headers = curl_slist_append(nullptr, header.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active.headers);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.postBody.c_str());

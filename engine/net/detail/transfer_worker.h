@@ -22,6 +22,7 @@ struct Transfer {
   std::string method;
   std::string url;
   std::string postBody;
+  std::string contentType;  // of a POST body
   // The system authorities plus the extra one, when an extra one is set (shared, never
   // changed once made).
   std::shared_ptr<const std::string> authorities;
