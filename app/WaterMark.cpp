@@ -101,7 +101,7 @@ engine::GameObject* WaterMark::NewContainer() {
 
 void WaterMark::ShareImage(engine::vector::SceneInfo& sceneInfo, const std::string& filename, bool saveToLocal) {
   if (engine::GameObject* mask = Mask.Get()) mask->SetActive(false);
-  MyFireBase::ShareArtwork(filename);
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->ShareArtwork(filename);
   lastRequest = saveToLocal ? "save" : "share";
   lastFileName = filename;
   engine::Log::Info("[WaterMark] Composing " + filename + (saveToLocal ? " for the photo gallery" : " to share"));

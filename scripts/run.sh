@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine, builds the game, starts the catalogue server
-# on the bundled catalogue (assets/catalogue) and runs the game against it. The server
-# stops when the game exits. Extra arguments go to the game (build/release/bin/numbrush --help).
+# on the bundled catalogue (assets/catalogue), with its events collector (var/events.db)
+# and push stream, and runs the game against it. The server stops when the game exits.
+# While it runs, `build/release/bin/numbrush-catalogue-server --push '{"Daily":"1"}'`
+# (from this folder) sends a push message to the game, and
+# `build/release/bin/numbrush-catalogue-server --events var/events.db` sums up the events.
+# Extra arguments go to the game (build/release/bin/numbrush --help).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/setup.sh
@@ -22,13 +26,17 @@ fi
 mkdir -p var
 server_log=var/catalogue-server.log
 port_file=$(mktemp)
+# The admin key of push requests: new for every run, readable only by this user.
+admin_key=var/admin.key
+(umask 077 && openssl rand -hex 32 >"$admin_key")
 ./build/release/bin/numbrush-catalogue-server --catalogue "$catalogue" --cert "$certs/server.pem" \
-  --key "$certs/server.key" --port "${NUMBRUSH_CATALOGUE_PORT:-0}" >"$port_file" 2>"$server_log" &
+  --key "$certs/server.key" --port "${NUMBRUSH_CATALOGUE_PORT:-0}" --events-db var/events.db \
+  --admin-key-file "$admin_key" >"$port_file" 2>"$server_log" &
 server_pid=$!
 cleanup() {
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
-  rm -f "$port_file"
+  rm -f "$port_file" var/catalogue-server.json "$admin_key"
 }
 trap cleanup EXIT
 
@@ -45,6 +53,9 @@ for _ in $(seq 1 100); do
 done
 [[ -n $port ]] || { echo "run: the catalogue server did not report its port" >&2; exit 1; }
 echo "run: catalogue server at https://127.0.0.1:$port (log: $server_log)"
+# What `numbrush-catalogue-server --push JSON` needs to reach this server.
+printf '{"origin":"https://127.0.0.1:%s","caFile":"%s","adminKeyFile":"%s"}\n' \
+  "$port" "$PWD/$certs/ca.pem" "$PWD/$admin_key" >var/catalogue-server.json
 
 # The game trusts the local authority and talks to this server; the server is on this
 # machine, so it counts as reachable even without a network interface.

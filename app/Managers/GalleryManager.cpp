@@ -7,6 +7,7 @@
 #include "app/API/MPEvents.h"
 #include "app/API/ServerApi.h"
 #include "app/Models/PlayerData.h"
+#include "app/MyFireBase.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/Misc/SplashLoader.h"
@@ -377,7 +378,7 @@ void GalleryManager::SetSVGString(HDWallpaperPtr svgString) {
   ClearOrder();
   currentSVG = std::move(svgString);
   currentSVGChanged = false;
-  // The "level_start" analytics call joins here with the analytics services.
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->SetStartArtwork(currentSVG->filename());
   SceneSwitcher::Create()->FadeOutToScene(SceneNames::COLORING);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Managers/GalleryManager.h"
 #include "app/Models/PlayerData.h"
+#include "app/MyFireBase.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/ColoringScene.h"
 #include "app/Scenes/SceneNames.h"
@@ -58,7 +59,7 @@ void GlobalSceneManager::FindParts() {
 }
 
 void GlobalSceneManager::LoadScene(const std::string& sceneName) {
-  // The screen-view analytics event of sceneName joins here with the analytics services.
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
   if (ActiveScene() == SceneNames::SPLASH) {
     // The roots live in the app's engine scene: the switch completes once it is loaded.
     if (engine::SceneManager::IsRegistered(sceneName)) {

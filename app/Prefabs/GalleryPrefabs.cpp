@@ -7,6 +7,8 @@
 #include "app/UI/Misc/FreestyleCategoryStrip.h"
 #include "app/UI/Misc/RecentThumbnail.h"
 #include "app/UI/RateUI.h"
+#include "app/UI/ScreenNames.h"
+#include "app/UI/UIScreenManager.h"
 #include "app/UI/Screens/DrawerScreen.h"
 #include "app/UI/Screens/GalleryScreen.h"
 #include "app/UI/Screens/MyFeedsScreen.h"
@@ -294,11 +296,15 @@ void BuildGalleryScreen(GameObject& root) {
   RectTransform::Of(menu)->Place({0, 0.5f}, {340, 110}, {30, 0}, {0, 0.5f});
   Wire(menu, screen, &GalleryScreen::OnMenuPress);
   engine::ui::Text* title = UIFactory::Label("Title", header, "Numbrush", UIFactory::kTitleSize, UIFactory::Accent(), true);
-  title->GetRectTransform()->Place({0.5f, 0.5f}, {360, 110}, {10, 0});
+  title->GetRectTransform()->Place({0.5f, 0.5f}, {300, 110}, {-10, 0});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 36, UIFactory::kHeadingSize);
+  GameObject* settings = BrowsePrefabs::PillButton("SettingsBtn", header, "\u2699", UIFactory::Panel(), UIFactory::Ink(), [] {
+    UIScreenManager::Instance()->Show(ScreenNames::SETTINGS_SCREEN);
+  });
+  RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-280, 0}, {1, 0.5f});
   GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, "Reset all", UIFactory::Panel(), UIFactory::Ink(), {});
-  RectTransform::Of(reset)->Place({1, 0.5f}, {300, 110}, {-30, 0}, {1, 0.5f});
+  RectTransform::Of(reset)->Place({1, 0.5f}, {230, 110}, {-30, 0}, {1, 0.5f});
   Wire(reset, screen, &GalleryScreen::OnResetAllPress);
 
   // Tabs.

@@ -3,6 +3,7 @@
 #include "app/Prefabs/GalleryPrefabs.h"
 #include "app/Prefabs/PopupPrefabs.h"
 #include "app/Prefabs/ResetScreenPrefabs.h"
+#include "app/Prefabs/SettingsPrefabs.h"
 #include "app/Prefabs/ShellPrefabs.h"
 
 void UIPrefabs::Register() {
@@ -10,4 +11,5 @@ void UIPrefabs::Register() {
   ShellPrefabs::Register();
   ResetScreenPrefabs::Register();
   GalleryPrefabs::Register();
+  SettingsPrefabs::Register();
 }

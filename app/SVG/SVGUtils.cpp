@@ -2,6 +2,7 @@
 
 #include "engine/core/base64.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -116,7 +117,10 @@ void SVGUtils::FillMesh(engine::Mesh& mesh, const std::vector<Geometry>& geometr
   mesh.Clear();
   mesh.SetVertices(std::move(data.positions));
   mesh.SetColors(std::move(data.colors));
-  mesh.SetUVs(std::move(data.uvs));
+  // Only a gradient's texture reads uvs; a solid shape keeps none (a fifth of its
+  // vertex memory).
+  bool gradient = std::any_of(geometry.begin(), geometry.end(), [](const Geometry& g) { return !g.uvs.empty(); });
+  if (gradient) mesh.SetUVs(std::move(data.uvs));
   mesh.SetTriangles(std::move(data.indices));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/GlobalSceneManager.h"
+#include "app/MyFireBase.h"
 #include "app/Prefabs/SceneFlowPrefabs.h"
 #include "app/SceneSwitcher.h"
 #include "app/Scenes/NetworkObjects.h"
@@ -33,6 +34,7 @@ void SplashScene::Build(engine::Scene&) {
   // The persistent managers: the first of each registers, copies remove themselves.
   engine::GameObject::Create("GalleryManager")->AddComponent<GalleryManager>();
   engine::GameObject::Create("GlobalSceneManager")->AddComponent<GlobalSceneManager>();
+  engine::GameObject::Create("MyFireBase")->AddComponent<MyFireBase>();
   if (!SceneSwitcher::InstanceOrNull()) engine::Resources::Instantiate(SceneSwitcher::kTemplatePath);
 
   // The start screen's stack.

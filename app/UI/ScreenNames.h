@@ -8,4 +8,5 @@ class ScreenNames {
   static constexpr const char* COLORING_SCREEN = "ColoringScreen";
   static constexpr const char* RESET_SCREEN = "ResetScreen";
   static constexpr const char* DRAWER_SCREEN = "DrawerScreen";
+  static constexpr const char* SETTINGS_SCREEN = "SettingsScreens";
 };

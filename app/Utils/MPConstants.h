@@ -14,6 +14,8 @@ class MPConstants {
   static constexpr std::string_view RateTime = "RateTime";
   static constexpr std::string_view Notification = "Notification";
   static constexpr std::string_view AutoColor = "AutoColor";
+  // This installation's id towards the analytics collector (made on first use).
+  static constexpr std::string_view AnalyticsClientId = "AnalyticsClientId";
   static constexpr std::string_view LastModifiedFile = "LastModifiedFile";
 
   // Catalogue query words, appended to BASEURL(); {0} is the category id.

@@ -13,9 +13,14 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+// Structure stamps never repeat in a process, even across engines.
+uint64_t NextStructureStamp() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
 }  // namespace
 
-Engine::Engine(Clock& clockSource) : clock(clockSource) {
+Engine::Engine(Clock& clockSource) : clock(clockSource), structureStamp(NextStructureStamp()) {
   assert(!current && "only one Engine may exist at a time");
   current = this;
   Time::Current() = {};
@@ -51,13 +56,17 @@ void Engine::RequestQuit(int code) {
   exitCode = code;
 }
 
+void Engine::MarkStructureChanged() { structureStamp = NextStructureStamp(); }
+
 void Engine::RegisterActive(Component* component) {
+  MarkStructureChanged();
   component->dispatchIndex = static_cast<int>(active.size());
   active.push_back(component);
   if (!component->started) pendingStart.push_back(component->GetRef());
 }
 
 void Engine::UnregisterActive(Component* component) {
+  MarkStructureChanged();
   int index = component->dispatchIndex;
   if (index >= 0 && index < static_cast<int>(active.size()) && active[index] == component) {
     active[index] = nullptr;  // compacted after the current pass, keeping the order

@@ -4,6 +4,7 @@
 // nlohmann-json (settings).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,12 @@ class Engine {
   // Number of components whose callbacks run each frame.
   size_t ActiveComponentCount() const;
 
+  // Moves on whenever a component is enabled or disabled, or an object is attached,
+  // detached or reordered among its siblings: a walk of the scenes that depends only
+  // on those (the renderers in hierarchy order) may be kept while it stays the same.
+  uint64_t StructureStamp() const { return structureStamp; }
+  void MarkStructureChanged();
+
  private:
   friend class Component;
   friend class GameObject;
@@ -74,6 +81,7 @@ class Engine {
   std::vector<EngineSystem*> systems;
   std::vector<Component*> active;
   bool activeHoles = false;
+  uint64_t structureStamp;
   std::vector<Ref<Component>> pendingStart;
   std::vector<Ref<GameObject>> destroyObjects;
   std::vector<Ref<Component>> destroyComponents;

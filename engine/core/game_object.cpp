@@ -77,6 +77,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
   }
   parent = nullptr;
   scene = nullptr;
+  if (Engine* engine = Engine::InstanceOrNull()) engine->MarkStructureChanged();
   return self;
 }
 
@@ -85,6 +86,7 @@ void GameObject::AttachTo(GameObject* newParent, Scene* newScene, std::unique_pt
   scene = newParent ? nullptr : newScene;
   if (newParent) newParent->children.push_back(std::move(self));
   else if (newScene) newScene->roots.push_back(std::move(self));
+  if (Engine* engine = Engine::InstanceOrNull()) engine->MarkStructureChanged();
   MarkTransformDirty();
   RefreshActivation();
 }
@@ -170,6 +172,7 @@ void GameObject::SetSiblingIndex(int index) {
   std::unique_ptr<GameObject> self = std::move((*list)[current]);
   list->erase(list->begin() + current);
   list->insert(list->begin() + target, std::move(self));
+  if (Engine* engine = Engine::InstanceOrNull()) engine->MarkStructureChanged();
   MarkTransformDirty();  // draw order follows sibling order
 }
 

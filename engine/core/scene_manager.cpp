@@ -84,6 +84,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
       list.erase(it);
       owned->scene = persistent.get();
       persistent->roots.push_back(std::move(owned));
+      if (Engine* engine = Engine::InstanceOrNull()) engine->MarkStructureChanged();
       return;
     }
   }

@@ -111,4 +111,28 @@ void Device::SetShareSheet(std::shared_ptr<ShareSheet> sheet) {
   Sheet() = sheet ? std::move(sheet) : std::make_shared<UnavailableShareSheet>();
 }
 
+namespace {
+std::shared_ptr<Clipboard>& ClipboardSlot() {
+  static std::shared_ptr<Clipboard> clipboard;
+  return clipboard;
+}
+}  // namespace
+
+bool Device::CopyToClipboard(const std::string& text) {
+  Clipboard* clipboard = ClipboardSlot().get();
+  if (!clipboard) {
+    Log::Warning("[Device] No clipboard on this device; nothing copied");
+    return false;
+  }
+  if (!clipboard->SetText(text)) {
+    Log::Warning("[Device] The clipboard refused the text");
+    return false;
+  }
+  return true;
+}
+
+void Device::SetClipboard(std::shared_ptr<Clipboard> clipboard) { ClipboardSlot() = std::move(clipboard); }
+
+Clipboard* Device::CurrentClipboard() { return ClipboardSlot().get(); }
+
 }  // namespace engine

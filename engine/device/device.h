@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/device/clipboard.h"
 #include "engine/device/process_launcher.h"
 #include "engine/device/share_sheet.h"
 #include "engine/device/url_opener.h"
@@ -47,6 +48,12 @@ class Device {
   // DesktopShareSheet on the desktop).
   static ShareSheet& Sharing();
   static void SetShareSheet(std::shared_ptr<ShareSheet> sheet);
+
+  // Places text on the system clipboard; false (with one "[Device] " line) when there is
+  // no clipboard backend (headless) or it refused.
+  static bool CopyToClipboard(const std::string& text);
+  static void SetClipboard(std::shared_ptr<Clipboard> clipboard);
+  static Clipboard* CurrentClipboard();
 };
 
 }  // namespace engine

@@ -21,6 +21,20 @@ std::string Url::Escape(std::string_view text) {
   return out;
 }
 
+std::string Url::EscapeForm(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t space = text.find(' ', start);
+    out += Escape(text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+    if (space == std::string_view::npos) break;
+    out += '+';
+    start = space + 1;
+  }
+  return out;
+}
+
 std::string Url::FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {

@@ -1,14 +1,8 @@
 #include "engine/net/web_request.h"
 
-#include <curl/curl.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/net/authority_bundle.h"
 #include "engine/net/detail/transfer_worker.h"
 #include "engine/net/url.h"
 
@@ -16,56 +10,6 @@ namespace engine {
 namespace {
 constexpr long long kDefaultMaxBodyBytes = 32LL * 1024 * 1024;
 constexpr long kForgottenTimeLimitSeconds = 60;
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The file of system authorities that curl uses by default.
-const std::string& SystemAuthorityFile() {
-  static const std::string path = [] {
-    net::detail::TransferWorker::Instance();  // initialises curl
-    std::string found = "/etc/ssl/certs/ca-certificates.crt";
-    if (CURL* easy = curl_easy_init()) {
-      char* info = nullptr;
-      if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &info) == CURLE_OK && info) found = info;
-      curl_easy_cleanup(easy);
-    }
-    return found;
-  }();
-  return path;
-}
-
-// The system authorities followed by the extra authority file, as one PEM bundle;
-// null when no extra file is set. Kept per file and its modification time.
-std::shared_ptr<const std::string> AuthorityBundle() {
-  std::string extra = Settings::GetString("net.caFile");
-  if (extra.empty()) return nullptr;
-  struct Entry {
-    std::filesystem::file_time_type modified;
-    std::shared_ptr<const std::string> bundle;
-  };
-  static std::map<std::string, Entry> cache;
-  std::error_code failed;
-  auto modified = std::filesystem::last_write_time(extra, failed);
-  if (auto it = cache.find(extra); it != cache.end() && !failed && it->second.modified == modified)
-    return it->second.bundle;
-  std::optional<std::string> extraText = ReadWhole(extra);
-  if (failed || !extraText) {
-    Log::Error("[Net] Cannot read the certificate authority file " + extra + " (net.caFile)");
-    return nullptr;
-  }
-  std::string bundle = ReadWhole(SystemAuthorityFile()).value_or("");
-  bundle += "\n";
-  bundle += *extraText;
-  auto shared = std::make_shared<const std::string>(std::move(bundle));
-  cache[extra] = Entry{modified, shared};
-  return shared;
-}
 }  // namespace
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -80,6 +24,12 @@ std::unique_ptr<WebRequest> WebRequest::PostForm(std::string url, const FormFiel
   return std::unique_ptr<WebRequest>(new WebRequest("POST", std::move(url), Url::FormEncode(fields), false));
 }
 
+std::unique_ptr<WebRequest> WebRequest::PostJson(std::string url, std::string json) {
+  auto request = std::unique_ptr<WebRequest>(new WebRequest("POST", std::move(url), std::move(json), false));
+  request->contentType = "application/json";
+  return request;
+}
+
 WebRequest::WebRequest(std::string method, std::string url, std::string body, bool picture)
     : method(std::move(method)), url(std::move(url)), postBody(std::move(body)), picture(picture) {}
 
@@ -92,7 +42,8 @@ void WebRequest::Send() {
   transfer->method = method;
   transfer->url = url;
   transfer->postBody = postBody;
-  transfer->authorities = AuthorityBundle();
+  transfer->contentType = contentType;
+  transfer->authorities = AuthorityBundle::Get();
   long long cap = Settings::GetInt("net.maxBodyBytes", kDefaultMaxBodyBytes);
   transfer->maxBodyBytes = cap > 0 ? static_cast<size_t>(cap) : static_cast<size_t>(kDefaultMaxBodyBytes);
   net::detail::TransferWorker::Instance().Start(transfer);
@@ -106,7 +57,8 @@ void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   t.method = request->method;
   t.url = request->url;
   t.postBody = request->postBody;
-  t.authorities = AuthorityBundle();
+  t.contentType = request->contentType;
+  t.authorities = AuthorityBundle::Get();
   t.maxBodyBytes = static_cast<size_t>(kDefaultMaxBodyBytes);
   t.timeLimitSeconds = kForgottenTimeLimitSeconds;
   net::detail::TransferWorker::Instance().Start(request->transfer);
@@ -125,6 +77,12 @@ void WebRequest::Abort() {
   done = true;
   result = WebRequestResult::ConnectionError;
   error = "Request aborted";
+}
+
+bool WebRequest::IsStarted() {
+  if (!sent) return false;
+  if (IsDone()) return true;
+  return transfer && transfer->onConnection.load(std::memory_order_acquire);
 }
 
 bool WebRequest::IsDone() {

@@ -38,6 +38,8 @@ class WebRequest {
   static std::unique_ptr<WebRequest> GetPicture(std::string url);
   // A POST of form fields (application/x-www-form-urlencoded).
   static std::unique_ptr<WebRequest> PostForm(std::string url, const FormFields& fields);
+  // A POST of a JSON document (application/json).
+  static std::unique_ptr<WebRequest> PostJson(std::string url, std::string json);
 
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
@@ -56,6 +58,10 @@ class WebRequest {
   void Abort();
 
   bool IsSent() const { return sent; }
+  // Whether the transfer has a connection: at most kMaxConnectionsPerHost transfers per
+  // host run at once, the others wait their turn. A time limit counts from here.
+  bool IsStarted();
+  static constexpr int kMaxConnectionsPerHost = 6;
   bool IsDone();
   WebRequestResult Result();
   bool IsConnectionError() { return Result() == WebRequestResult::ConnectionError; }
@@ -81,6 +87,7 @@ class WebRequest {
   std::string method;
   std::string url;
   std::string postBody;
+  std::string contentType = "application/x-www-form-urlencoded";
   bool picture = false;
   bool sent = false;
   bool done = false;

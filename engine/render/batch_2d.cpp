@@ -29,7 +29,7 @@ Batch2D::~Batch2D() {
   delete state;
 }
 
-void Batch2D::Begin(int targetWidth, int targetHeight) {
+void Batch2D::Reset(int targetWidth, int targetHeight) {
   width = std::max(1, targetWidth);
   height = std::max(1, targetHeight);
   drawCalls = 0;
@@ -37,6 +37,10 @@ void Batch2D::Begin(int targetWidth, int targetHeight) {
   currentTexture = nullptr;
   vertexData.clear();
   indexData.clear();
+}
+
+void Batch2D::Begin(int targetWidth, int targetHeight) {
+  Reset(targetWidth, targetHeight);
   render::detail::Shaders* shaders = render::detail::CurrentShaders();
   state->active = shaders && GLContext::Current() && shaders->Overlay().program;
   if (!state->active) return;
@@ -83,10 +87,64 @@ void Batch2D::End() {
   state->active = false;
 }
 
+void Batch2D::BeginRecording(int targetWidth, int targetHeight) {
+  Reset(targetWidth, targetHeight);
+  state->active = false;
+  recording = true;
+  commands.clear();
+  recordedVertices.clear();
+  recordedIndices.clear();
+  signature = 14695981039346656037ull;  // FNV-1a offset basis
+  Hash(&width, sizeof width);
+  Hash(&height, sizeof height);
+}
+
+uint64_t Batch2D::EndRecording() {
+  Flush();
+  recording = false;
+  return signature;
+}
+
+void Batch2D::Submit() {
+  std::vector<Command> recorded;
+  recorded.swap(commands);
+  Begin(width, height);
+  for (const Command& c : recorded) {
+    if (c.kind == Command::Kind::Clip) {
+      SetClipRect(c.clip);
+    } else if (c.kind == Command::Kind::Unclip) {
+      ClearClipRect();
+    } else {
+      currentTexture = c.texture;
+      vertexData.assign(recordedVertices.begin() + static_cast<std::ptrdiff_t>(c.vertexStart),
+                        recordedVertices.begin() + static_cast<std::ptrdiff_t>(c.vertexStart + c.vertexCount));
+      indexData.assign(recordedIndices.begin() + static_cast<std::ptrdiff_t>(c.indexStart),
+                       recordedIndices.begin() + static_cast<std::ptrdiff_t>(c.indexStart + c.indexCount));
+      Flush();
+    }
+  }
+  End();
+  recordedVertices.clear();
+  recordedIndices.clear();
+}
+
+void Batch2D::Hash(const void* bytes, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) {
+    signature ^= p[i];
+    signature *= 1099511628211ull;  // FNV-1a prime
+  }
+}
+
 void Batch2D::SetClipRect(const Rect& value) {
   Flush();
   clipOn = true;
   clip = value;
+  if (recording) {
+    commands.push_back({Command::Kind::Clip, value});
+    Hash(&value, sizeof value);
+    return;
+  }
   if (!state->active) return;
   int x0 = static_cast<int>(std::floor(value.x)), y0 = static_cast<int>(std::floor(value.y));
   int x1 = static_cast<int>(std::ceil(value.XMax())), y1 = static_cast<int>(std::ceil(value.YMax()));
@@ -97,6 +155,11 @@ void Batch2D::SetClipRect(const Rect& value) {
 void Batch2D::ClearClipRect() {
   Flush();
   clipOn = false;
+  if (recording) {
+    commands.push_back({Command::Kind::Unclip, {}});
+    Hash("u", 1);
+    return;
+  }
   if (state->active) glDisable(GL_SCISSOR_TEST);
 }
 
@@ -139,6 +202,22 @@ void Batch2D::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const 
 
 void Batch2D::Flush() {
   if (indexData.empty()) return;
+  if (recording) {
+    Command c{Command::Kind::Draw, {}, currentTexture, recordedVertices.size(), vertexData.size(),
+              recordedIndices.size(), indexData.size()};
+    commands.push_back(c);
+    recordedVertices.insert(recordedVertices.end(), vertexData.begin(), vertexData.end());
+    recordedIndices.insert(recordedIndices.end(), indexData.begin(), indexData.end());
+    uint64_t version = currentTexture ? currentTexture->ContentVersion() : 0;
+    Hash(&currentTexture, sizeof currentTexture);
+    Hash(&version, sizeof version);
+    Hash(vertexData.data(), vertexData.size() * sizeof(float));
+    Hash(indexData.data(), indexData.size() * sizeof(uint32_t));
+    vertexData.clear();
+    indexData.clear();
+    ++drawCalls;  // the draw it will be when submitted
+    return;
+  }
   if (state->active) {
     render::detail::Shaders* shaders = render::detail::CurrentShaders();
     // Textures upload lazily when first drawn; that is a cache fill, not a change.

@@ -39,6 +39,14 @@ class Batch2D {
   // Sends whatever is gathered.
   void End();
 
+  // A pass gathered without drawing: BeginRecording, the draws, then EndRecording
+  // gives a signature of everything drawn (geometry, textures and their contents,
+  // clips), equal for passes that would draw the same pixels; Submit draws the
+  // recording on the target bound then.
+  void BeginRecording(int targetWidth, int targetHeight);
+  uint64_t EndRecording();
+  void Submit();
+
   // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
   // do not nest here: callers intersect their own.
   void SetClipRect(const Rect& clip);
@@ -57,6 +65,7 @@ class Batch2D {
   int DrawCalls() const { return drawCalls; }
 
  private:
+  void Reset(int targetWidth, int targetHeight);
   void Flush();
   void Prepare(const Texture* texture);
 
@@ -70,6 +79,20 @@ class Batch2D {
   const Texture* currentTexture = nullptr;
   std::vector<float> vertexData;
   std::vector<uint32_t> indexData;
+
+  // The recording: clip changes and draws in order, with their geometry.
+  struct Command {
+    enum class Kind { Clip, Unclip, Draw } kind;
+    Rect clip;
+    const Texture* texture = nullptr;
+    size_t vertexStart = 0, vertexCount = 0, indexStart = 0, indexCount = 0;
+  };
+  void Hash(const void* bytes, size_t size);
+  bool recording = false;
+  uint64_t signature = 0;
+  std::vector<Command> commands;
+  std::vector<float> recordedVertices;
+  std::vector<uint32_t> recordedIndices;
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ class GLContext {
   virtual bool MakeCurrent() = 0;
   // Shows the default framebuffer (window contexts); headless contexts do nothing.
   virtual void Present() {}
+  // Called instead of Present in a frame that left the picture as it was; a window
+  // waits about one display refresh here, as a presented frame would.
+  virtual void Idle() {}
   // Size of the default framebuffer in pixels; 0 x 0 when there is none (headless).
   virtual int DrawableWidth() const { return 0; }
   virtual int DrawableHeight() const { return 0; }

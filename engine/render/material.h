@@ -3,6 +3,7 @@
 // for one renderer when it must differ.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,10 @@ class Material {
   std::shared_ptr<Material> Clone() const;
 
   ShaderKind Kind() const { return kind; }
-  void SetKind(ShaderKind value) { kind = value; }
+  void SetKind(ShaderKind value);
+  // Bumped by every change of kind or property, so the renderer can tell a frame that
+  // would look the same as the last.
+  uint64_t Version() const { return version; }
   const std::string& Name() const { return name; }
   void SetName(std::string value) { name = std::move(value); }
 
@@ -66,6 +70,7 @@ class Material {
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
   Color cachedColor = Color::White();
   std::shared_ptr<Texture> cachedMainTexture;
+  uint64_t version;
 };
 
 }  // namespace engine

@@ -1,12 +1,17 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gpu_mesh.h"
 
 namespace engine {
 
-Mesh::Mesh() = default;
-Mesh::Mesh(std::string name) : name(std::move(name)) {}
+Mesh::Mesh() : version(render::detail::NextChangeStamp()) {}
+Mesh::Mesh(std::string name) : name(std::move(name)), version(render::detail::NextChangeStamp()) {}
+
+void Mesh::Changed() { version = render::detail::NextChangeStamp(); }
 Mesh::~Mesh() = default;
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
@@ -19,6 +24,7 @@ void Mesh::SetVertices(std::vector<Vector3> positions) {
 
 void Mesh::SetColors(std::vector<Color> values) {
   colors = std::move(values);
+  translucent = std::any_of(colors.begin(), colors.end(), [](const Color& c) { return !(c.a >= 1.0f); });
   Changed();
 }
 
@@ -47,6 +53,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices) {
 void Mesh::Clear() {
   vertices.clear();
   colors.clear();
+  translucent = false;
   uvs.clear();
   triangles.clear();
   bounds = Bounds();

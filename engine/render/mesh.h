@@ -47,6 +47,9 @@ class Mesh {
   const std::vector<Vector2>& UVs() const { return uvs; }
   const std::vector<uint32_t>& Triangles() const { return triangles; }
   size_t VertexCount() const { return vertices.size(); }
+  // Some vertex colour is not fully opaque (set by SetColors); the renderer draws
+  // meshes without it, in opaque colours, with blending off.
+  bool HasTranslucentColors() const { return translucent; }
 
   // Local-space bounds of the vertices (recomputed by SetVertices).
   const Bounds& GetBounds() const { return bounds; }
@@ -58,7 +61,7 @@ class Mesh {
   render::detail::GpuMesh& Gpu() const;
 
  private:
-  void Changed() { ++version; }
+  void Changed();
 
   std::string name;
   std::vector<Vector3> vertices;
@@ -66,7 +69,8 @@ class Mesh {
   std::vector<Vector2> uvs;
   std::vector<uint32_t> triangles;
   Bounds bounds;
-  uint64_t version = 1;
+  uint64_t version;
+  bool translucent = false;
   mutable std::unique_ptr<render::detail::GpuMesh> gpu;
 };
 

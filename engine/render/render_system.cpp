@@ -99,15 +99,32 @@ struct RenderSystem::Impl {
   std::shared_ptr<Material> defaultMesh = Material::Create(ShaderKind::Solid, "Default");
   std::shared_ptr<Material> defaultSprite = Material::Create(ShaderKind::Textured, "Sprite");
 
+  // The enabled renderers in hierarchy order. The walk over the scenes is kept while
+  // the engine's structure stamp stays (no component enabled or disabled, no object
+  // attached, detached or reordered): pans, pinches and idle frames reuse it.
+  std::vector<Candidate> gathered;
+  uint64_t gatheredStamp = 0;
+  const Engine* gatheredBy = nullptr;
   void Gather() {
     candidates.clear();
     Engine* engine = Engine::InstanceOrNull();
     if (!engine) return;
-    SceneManager& scenes = engine->Scenes();
-    for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
-      for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), candidates);
+    if (engine != gatheredBy || engine->StructureStamp() != gatheredStamp) {
+      gathered.clear();
+      SceneManager& scenes = engine->Scenes();
+      for (Scene* scene : {&scenes.PersistentScene(), &scenes.ActiveScene()})
+        for (size_t i = 0; i < scene->RootCount(); ++i) CollectRenderers(*scene->Root(i), gathered);
+      gatheredStamp = engine->StructureStamp();
+      gatheredBy = engine;
+    }
+    candidates = gathered;
   }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
+  static constexpr uint64_t kSignatureStart = 14695981039346656037ull;  // FNV-1a offset basis
+  uint64_t signature = kSignatureStart;
+  uint64_t lastSignature = kSignatureStart;
+  void Sign(const void* bytes, size_t size);
+  void SignCamera(const Camera& camera, const Matrix4x4& viewProjection);
   void CollectVisible(const Camera& camera, const Matrix4x4& view);
   void SortItems();
   int DrawItems(const Matrix4x4& viewProjection);
@@ -125,6 +142,7 @@ RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
   maxSamples = std::max(1, static_cast<int>(samples));
   long long wanted = Settings::GetInt("render.msaa", 4);
   screenSamples = std::clamp(static_cast<int>(std::clamp(wanted, 1LL, 64LL)), 1, maxSamples);
+  skipUnchanged = Settings::GetBool("render.skipUnchanged", true);
   if (Engine* engine = Engine::InstanceOrNull()) engine->AddSystem(this);
 }
 
@@ -177,8 +195,10 @@ void RenderSystem::Render() {
   if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h) {
     impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);
     impl->screen->SetName("Screen");
+    impl->drawn = false;
   }
   lastDrawCount = 0;
+  lastFrameSkipped = false;
 
   // Headless runs draw the screen only for frames someone will look at; cameras that
   // draw into render textures run every frame either way.
@@ -193,26 +213,70 @@ void RenderSystem::Render() {
     return a->depth < b->depth;
   });
 
-  // Renderers are gathered once per frame for all cameras.
-  impl->Gather();
+  // Renderers are gathered once per frame for all cameras, and not at all on frames
+  // where no camera draws (a headless frame nobody looks at).
+  if (!cameras.empty()) impl->Gather();
   impl->inRender = true;
+  auto screenCameras = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->TargetTexture(); });
+  for (auto it = cameras.begin(); it != screenCameras; ++it) RenderCamera(**it);
+  if (!drawScreen) {
+    impl->inRender = false;
+    impl->candidates.clear();
+    return;
+  }
+
+  // What the screen would show: each camera's sorted draw list and the recorded
+  // overlay, signed. A frame that signs like the last drawn one leaves the screen
+  // (and the window) as they are.
+  impl->signature = Impl::kSignatureStart;
+  int dw = context->DrawableWidth(), dh = context->DrawableHeight();
+  for (int v : {w, h, dw, dh}) impl->Sign(&v, sizeof v);
+  std::vector<std::vector<DrawItem>> screenItems;
+  for (auto it = screenCameras; it != cameras.end(); ++it) {
+    Camera& camera = **it;
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    impl->CollectVisible(camera, view);
+    impl->SortItems();
+    impl->SignCamera(camera, camera.ProjectionMatrix() * view);
+    screenItems.push_back(std::move(impl->items));
+    impl->items.clear();
+  }
+  bool overlay = !impl->passes.empty();
+  if (overlay) {
+    // A pass may add or remove passes: walk a copy.
+    auto passes = impl->passes;
+    impl->batch.BeginRecording(w, h);
+    for (auto& pass : passes) pass.draw(impl->batch);
+    uint64_t overlaySignature = impl->batch.EndRecording();
+    impl->Sign(&overlaySignature, sizeof overlaySignature);
+  }
+  bool unchanged = skipUnchanged && impl->drawn && impl->signature == impl->lastSignature;
+  if (unchanged) {
+    impl->inRender = false;
+    impl->candidates.clear();
+    lastFrameSkipped = true;
+    context->Idle();
+    return;
+  }
+  impl->lastSignature = impl->signature;
 
   bool screenCleared = false;
-  for (Camera* camera : cameras) {
-    if (!camera->TargetTexture() && !screenCleared) {
+  size_t index = 0;
+  for (auto it = screenCameras; it != cameras.end(); ++it, ++index) {
+    Camera& camera = **it;
+    if (!screenCleared) {
       screenCleared = true;
-      if (camera->clearFlags != CameraClearFlags::SolidColor) {
+      if (camera.clearFlags != CameraClearFlags::SolidColor) {
         glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
       }
     }
-    RenderCamera(*camera);
-  }
-  if (!drawScreen) {
-    impl->inRender = false;
-    impl->candidates.clear();
-    return;
+    if (!impl->BindTarget(camera, screenSamples)) continue;
+    impl->items = std::move(screenItems[index]);
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
+    impl->items.clear();
   }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
@@ -220,20 +284,16 @@ void RenderSystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
-  if (!impl->passes.empty()) {
+  if (overlay) {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
-    // A pass may add or remove passes: walk a copy.
-    auto passes = impl->passes;
-    impl->batch.Begin(w, h);
-    for (auto& pass : passes) pass.draw(impl->batch);
-    impl->batch.End();
+    impl->batch.Submit();
   }
   impl->inRender = false;
   impl->candidates.clear();
   impl->screen->Resolve();
+  impl->screen->MarkContentChanged();
   impl->drawn = true;
 
-  int dw = context->DrawableWidth(), dh = context->DrawableHeight();
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -243,6 +303,48 @@ void RenderSystem::Render() {
     glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context->Present();
+  }
+}
+
+void RenderSystem::Invalidate() { impl->lastSignature = Impl::kSignatureStart; }
+
+// Everything of a camera's sorted list that reaches the pixels: the camera, then per
+// item the renderer, its mesh, material and textures with their change stamps, its
+// tint and its matrix.
+void RenderSystem::Impl::SignCamera(const Camera& camera, const Matrix4x4& viewProjection) {
+  const Camera* id = &camera;
+  Sign(&id, sizeof id);
+  Sign(&viewProjection, sizeof viewProjection);
+  Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
+  int clear = static_cast<int>(camera.clearFlags);
+  Sign(&clear, sizeof clear);
+  for (const DrawItem& item : items) {
+    struct {
+      const void* renderer;
+      const void* mesh;
+      uint64_t meshStamp;
+      const void* material;
+      uint64_t materialStamp;
+      const void* texture;
+      uint64_t textureStamp;
+      const void* overrideTexture;
+      uint64_t overrideStamp;
+    } ids{item.renderer, item.mesh, item.mesh->Version(), item.material, item.material->Version(),
+          item.material->MainTexture().get(), item.material->MainTexture() ? item.material->MainTexture()->ContentVersion() : 0,
+          item.renderer->TextureOverride(), item.renderer->TextureOverride() ? item.renderer->TextureOverride()->ContentVersion() : 0};
+    Sign(&ids, sizeof ids);
+    Color tint = item.renderer->TintColor();
+    Sign(&tint, sizeof tint);
+    Matrix4x4 model = item.renderer->Object()->LocalToWorld();
+    Sign(&model, sizeof model);
+  }
+}
+
+void RenderSystem::Impl::Sign(const void* bytes, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) {
+    signature ^= p[i];
+    signature *= 1099511628211ull;  // FNV-1a prime
   }
 }
 
@@ -318,6 +420,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
   int drawCount = 0;
   const render::detail::ShaderProgram* bound = nullptr;
   uint32_t boundTexture = ~0u;
+  bool blendOff = false;  // the target is bound with blending on
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : items) {
     ShaderKind kind = item.material->Kind();
@@ -334,8 +437,12 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
     Color tint = item.renderer->TintColor();
     Color color = item.material->MainColor() * tint;
     glUniform4f(program.color, color.r, color.g, color.b, color.a);
+    // An opaque draw replaces what is under it, so blending (a read of every covered
+    // sample on a software rasteriser) is left off; the pixels are the same.
+    bool opaque = color.a >= 1.0f && kind != ShaderKind::Textured && !item.mesh->HasTranslucentColors();
     if (kind == ShaderKind::Checkered) {
       Color dark = item.material->GetColor("_Color2", Color(0.78f, 0.78f, 0.78f, 1)) * tint;
+      opaque = opaque && dark.a >= 1.0f;
       glUniform4f(program.color2, dark.r, dark.g, dark.b, dark.a);
       glUniform1f(program.cellSize, item.material->GetFloat("_CellSize", 14.0f));
     } else if (kind == ShaderKind::Textured) {
@@ -347,6 +454,11 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
         boundTexture = id;
       }
     }
+    if (opaque != blendOff) {
+      if (opaque) glDisable(GL_BLEND);
+      else glEnable(GL_BLEND);
+      blendOff = opaque;
+    }
     render::detail::GpuMesh& gpu = item.mesh->Gpu();
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
@@ -355,6 +467,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  if (blendOff) glEnable(GL_BLEND);
   return drawCount;
 }
 
@@ -370,7 +483,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
   impl->SortItems();
   lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
 
-  if (target != impl->screen.get()) target->Resolve();
+  if (target != impl->screen.get()) {
+    target->Resolve();
+    target->MarkContentChanged();
+  }
   if (alone) {
     if (target == impl->screen.get()) {
       target->Resolve();

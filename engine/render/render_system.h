@@ -64,6 +64,15 @@ class RenderSystem : public EngineSystem {
   // Renderers drawn in the last frame, over all cameras (stats and tests).
   int LastDrawCount() const { return lastDrawCount; }
 
+  // A screen frame that would draw exactly what the last one drew (same cameras, draw
+  // lists, meshes, materials, textures, matrices and overlay) is not drawn again: the
+  // screen keeps its pixels and the window is not presented. The setting
+  // "render.skipUnchanged" (true by default) turns it off. Invalidate forces the next
+  // frame to draw (the window was uncovered).
+  bool LastFrameSkipped() const { return lastFrameSkipped; }
+  void SetSkipUnchanged(bool value) { skipUnchanged = value; }
+  void Invalidate();
+
   // Draws one camera now into its target (outside the frame: tests, tools).
   void RenderCamera(Camera& camera);
   // The screen target's framebuffer to read from (renderer internals).
@@ -78,6 +87,8 @@ class RenderSystem : public EngineSystem {
   int lastDrawCount = 0;
   bool screenOnDemand = false;
   bool screenRequested = false;
+  bool skipUnchanged = true;
+  bool lastFrameSkipped = false;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ void RenderTexture::SetActive(RenderTexture* target) { activeTarget = target; }
 
 void RenderTexture::Resize(int newWidth, int newHeight, int newAntiAliasing) {
   Release();
+  MarkContentChanged();
   width = std::clamp(newWidth, 1, 16384);
   height = std::clamp(newHeight, 1, 16384);
   antiAliasing = std::max(1, newAntiAliasing);

@@ -1,18 +1,29 @@
 #include "engine/render/texture.h"
 
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gl.h"
 
 namespace engine {
 
+Texture::Texture() : contentVersion(render::detail::NextChangeStamp()) {}
+
 Texture::~Texture() = default;
 
+void Texture::MarkContentChanged() { contentVersion = render::detail::NextChangeStamp(); }
+
 void Texture::SetFilterMode(FilterMode mode) {
-  if (mode != filterMode) samplingDirty = true;
+  if (mode != filterMode) {
+    samplingDirty = true;
+    MarkContentChanged();
+  }
   filterMode = mode;
 }
 
 void Texture::SetWrapMode(WrapMode mode) {
-  if (mode != wrapMode) samplingDirty = true;
+  if (mode != wrapMode) {
+    samplingDirty = true;
+    MarkContentChanged();
+  }
   wrapMode = mode;
 }
 

@@ -31,8 +31,14 @@ class Texture {
   // to sample (the renderer then uses white).
   virtual uint32_t BindableTexture() = 0;
 
+  // Changes whenever what sampling the texture gives may have changed (pixels applied,
+  // drawn into, resized, sampling modes); the renderer compares it to tell a frame
+  // that would look the same as the last.
+  uint64_t ContentVersion() const { return contentVersion; }
+  void MarkContentChanged();
+
  protected:
-  Texture() = default;
+  Texture();
   // Applies the filter and wrap modes to the bound GL texture when they changed.
   void ApplySampling(uint32_t glTexture);
 
@@ -42,6 +48,7 @@ class Texture {
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Clamp;
   bool samplingDirty = true;
+  uint64_t contentVersion;
 };
 
 }  // namespace engine

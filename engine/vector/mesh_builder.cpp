@@ -30,8 +30,13 @@ void AppendGeometry(MeshData& mesh, const std::vector<Geometry>& geometries, flo
     unitsPerWorld = 1;
   }
   detail::GradientAtlas atlas(geometries);
-  size_t total = mesh.positions.size();
-  for (const auto& g : geometries) total += g.vertices.size();
+  size_t total = mesh.positions.size(), indexTotal = mesh.indices.size();
+  for (const auto& g : geometries) {
+    total += g.vertices.size();
+    indexTotal += g.indices.size() / 3 * 3;
+  }
+  // Exact sizes: the lists move into meshes that live as long as the picture.
+  mesh.indices.reserve(indexTotal);
   mesh.positions.reserve(total);
   mesh.colors.reserve(total);
   mesh.uvs.reserve(total);

@@ -20,6 +20,14 @@ bool SdlGLContext::MakeCurrent() {
 
 void SdlGLContext::Present() { SDL_GL_SwapWindow(window); }
 
+void SdlGLContext::Idle() {
+  // A frame that changed nothing is not presented, so vsync does not pace the loop:
+  // wait one refresh of the window's display instead.
+  SDL_DisplayMode mode{};
+  int rate = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  SDL_Delay(static_cast<Uint32>(1000 / rate));
+}
+
 int SdlGLContext::DrawableWidth() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);

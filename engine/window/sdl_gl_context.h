@@ -15,6 +15,7 @@ class SdlGLContext : public GLContext {
 
   bool MakeCurrent() override;
   void Present() override;
+  void Idle() override;
   int DrawableWidth() const override;
   int DrawableHeight() const override;
   bool IsGLES() const override { return gles; }

@@ -4,9 +4,12 @@
 
 #include "engine/core/application_events.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
 #include "engine/core/screen.h"
 #include "engine/window/pointer_translator.h"
+#include "engine/window/sdl_clipboard.h"
 #include "engine/window/sdl_gl_context.h"
 
 namespace engine {
@@ -22,6 +25,7 @@ struct Window::Impl {
 Window::Window() : impl(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+  Device::SetClipboard(nullptr);
   // A context never handed over is ours to delete.
   if (impl->context && !impl->contextTaken) SDL_GL_DeleteContext(impl->context);
   if (impl->window) SDL_DestroyWindow(impl->window);
@@ -67,6 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   window->UpdateScreenSize();
   Log::Info("[Window] Opened " + std::to_string(window->DrawableWidth()) + " x " +
             std::to_string(window->DrawableHeight()) + (window->impl->gles ? " (GLES 3.0)" : " (GL 3.3 core)"));
+  Device::SetClipboard(std::make_shared<SdlClipboard>());
   return window;
 }
 
@@ -107,6 +112,9 @@ bool Window::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+      // The window's pixels may be gone (uncovered, restored): draw the next frame.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+        if (RenderSystem* render = RenderSystem::Instance()) render->Invalidate();
       // The desktop's pause and resume: the game saves what must survive when the
       // player leaves the window.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();

@@ -17,7 +17,7 @@ struct ArtworkFiles {
 
 class ArtworkOutputs {
  public:
-  static constexpr int kPreviewSize = 384;
+  static constexpr int kPreviewSize = 256;
   static constexpr int kThumbSize = 128;
 
   // Letters, digits, '.', '_' and '-' only, not starting with a dot, at most 100

@@ -6,8 +6,13 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tools/catalogue-server/catalogue.h"
+#include "tools/catalogue-server/collect_batch.h"
+#include "tools/catalogue-server/event_store.h"
+#include "tools/catalogue-server/push_hub.h"
+#include "tools/catalogue-server/secret_compare.h"
 #include "tools/catalogue-server/padded_png.h"
 
 namespace catalogue {
@@ -57,7 +62,7 @@ struct CatalogueServer::Impl {
   std::unique_ptr<httplib::SSLServer> server;
 };
 
-CatalogueServer::CatalogueServer() : impl(std::make_unique<Impl>()) {}
+CatalogueServer::CatalogueServer() : impl(std::make_unique<Impl>()), pushHub(std::make_unique<PushHub>()) {}
 
 CatalogueServer::~CatalogueServer() { Stop(); }
 
@@ -105,6 +110,10 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     auto loaded = Catalogue::Load(options.catalogueFolder, error);
     if (!loaded) return false;
     catalogue = std::make_unique<Catalogue>(std::move(*loaded));
+  }
+  if (!options.eventsDatabase.empty()) {
+    events = EventStore::Open(options.eventsDatabase, error);
+    if (!events) return false;
   }
   impl->server = std::make_unique<httplib::SSLServer>(options.certificateFile.c_str(), options.keyFile.c_str());
   httplib::SSLServer& server = *impl->server;
@@ -155,6 +164,8 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     response.set_content(bytes.str(), ContentTypeOf(reference));
   }));
 
+  AddServiceRoutes();
+
   if (options.testHooks) {
     server.Get("/test/stall", counted([this](const httplib::Request& request, httplib::Response& response) {
       Stall(SecondsParam(request, "seconds", 60));
@@ -197,6 +208,8 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     return false;
   }
   thread = std::thread([&server] { server.listen_after_bind(); });
+  // A stop before the listening loop runs would be lost and leave it running forever.
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
@@ -206,8 +219,91 @@ void CatalogueServer::Stop() {
     stopping = true;
   }
   wake.notify_all();
+  pushHub->Close();
   if (impl->server) impl->server->stop();
   if (thread.joinable()) thread.join();
+}
+
+int CatalogueServer::Push(const std::string& data) { return pushHub->Broadcast(data); }
+
+int CatalogueServer::Subscribers() const { return pushHub->Count(); }
+
+void CatalogueServer::AddServiceRoutes() {
+  httplib::SSLServer& server = *impl->server;
+  // The handshake of the game's start: the collector answers when it is there.
+  server.Get(options.collectPath, [this](const httplib::Request& request, httplib::Response& response) {
+    Record(request.target);
+    response.status = events ? 200 : 503;
+    response.set_content(events ? R"({"status":"Available"})" : R"({"status":"NoDatabase"})", "application/json");
+  });
+  server.Post(options.collectPath, [this](const httplib::Request& request, httplib::Response& response) {
+    Record(request.target);
+    if (!events) {
+      response.status = 503;
+      response.set_content(R"({"error":"no events database"})", "application/json");
+      return;
+    }
+    std::string problem;
+    std::optional<CollectBatch> batch = CollectBatch::Parse(request.body, problem);
+    if (!batch) {
+      response.status = 400;
+      response.set_content(nlohmann::json{{"error", problem}}.dump(), "application/json");
+      return;
+    }
+    if (events->Append(batch->clientId, batch->events) < 0) {
+      response.status = 500;
+      response.set_content(R"({"error":"the events database refused the batch"})", "application/json");
+      return;
+    }
+    response.status = 204;
+  });
+
+  server.Get(options.pushPath, [this](const httplib::Request& request, httplib::Response& response) {
+    Record(request.target);
+    std::shared_ptr<PushHub::Subscriber> subscriber = pushHub->Subscribe();
+    response.set_header("Cache-Control", "no-store");
+    double keepAlive = std::max(0.05, options.keepAliveSeconds);
+    auto sentToken = std::make_shared<bool>(false);
+    response.set_chunked_content_provider(
+        "text/event-stream",
+        [subscriber, sentToken, keepAlive](size_t, httplib::DataSink& sink) {
+          if (!*sentToken) {
+            *sentToken = true;
+            std::string first = "event: token\ndata: " + subscriber->Token() + "\n\n";
+            return sink.write(first.data(), first.size());
+          }
+          std::optional<std::string> message = subscriber->Next(keepAlive);
+          if (subscriber->Closed()) {
+            sink.done();
+            return false;
+          }
+          std::string chunk = message ? "event: message\ndata: " + *message + "\n\n" : std::string(": keep-alive\n\n");
+          return sink.write(chunk.data(), chunk.size());
+        },
+        [this, subscriber](bool) { pushHub->Unsubscribe(subscriber); });
+  });
+
+  server.Post(options.adminPushPath, [this](const httplib::Request& request, httplib::Response& response) {
+    Record(request.target);
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    bool allowed = !options.adminKey.empty() && header.rfind(prefix, 0) == 0 &&
+                   SecretCompare::Equal(header.substr(prefix.size()), options.adminKey);
+    if (!allowed) {
+      response.status = 401;
+      response.set_header("WWW-Authenticate", "Bearer");
+      response.set_content(R"({"error":"unauthorized"})", "application/json");
+      return;
+    }
+    std::string problem;
+    std::optional<std::string> data = CollectBatch::PushData(request.body, problem);
+    if (!data) {
+      response.status = 400;
+      response.set_content(nlohmann::json{{"error", problem}}.dump(), "application/json");
+      return;
+    }
+    response.set_content(nlohmann::json{{"delivered", Push(*data)}}.dump(), "application/json");
+  });
 }
 
 }  // namespace catalogue

@@ -1,8 +1,12 @@
 // numbrush-catalogue-server: the catalogue folder of docs/catalogue-format.md over
 // HTTPS. The API path answers the game's query words with JSON whose addresses point
 // back at this server; /catalogue/files/ serves the SVG files, pictures, thumbnails and
-// icons. With test hooks on, /test/ paths stall, fail with a status, send a body or a
-// picture of a chosen size, and record posted forms.
+// icons. The collect path takes usage-event batches (client_id + events of {name,
+// params}, the measurement protocol's shape) into the events database; the push path
+// is a Server-Sent Events stream whose first event is the subscriber's device token,
+// and an admin request with the admin key sends a message to every subscriber. With
+// test hooks on, /test/ paths stall, fail with a status, send a body or a picture of a
+// chosen size, and record posted forms.
 #pragma once
 
 #include <atomic>
@@ -18,6 +22,8 @@
 namespace catalogue {
 
 class Catalogue;
+class EventStore;
+class PushHub;
 
 class CatalogueServer {
  public:
@@ -28,6 +34,12 @@ class CatalogueServer {
     std::string host = "127.0.0.1";
     int port = 0;                 // 0: an ephemeral port
     bool testHooks = false;
+    std::string eventsDatabase;           // empty: the collect path answers 503
+    std::string collectPath = "/mp/collect";
+    std::string pushPath = "/push/stream";
+    std::string adminPushPath = "/admin/push";
+    std::string adminKey;                 // empty: no admin requests
+    double keepAliveSeconds = 15;         // comment lines on an idle stream
     // Called once per request with method, target and status (from server threads).
     std::function<void(const std::string&)> requestLog;
   };
@@ -47,6 +59,11 @@ class CatalogueServer {
   // "https://127.0.0.1:<port>"
   std::string Origin() const;
 
+  // Sends data (a JSON object of strings, as text) to every stream; how many got it.
+  int Push(const std::string& data);
+  int Subscribers() const;
+  EventStore* Events() { return events.get(); }
+
   // What the server has seen (tests).
   std::vector<std::string> Targets() const;  // request targets, in arrival order
   std::vector<std::string> PostedBodies() const;
@@ -60,9 +77,12 @@ class CatalogueServer {
   void Record(const std::string& target);
   // Waits until seconds have passed or the server stops.
   void Stall(double seconds);
+  void AddServiceRoutes();
 
   std::unique_ptr<Impl> impl;
   std::unique_ptr<Catalogue> catalogue;
+  std::unique_ptr<EventStore> events;
+  std::unique_ptr<PushHub> pushHub;
   Options options;
   int port = 0;
   std::thread thread;

@@ -1,6 +1,7 @@
 #include "tools/render/svg_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,9 +41,27 @@ bool OptionsByName(std::string_view name, vector::TessellationOptions& out) {
   return false;
 }
 
+bool QualityByName(std::string_view name, RenderQuality& out) {
+  if (name == "auto") {
+    out = RenderQuality();
+    return true;
+  }
+  out.automatic = false;
+  return OptionsByName(name, out.fixed);
+}
+
+vector::TessellationOptions AutoOptions(float pixelsPerUnit) {
+  vector::TessellationOptions options;
+  if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) pixelsPerUnit = 1;
+  options.maxCordDeviation = kAutoChordPixels / pixelsPerUnit;
+  options.samplingStepSize = 0.05f;
+  return options;
+}
+
 SvgPicture::SvgPicture() = default;
 
 SvgPicture::~SvgPicture() {
+  target.reset();
   render.reset();
   engine.reset();
   clock.reset();
@@ -59,51 +78,76 @@ bool SvgPicture::Open(std::string& error) {
   return true;
 }
 
-bool SvgPicture::Render(std::string_view svgText, int size, const vector::TessellationOptions& options,
-                        int supersample, Picture& out, std::string& error) {
+PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const RenderQuality& quality,
+                                    int supersample) {
+  PreparedPicture p;
   if (size < 1 || size > 8192) {
-    error = "size must be between 1 and 8192";
-    return false;
+    p.error = "size must be between 1 and 8192";
+    return p;
   }
   vector::ParseResult parsed = vector::SvgParser::Parse(svgText);
   if (!parsed.scene) {
-    error = "cannot read the SVG: " + parsed.error;
-    return false;
+    p.error = "cannot read the SVG: " + parsed.error;
+    return p;
   }
   const vector::SceneInfo& info = *parsed.scene;
-  std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
-  bool gradients = std::any_of(geometries.begin(), geometries.end(),
-                               [](const vector::Geometry& g) { return !g.uvs.empty(); });
-
-  // One mesh in document order: triangles draw in index order, later shapes on top.
-  // y is flipped so the picture stands upright for a camera looking along +z.
-  vector::MeshData data;
-  vector::MeshBuilder::FillMesh(data, geometries, 1.0f, true);
-  GameObject* stage = GameObject::Create("Stage");
-  auto* renderer = stage->AddComponent<MeshRenderer>();
-  renderer->SetMesh(VectorGraphics::CreateMesh(data));
-  auto material = Material::Create(gradients ? ShaderKind::Textured : ShaderKind::Solid, "Document");
-  if (gradients) {
-    vector::SpriteData sprite =
-        vector::MeshBuilder::BuildSprite(geometries, 1.0f, vector::SpriteAlignment::Center, {}, 128, true);
-    material->SetMainTexture(VectorGraphics::CreateTexture(sprite.texture));
-  }
-  renderer->SetSharedMaterial(material);
-
   // The view box fits the picture, centred.
   const Rect& box = info.viewBox;
   float extent = std::max(box.width, box.height);
   if (!(extent > 0)) extent = 1;
+  const vector::TessellationOptions options =
+      quality.automatic ? AutoOptions(float(size) / extent) : quality.fixed;
+  std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
+  p.gradients = std::any_of(geometries.begin(), geometries.end(),
+                            [](const vector::Geometry& g) { return !g.uvs.empty(); });
+  // One mesh in document order: triangles draw in index order, later shapes on top.
+  // y is flipped so the picture stands upright for a camera looking along +z.
+  vector::MeshBuilder::FillMesh(p.mesh, geometries, 1.0f, true);
+  if (p.gradients)
+    p.gradientAtlas =
+        vector::MeshBuilder::BuildSprite(geometries, 1.0f, vector::SpriteAlignment::Center, {}, 128, true).texture;
+  p.size = size;
+  p.supersample = std::clamp(supersample, 1, 4);
+  p.viewX = box.x;
+  p.viewY = box.y;
+  p.viewWidth = box.width;
+  p.viewHeight = box.height;
+  p.ok = true;
+  return p;
+}
+
+bool SvgPicture::Render(std::string_view svgText, int size, const RenderQuality& quality, int supersample,
+                        Picture& out, std::string& error) {
+  return Draw(Prepare(svgText, size, quality, supersample), out, error);
+}
+
+bool SvgPicture::Draw(const PreparedPicture& prepared, Picture& out, std::string& error) {
+  if (!prepared.ok) {
+    error = prepared.error;
+    return false;
+  }
+  int size = prepared.size;
+  GameObject* stage = GameObject::Create("Stage");
+  auto* renderer = stage->AddComponent<MeshRenderer>();
+  renderer->SetMesh(VectorGraphics::CreateMesh(prepared.mesh));
+  auto material = Material::Create(prepared.gradients ? ShaderKind::Textured : ShaderKind::Solid, "Document");
+  if (prepared.gradients) material->SetMainTexture(VectorGraphics::CreateTexture(prepared.gradientAtlas));
+  renderer->SetSharedMaterial(material);
+
+  float extent = std::max(prepared.viewWidth, prepared.viewHeight);
+  if (!(extent > 0)) extent = 1;
   GameObject* cameraObject = GameObject::Create("Camera");
-  cameraObject->SetPosition({box.x + box.width * 0.5f, -(box.y + box.height * 0.5f), -10});
+  cameraObject->SetPosition(
+      {prepared.viewX + prepared.viewWidth * 0.5f, -(prepared.viewY + prepared.viewHeight * 0.5f), -10});
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->orthographicSize = extent * 0.5f;
   camera->backgroundColor = Color::Clear();
   camera->nearClipPlane = -1e6f;
   camera->farClipPlane = 1e6f;
-  int factor = std::clamp(supersample, 1, 4);
+  int factor = prepared.supersample;
   int drawn = size * factor;
-  camera->SetTargetTexture(RenderTexture::Create(drawn, drawn, 4));
+  if (!target || target->Width() != drawn || target->Height() != drawn) target = RenderTexture::Create(drawn, drawn, 4);
+  camera->SetTargetTexture(target);
   render->RenderCamera(*camera);
 
   Texture2D read(drawn, drawn, TextureFormat::RGBA32);
@@ -120,8 +164,8 @@ bool SvgPicture::Render(std::string_view svgText, int size, const vector::Tessel
   // Average factor x factor blocks (the colours are premultiplied by coverage, as
   // drawn over transparent black), then divide by alpha for a straight-alpha PNG.
   out.width = out.height = size;
-  out.viewWidth = box.width;
-  out.viewHeight = box.height;
+  out.viewWidth = prepared.viewWidth;
+  out.viewHeight = prepared.viewHeight;
   out.rgba.assign(size_t(size) * size * 4, 0);
   auto src = read.RawPixels();
   int count = factor * factor;

@@ -32,7 +32,7 @@ class PaletteButton : public engine::Component,
   engine::Ref<engine::ui::Image> check;        // shown when finished, tinted in the colour
   engine::Ref<engine::ui::Text> text;          // the colour number as shown (id + 1)
   engine::Ref<engine::GameObject> body;        // what is lifted while selected
-  engine::Ref<ColoringScreen> coloring;        // found when the button wakes up
+  engine::Ref<ColoringScreen> coloring;        // handed over by the screen, or found on first use
   engine::Ref<engine::ui::AnimationPlayer> doneAnim;  // the finishing animation
 
   int colorID = -1;
@@ -71,6 +71,7 @@ class PaletteButton : public engine::Component,
   void Update() override;
 
  private:
+  ColoringScreen* Screen();
   void SetRing(bool on);
   void ShowFinishedLook();
 };

@@ -2,6 +2,7 @@
 
 #include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
+#include "app/MyFireBase.h"
 #include "app/UI/ScreenNames.h"
 #include "app/UI/UIScreenManager.h"
 #include "engine/core/delayed_calls.h"
@@ -82,7 +83,7 @@ bool SplashLoader::IsPanelInternetShown() const {
 void SplashLoader::OnTryAgain() {
   if (engine::GameObject* panel = panelInternet.Get()) panel->SetActive(false);
   GalleryManager::Instance()->InitImages();
-  // The analytics services restart here as well once they exist.
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->Init();
 }
 
 void SplashLoader::ShowStartScreen() {

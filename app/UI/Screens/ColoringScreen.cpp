@@ -109,7 +109,12 @@ void ColoringScreen::Show() {
 }
 
 void ColoringScreen::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay()) OnBackButtonPress();
+  // A screen manager that runs this screen turns the back key into its back step, which
+  // reaches OnBack: reading the key here too would go back twice per press.
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  bool managed = screens && screens->GetActiveScreen(ScreenName()) == this;
+  if (!managed && engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay())
+    OnBackButtonPress();
 }
 
 void ColoringScreen::OnDisable() {
@@ -302,7 +307,8 @@ void ColoringScreen::DisableSnapCenterButton() {
 void ColoringScreen::ActivateWon() {
   won = true;
   SVGManager* manager = SVGManager::InstanceOrNull();
-  MyFireBase::SetCompletedArtwork(manager ? manager->svgFileName : std::string());
+  if (MyFireBase* services = MyFireBase::InstanceOrNull())
+    services->SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
   SetShown(ShareBtn, true);
   SetShown(SaveGalleryBtn, true);
@@ -310,6 +316,12 @@ void ColoringScreen::ActivateWon() {
 }
 
 void ColoringScreen::ShowDescription() {
+  // The info button toggles the panel.
+  if (descriptionShown) {
+    CancelInvoke("DeactivateDescription");
+    DeactivateDescription();
+    return;
+  }
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (engine::ui::Text* text = TextDescription.Get()) {
     text->SetText(current ? current->image_description : std::string());

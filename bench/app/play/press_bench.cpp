@@ -1,6 +1,9 @@
 // A press on a 5,000-shape artwork: the ray and sphere query, the fill with its
 // progress save (data folder on the disk, and in memory where /dev/shm exists, which
 // leaves out the disk flush), and a pinch frame that re-tests every number label.
+// Also the CPU of whole frames on a 2,000-shape artwork (no GL: what the engine and
+// the game do per frame): idle (target under 0.5 ms) and while a finger pans
+// (target under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,8 +22,10 @@
 #include "app/Utils/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/core/screen.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
@@ -29,10 +34,10 @@ namespace {
 
 constexpr int kColumns = 100, kRows = 50;  // 5,000 shapes, each with a label
 
-std::string Artwork() {
+std::string Artwork(int rows) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1000 500\"><g>\n";
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < kColumns; ++c)
       svg << "<g><rect x=\"" << c * 10 << "\" y=\"" << r * 10 << "\" width=\"9\" height=\"9\" fill=\"#CC3333\"/>"
           << "<rect x=\"" << c * 10 + 3 << "\" y=\"" << r * 10 + 3 << "\" width=\"3\" height=\"3\" fill=\"#FF00FF\"/></g>\n";
@@ -43,7 +48,7 @@ std::string Artwork() {
 // One opened artwork in a data folder of its own, for the length of one benchmark.
 class Session {
  public:
-  explicit Session(const std::filesystem::path& base) {
+  explicit Session(const std::filesystem::path& base, int rows = kRows) {
     static int counter = 0;
     dir = base / ("numbrush_bench_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
@@ -51,9 +56,10 @@ class Session {
     engine::PlayerPrefs::Open((dir / "config").string());
     engine::Screen::SetSize(1080, 1920);
     harness = std::make_unique<engine::EngineHarness>();
-    std::ofstream(dir / "grid.svg") << Artwork();
+    input = std::make_unique<engine::InputSystem>();
+    std::ofstream(dir / "grid.svg") << Artwork(rows);
     PlayerArtworkData record;  // one colour, no variants: every shape takes the press
-    for (int i = 0; i < kColumns * kRows; ++i) {
+    for (int i = 0; i < kColumns * rows; ++i) {
       record.randomizedOrderList.push_back(i);
       record.randomizardColorList.push_back({0.8f, 0.2f, 0.2f, 1});
     }
@@ -67,6 +73,7 @@ class Session {
     manager = SVGManager::InstanceOrNull();
   }
   ~Session() {
+    input.reset();
     harness.reset();
     engine::PlayerPrefs::Close();
     std::error_code error;
@@ -81,6 +88,7 @@ class Session {
 
   std::filesystem::path dir;
   std::unique_ptr<engine::EngineHarness> harness;
+  std::unique_ptr<engine::InputSystem> input;
   SVGManager* manager = nullptr;
 };
 
@@ -166,6 +174,48 @@ void BM_PinchFrameLabels(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(labels.numbersGO.size());
 }
 BENCHMARK(BM_PinchFrameLabels)->Unit(benchmark::kMicrosecond);
+
+// The frames run with a headless renderer that draws the screen only on request, as
+// the headless runner does, so the figure is the CPU side of a frame.
+std::unique_ptr<engine::RenderSystem> QuietRenderer() {
+  auto render = engine::RenderSystem::CreateHeadless();
+  if (render) render->SetScreenOnDemand(true);
+  return render;
+}
+
+// A frame with nothing happening, on 2,000 shapes.
+void BM_IdleFrame2000(benchmark::State& state) {
+  Session session(std::filesystem::temp_directory_path(), 20);
+  auto render = QuietRenderer();
+  session.harness->RunFrames(30);
+  for (auto _ : state) session.harness->Step();
+  state.counters["shapes"] = static_cast<double>(session.manager->scObjects.size());
+  state.counters["target_ms"] = 0.5;
+}
+BENCHMARK(BM_IdleFrame2000)->Unit(benchmark::kMillisecond);
+
+// A frame while one finger drags the picture back and forth, on 2,000 shapes;
+// argument 1 draws the 1080 x 1920 screen every frame, as the window does (the CPU
+// column is then the main thread's share: the walk, the signature, the GL calls).
+void BM_PanFrame2000(benchmark::State& state) {
+  Session session(std::filesystem::temp_directory_path(), 20);
+  auto render = QuietRenderer();
+  if (render && state.range(0) != 0) render->SetScreenOnDemand(false);
+  engine::Vector2 p{540, 960};
+  session.input->PointerDown(0, p);
+  session.harness->RunFrames(3);
+  int frame = 0;
+  for (auto _ : state) {
+    p.x += (frame++ / 20) % 2 == 0 ? 6.0f : -6.0f;
+    session.input->PointerMove(0, p);
+    session.harness->Step();
+  }
+  session.input->PointerUp(0, p);
+  session.harness->Step();
+  state.counters["shapes"] = static_cast<double>(session.manager->scObjects.size());
+  state.counters["target_ms"] = 1.0;
+}
+BENCHMARK(BM_PanFrame2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Renderer benchmarks on this machine's GL (llvmpipe here):
-//  - a frame of 2,000 shapes at 1080 x 1920 with 4x MSAA (the coloring scene's load);
+//  - a frame of 2,000 shapes at 1080 x 1920 with 4x MSAA (the coloring scene's load),
+//    while panning and standing still;
 //  - a 256 x 256 capture with read-back (a gallery preview);
 //  - whole-process numbrush-render against rsvg-convert over the corpus, as the
 //    median ratio of their times (needs ../shared/corpus and librsvg2-bin).
@@ -78,17 +79,26 @@ void BM_Frame2000Shapes(benchmark::State& state) {
     renderer->tint = Color(channel(random), channel(random), channel(random));
   }
   Texture2D probe(1, 1, TextureFormat::RGB24);
+  bool pan = state.range(0) != 0;
+  int frame = 0, skipped = 0;
   for (auto _ : state) {
+    // A pan moves the camera by a few pixels every frame, so every frame draws; idle
+    // frames change nothing and are skipped.
+    if (pan) camera->Object()->SetLocalPosition({(frame++ % 2) * 0.02f, 0, 0});
     clock.Advance(1.0 / 60.0);
     engine.Step();
     probe.ReadPixels(Rect(0, 0, 1, 1), 0, 0);  // waits for the GPU to finish the frame
+    skipped += render->LastFrameSkipped() ? 1 : 0;
   }
   state.counters["draws"] = render->LastDrawCount();
+  state.counters["skipped_frames"] = skipped;
+  state.counters["target_ms"] = pan ? 16.7 : 0.5;
   render.reset();
   Screen::Reset();
   Settings::Clear();
 }
-BENCHMARK(BM_Frame2000Shapes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 1: panning (target 16.7 ms); 0: idle (the picture stands still).
+BENCHMARK(BM_Frame2000Shapes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A preview capture: 300 shapes into a 256 x 256 4x MSAA render texture, read back
 // into a 24-bit texture and encoded as PNG.

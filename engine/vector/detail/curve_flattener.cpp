@@ -16,6 +16,12 @@ class CubicWalker {
       : s(s), limits(limits), out(out), cosLimit(std::cos(limits.maxTanAngle)), sinLimit(std::sin(limits.maxTanAngle)) {}
 
   void Run() {
+    // A curve whose whole span fits one chord (most pieces of a finely drawn outline)
+    // needs no sampling: the control-point bound already holds for the span.
+    if (Fits(0.0f, 1.0f)) {
+      Emit(1.0f);
+      return;
+    }
     float step = std::clamp(limits.samplingStep, 1e-3f, 1.0f);
     int samples = std::max(1, int(std::ceil(1.0f / step - 1e-4f)));
     float last = 0, previous = 0;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Managers/GalleryManager.h"
@@ -79,7 +81,8 @@ int QueriesFor(const std::string& catId) {
 
 TEST(BrowseRun, DrawerCategoryCellColoringAndBackToTheSameCategory) {
   TestServer::Get();
-  fs::path dir = fs::temp_directory_path() / "numbrush_browse_run";
+  // Named after the process, so parallel runs of the suites never share it.
+  fs::path dir = fs::temp_directory_path() / ("numbrush_browse_run_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   auto file = [&](const char* name) { return (dir / name).string(); };
   // The first run shows the gallery and opens the drawer.

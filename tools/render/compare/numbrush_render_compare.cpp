@@ -1,12 +1,10 @@
-// numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high]
+// numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high]
 //                         [--supersample 1|2] [--keep DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
 // the same size and framing (the view box fitted and centred; a document whose
 // width/height differ in shape from its view box is zoomed uniformly, not stretched),
 // composites both on white and prints, per file, the share of pixels whose channels
 // differ by more than 10 % and the mean difference.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,25 +17,14 @@
 
 #include "engine/render/image_codec.h"
 #include "engine/vector/svg_parser.h"
+#include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with arguments, no shell; returns its exit code (-1 when it cannot run).
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
-  raw.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using render_tools::RunProgram;
 
 // The fitted size of a view box in a size x size picture (the framing our tool uses).
 void Fit(float w, float h, int size, int& outW, int& outH) {
@@ -91,7 +78,7 @@ bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, st
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string corpus = "../shared/corpus", optionsName = "high", keep;
+  std::string corpus = "../shared/corpus", optionsName = "auto", keep;
   int size = 256, supersample = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -113,12 +100,12 @@ int main(int argc, char** argv) {
       continue;
     }
     std::fprintf(stderr,
-                 "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options low|normal|high] "
+                 "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high] "
                  "[--supersample 1|2] [--keep DIR]\n");
     return 2;
   }
-  engine::vector::TessellationOptions options;
-  if (size < 1 || size > 4096 || !render_tools::OptionsByName(optionsName, options)) {
+  render_tools::RenderQuality options;
+  if (size < 1 || size > 4096 || !render_tools::QualityByName(optionsName, options)) {
     std::fprintf(stderr, "numbrush-render-compare: bad --size or --options\n");
     return 2;
   }
@@ -168,7 +155,7 @@ int main(int argc, char** argv) {
       args.push_back(s);
     }
     args.insert(args.end(), {"-o", theirsPath.string(), file.string()});
-    int code = Run(args);
+    int code = RunProgram(args);
     std::string png;
     if (code != 0 || !render_tools::ReadFile(theirsPath.string(), png)) {
       row.error = code == -1 ? "rsvg-convert is not installed (Debian package librsvg2-bin)" : "rsvg-convert failed";
