@@ -8,6 +8,10 @@ std::function<bool(int)>& OverUIProvider() {
   static std::function<bool(int)> provider;
   return provider;
 }
+std::function<bool(Vector2)>& ScrollViewProvider() {
+  static std::function<bool(Vector2)> provider;
+  return provider;
+}
 }  // namespace
 
 int Input::TouchCount() {
@@ -60,5 +64,12 @@ bool Input::IsPointerOverUI(int pointerId) {
 }
 
 void Input::SetPointerOverUIProvider(std::function<bool(int)> provider) { OverUIProvider() = std::move(provider); }
+
+bool Input::IsScrollViewAt(Vector2 position) {
+  auto& provider = ScrollViewProvider();
+  return provider && provider(position);
+}
+
+void Input::SetScrollViewProvider(std::function<bool(Vector2)> provider) { ScrollViewProvider() = std::move(provider); }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // engine/input: touches, mouse, keys and the back key, read by game code once per
 // frame. The window feeds it from SDL events (the mouse acts as one finger, the wheel
-// and ctrl+drag as a pinch); headless scripts feed it through the same calls.
+// scrolls the scroll view under it, elsewhere it and ctrl+drag are a pinch); headless scripts feed it through the same calls.
 // Positions are screen pixels from the bottom-left corner, y up, as cameras use them.
 #pragma once
 
@@ -43,6 +43,10 @@ class Input {
   // answered by the interface module once it registers itself.
   static bool IsPointerOverUI(int pointerId = -1);
   static void SetPointerOverUIProvider(std::function<bool(int pointerId)> provider);
+  // Whether a scroll view of the interface lies under a screen point: the wheel there
+  // scrolls it (the interface reads MouseScrollDelta at MousePosition) instead of zooming.
+  static bool IsScrollViewAt(Vector2 position);
+  static void SetScrollViewProvider(std::function<bool(Vector2 position)> provider);
 };
 
 }  // namespace engine

@@ -30,6 +30,16 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
   return nullptr;
 }
 
+GameObject* EventSystem::ScrollTarget(Vector2 screen) { return FindHandler<IScrollHandler>(Raycast(screen)); }
+
+bool EventSystem::Scroll(Vector2 screen, Vector2 notches) {
+  PointerEventData data;
+  data.pointerId = -1;
+  data.position = screen;
+  data.scrollDelta = notches;
+  return Execute<IScrollHandler>(ScrollTarget(screen), [&](IScrollHandler& h) { h.OnScroll(data); });
+}
+
 bool EventSystem::IsPointerOverUI(int pointerId) const {
   if (pointerId >= 0) {
     auto it = pointers.find(pointerId);

@@ -32,6 +32,10 @@ class EventSystem {
   // The top-most element that takes touches at a screen point, or null.
   GameObject* Raycast(Vector2 screenPosition);
   bool IsPointOverUI(Vector2 screenPosition) { return Raycast(screenPosition) != nullptr; }
+  // The element that takes the wheel at a screen point (the nearest scroll handler
+  // above the element hit), or null; Scroll sends it the notches.
+  GameObject* ScrollTarget(Vector2 screenPosition);
+  bool Scroll(Vector2 screenPosition, Vector2 notches);
   // Whether the pointer is pressed, and whether it drags.
   bool IsPressed(int pointerId) const;
   bool IsDragging(int pointerId) const;

@@ -29,6 +29,7 @@ struct PointerEventData {
   Vector2 position;       // screen pixels, y up
   Vector2 pressPosition;  // where the press began
   Vector2 delta;          // movement since the last report
+  Vector2 scrollDelta;    // wheel notches (y: positive away from the user)
   bool pressed = false;
   bool dragging = false;
   bool eligibleForClick = false;

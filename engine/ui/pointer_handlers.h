@@ -49,4 +49,11 @@ class IEndDragHandler {
   virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 
+// The mouse wheel over the element; scroll views take it.
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
+};
+
 }  // namespace engine::ui

@@ -160,6 +160,19 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging = false; }
 
+void ScrollRect::OnScroll(PointerEventData& data) {
+  RectTransform* c = Content();
+  if (!c || dragging) return;
+  Vector2 notches = data.scrollDelta;
+  if (horizontal && !vertical && std::fabs(notches.y) > std::fabs(notches.x)) notches = {notches.y, 0};
+  // Content moves down to show what is above, right to show what is on the left.
+  Vector2 delta{notches.x * scrollSensitivity, -notches.y * scrollSensitivity};
+  Vector2 position = c->AnchoredPosition() + delta;
+  if (movementType != MovementType::Unrestricted) position += CalculateOffset(position - c->AnchoredPosition());
+  velocity = {};
+  SetContentPosition(position);
+}
+
 void ScrollRect::OnDisable() {
   dragging = false;
   velocity = {};

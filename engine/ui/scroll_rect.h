@@ -16,7 +16,11 @@ class RectTransform;
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
 // Normalised positions run 0..1 (0 = left / bottom, 1 = right / top).
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   bool horizontal = false;
   bool vertical = true;
@@ -24,6 +28,9 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
+  // Content units one wheel notch moves; a view that scrolls only sideways takes the
+  // wheel's up and down as left and right.
+  float scrollSensitivity = 120.0f;
   Event<Vector2> onValueChanged;
 
   void SetContent(RectTransform* value);
@@ -48,6 +55,8 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  // Wheel away from the user moves towards the top (or the left), never past the edges.
+  void OnScroll(PointerEventData& data) override;
 
  protected:
   void LateUpdate() override;

@@ -77,10 +77,15 @@ UISystem::UISystem() : EngineSystem(-100) {
     UISystem* system = UISystem::Find();
     return system && system->Events().IsPointerOverUI(pointerId);
   });
+  Input::SetScrollViewProvider([](Vector2 position) {
+    UISystem* system = UISystem::Find();
+    return system && system->Events().ScrollTarget(position) != nullptr;
+  });
 }
 
 UISystem::~UISystem() {
   Input::SetPointerOverUIProvider(nullptr);
+  Input::SetScrollViewProvider(nullptr);
   if (overlayPassId >= 0 && RenderSystem::Instance() == overlayOwner)
     RenderSystem::Instance()->RemoveOverlayPass(overlayPassId);
 }
@@ -119,6 +124,7 @@ void UISystem::FeedFromInput() {
     }
     events.Submit({touch.fingerId, touch.position, phase});
   }
+  if (Vector2 wheel = input->ScrollDelta(); wheel != Vector2{}) events.Scroll(input->Mouse(), wheel);
   if (input->KeyDownThisFrame(Key::Back)) BackKey::Report();
 }
 

@@ -94,9 +94,13 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
       if (e.wheel.which == SDL_TOUCH_MOUSEID || pinching || e.wheel.y == 0) return;
       // A flipped wheel (natural scrolling) reports the opposite sign.
       float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      Vector2 at = ToPixels(float(e.wheel.mouseX), float(e.wheel.mouseY));
+      input.MouseMove(at);
       input.Scroll({float(e.wheel.x), notches});
+      // Over a scroll view of the interface the wheel scrolls it; elsewhere it zooms.
+      if (Input::IsScrollViewAt(at)) return;
       // One short pinch per event about the cursor: down, spread (wheel up) or close, up.
-      pinchCentre = ToPixels(float(e.wheel.mouseX), float(e.wheel.mouseY));
+      pinchCentre = at;
       input.PointerDown(kPinchA, pinchCentre - Vector2(kPinchHalfSpan, 0));
       input.PointerDown(kPinchB, pinchCentre + Vector2(kPinchHalfSpan, 0));
       PinchTo(input, kPinchHalfSpan + kWheelStep * 0.5f * notches);

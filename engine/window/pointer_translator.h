@@ -1,6 +1,7 @@
 // Internal to engine/window: turns mouse, wheel and touch events into the input
-// system's finger events. The mouse's left button is finger 0; a wheel notch is a
-// short pinch of fingers 1 and 2 about the pointer; ctrl + left drag pinches them
+// system's finger events. The mouse's left button is finger 0; a wheel notch over a
+// scroll view of the interface scrolls it, elsewhere it is a short pinch of fingers
+// 1 and 2 about the pointer; ctrl + left drag pinches them
 // apart (drag up) or together (drag down) about the point where the drag started.
 // Fingers lift where they last were, so a release never reads as a pinch.
 #pragma once

@@ -137,6 +137,60 @@ TEST_F(UITest, DragCancelsTheClickAndMovesTheScrollView) {
   EXPECT_NEAR(contentRect->AnchoredPosition().y, 0, 1.0);
 }
 
+// The wheel over an element inside a scroll view scrolls that view a notch at a time,
+// never past its ends; a view that scrolls only sideways takes up and down as left and
+// right; elsewhere the wheel reaches no scroll view.
+TEST_F(UITest, WheelScrollsTheViewUnderThePointerWithinItsLimits) {
+  engine::InputSystem input;
+  GameObject* canvas = MakeCanvas();
+  GameObject* view = MakeElement("View", canvas, {0, 0}, {500, 500});
+  view->AddComponent<RectMask>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  GameObject* content = GameObject::Create("Content", view);
+  RectTransform* contentRect = RectTransform::Of(content);
+  contentRect->SetAnchors({0, 1}, {1, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetSizeDelta({0, 800});
+  scroll->SetContent(contentRect);
+  GameObject* item = MakeElement("Item", content, {0, -200}, {500, 200});
+  item->AddComponent<Button>();
+  RectTransform::Of(item)->SetAnchors({0, 1}, {0, 1});
+  MakeElement("Outside", canvas, {600, 0}, {200, 200})->AddComponent<Button>();
+  GameObject* strip = MakeElement("Strip", canvas, {0, 600}, {400, 100});
+  auto* sideways = strip->AddComponent<ScrollRect>();
+  sideways->horizontal = true;
+  sideways->vertical = false;
+  GameObject* row = GameObject::Create("Row", strip);
+  RectTransform* rowRect = RectTransform::Of(row);
+  rowRect->SetAnchors({0, 0}, {0, 1});
+  rowRect->SetPivot({0, 0.5f});
+  rowRect->SetSizeDelta({1000, 0});
+  sideways->SetContent(rowRect);
+  harness->Step();
+
+  EXPECT_TRUE(engine::Input::IsScrollViewAt({250, 400}));
+  EXPECT_FALSE(engine::Input::IsScrollViewAt({700, 100}));
+  auto wheel = [&](Vector2 at, float notches) {
+    input.MouseMove(at);
+    input.Scroll({0, notches});
+    harness->Step();
+  };
+  wheel({250, 400}, -1);  // towards the user: further down the list
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 120, 1e-3);
+  wheel({250, 400}, -5);  // 300 is as far as the content goes
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 300, 1e-3);
+  wheel({250, 400}, 2);
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 60, 1e-3);
+  wheel({700, 100}, 1);
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 60, 1e-3);
+  harness->RunFor(0.5);
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 60, 1e-3);
+
+  wheel({200, 650}, -1);
+  EXPECT_NEAR(rowRect->AnchoredPosition().x, -120, 1e-3);
+  EXPECT_NEAR(contentRect->AnchoredPosition().y, 60, 1e-3);
+}
+
 TEST_F(UITest, TogglesAndSlidersFollowThePointer) {
   GameObject* canvas = MakeCanvas();
   auto* toggle = MakeElement("Toggle", canvas, {0, 0}, {100, 100})->AddComponent<Toggle>();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/window/pointer_translator.h"
 
@@ -115,6 +116,22 @@ TEST_F(PointerTranslatorTest, WheelZoomsInOrOutAboutTheCursorByItsDirection) {
     EXPECT_NEAR(frames.lastCentre.x, 200, 0.01f);
     EXPECT_NEAR(frames.lastCentre.y, kHeight - 300, 0.01f);
   }
+}
+
+// Over a scroll view of the interface the wheel is no pinch: the interface reads the
+// notches at the mouse position; beside it the wheel still zooms.
+TEST_F(PointerTranslatorTest, WheelOverAScrollViewScrollsInsteadOfPinching) {
+  engine::Input::SetScrollViewProvider([](Vector2 p) { return p.x < 100; });
+  translator.Handle(Wheel(-2, 50, 300), input);
+  input.BeginFrame();
+  EXPECT_TRUE(input.Touches().empty());
+  EXPECT_FALSE(input.HasPendingPointers());
+  EXPECT_FLOAT_EQ(input.ScrollDelta().y, -2);
+  EXPECT_NEAR(input.Mouse().x, 50, 0.01f);
+  EXPECT_NEAR(input.Mouse().y, kHeight - 300, 0.01f);
+  translator.Handle(Wheel(1, 400, 300), input);
+  EXPECT_GE(Drain(input).twoFingerFrames, 2);
+  engine::Input::SetScrollViewProvider(nullptr);
 }
 
 TEST_F(PointerTranslatorTest, CtrlDragUpZoomsInAndKeepsTheZoomWhereItWasLetGo) {
