@@ -12,11 +12,32 @@
 #include "engine/core/string_format.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/back_key.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 engine::Ref<UIScreenManager>& Registered() {
   static engine::Ref<UIScreenManager> instance;
   return instance;
+}
+
+// The toast that confirms a save when the manager has none to show, or is inactive (as
+// the main part's is while colouring): the notification template on a canvas of its
+// own above every screen, built once per scene.
+UINotification* StandaloneSaveToast() {
+  static engine::Ref<UINotification> toast;
+  if (UINotification* live = toast.Get()) return live;
+  engine::GameObject* host = engine::GameObject::Create("SaveToast");
+  host->AddComponent<engine::ui::Canvas>()->sortingOrder = 150;
+  engine::ui::RectTransform::Of(host);
+  engine::GameObject* built = engine::Resources::Instantiate("Prefabs/UI/Notification", host);
+  UINotification* made = built ? built->GetComponent<UINotification>() : nullptr;
+  if (!made) {
+    engine::GameObject::Destroy(host);
+    return nullptr;
+  }
+  toast = made->GetRef<UINotification>();
+  return made;
 }
 }  // namespace
 
@@ -57,8 +78,10 @@ void UIScreenManager::Update() {
 
 void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {
   engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
-  if (success)
-    if (UINotification* toast = notification.Get()) toast->OnShow();
+  if (!success) return;
+  UINotification* toast = notification.Get();
+  if (!toast || !IsActiveAndEnabled()) toast = StandaloneSaveToast();
+  if (toast) toast->OnShow();
 }
 
 std::optional<std::string> UIScreenManager::GetScreenTemplate(const std::string& screenName) {

@@ -8,6 +8,7 @@
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
 #include "app/UI/UIScreenManager.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/device/device.h"
@@ -253,6 +254,25 @@ TEST_F(ScreenManagerTest, SaveResultLogsAndShowsTheToast) {
   EXPECT_TRUE(toastObject->ActiveSelf());
   EXPECT_TRUE(log.Contains("[Gallery] Success: False, Path: /tmp/a.png"));
   EXPECT_TRUE(log.Contains("[Gallery] Success: True, Path: /tmp/b.png"));
+}
+
+// While colouring the main part's manager is inactive: the save still shows the toast
+// (on a canvas of its own), and the result is logged once.
+TEST_F(ScreenManagerTest, SaveResultShowsTheToastWhileTheManagerIsInactive) {
+  UIPrefabs::Register();
+  manager->Object()->SetActive(false);
+  LogCapture log;
+  WaterMark::SaveGalleryCallback(true, "/tmp/c.png");
+  harness->Step();
+  UINotification* shown = nullptr;
+  for (UINotification* t : engine::Engine::Instance().Scenes().FindObjectsOfType<UINotification>())
+    if (t->Object()->ActiveInHierarchy()) shown = t;
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->txtMsg);
+  EXPECT_EQ(shown->txtMsg->GetText(), "Saved to your photo gallery");
+  size_t lines = 0;
+  for (const auto& line : log.Lines()) lines += line.text.find("[Gallery] Success: True, Path: /tmp/c.png") != std::string::npos;
+  EXPECT_EQ(lines, 1u);
 }
 
 // Hidden and shown again before the hide has finished: the screen shown is a live one
