@@ -98,6 +98,7 @@ void ColoringScreen::OnEnable() {
   SetShown(paletteRect, !freestyle);
   SetShown(freestylePallet, freestyle);
   SetShown(freestyleScreen, freestyle);
+  SetShown(hintBtn, !freestyle);  // hints point at numbered shapes; freestyle has none
   SetShown(AutoColoringBtn, !freestyle && gallery->CurrentState() != eState::Story && MPConstants::FOR_TESTING);
   ReloadOverlay();
 }

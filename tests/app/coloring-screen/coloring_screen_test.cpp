@@ -314,4 +314,12 @@ TEST_F(ColoringScreenTest, FreestyleModeSwapsInTheFreestylePalette) {
   EXPECT_TRUE(RunScript("press UndoBtn\npress RedoBtn\n"));
 }
 
+// The hint points at a numbered shape; freestyle has none, so it shows no hint button.
+TEST_F(ColoringScreenTest, FreestyleModeHidesTheHintButton) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  ASSERT_TRUE(screen.hintBtn);
+  EXPECT_FALSE(Shown(screen.hintBtn));
+}
+
 }  // namespace
