@@ -11,8 +11,10 @@
 #include "app/Prefabs/UIPrefabs.h"
 #include "app/Scenes/AppScene.h"
 #include "app/Scenes/SplashScene.h"
+#include "engine/core/application.h"
 #include "engine/device/desktop_share_sheet.h"
 #include "engine/device/device.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/ui/ui_script_commands.h"
 
 void GameBoot::Start(const Options& options) {
@@ -26,6 +28,8 @@ void GameBoot::Start(const Options& options) {
   ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
+  // Saves killed before their rename left temporary files; nothing is saved yet.
+  engine::AtomicFile::RemoveLeftovers(engine::Application::DataPath());
   // The desktop's share sheet and photo gallery stand in for the device's.
   engine::Device::SetShareSheet(std::make_shared<engine::DesktopShareSheet>());
   AppScene::Register();

@@ -90,11 +90,12 @@ void HttpRequestService::OnDisable() {
 }
 
 // Waits for the transfer, checking once per frame; after TimeOut seconds of frame time
-// it is aborted and *timedOut set.
+// on a connection it is aborted and *timedOut set. Time spent waiting behind the
+// per-host connection cap does not count.
 engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool* timedOut) {
   float elapsed = 0;
   while (!request.IsDone()) {
-    elapsed += engine::Time::DeltaTime();
+    if (request.IsStarted()) elapsed += engine::Time::DeltaTime();
     if (elapsed >= TimeOut) {
       request.Abort();
       *timedOut = true;

@@ -17,7 +17,8 @@ class WebRequest;
 // time. Picture requests are jobs on one of two static first-in first-out queues (slow:
 // artwork thumbnails; fast: category icons), each downloading one picture at a time;
 // the queues are started on physics steps. Every transfer is limited to TimeOut seconds
-// of frame time and moved to https; pictures of 1,048,570 bytes or more are refused
+// of frame time from when it gets a connection (not while it waits behind the engine's
+// per-host connection cap) and moved to https; pictures of 1,048,570 bytes or more are refused
 // and reported to the diagnostics channel.
 class HttpRequestService : public engine::Component {
  public:
@@ -88,7 +89,7 @@ class HttpRequestService : public engine::Component {
   engine::Task TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle, float delay);
   engine::Task ProcessQueue(HttpQueue* queue);
   // Waits, one test per frame, until the request is done or TimeOut seconds of frame
-  // time have passed; then aborts it and sets timedOut.
+  // time on a connection have passed; then aborts it and sets timedOut.
   static engine::Task WaitWithTimeOut(engine::WebRequest* request, std::shared_ptr<bool> timedOut);
 
   static inline int pendingTextRequests = 0;

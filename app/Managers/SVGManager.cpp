@@ -117,6 +117,12 @@ void SVGManager::StartSVGLoad() {
     return;
   }
   svgFileName = current->filename();
+  // A refused name ("." or "..") names no artwork: nothing opens, nothing is saved
+  // under a name derived from it. CheckFileName logs the one line.
+  if (!HdWallpaperExtension::CheckFileName(svgFileName)) {
+    phase = LoadPhase::Failed;
+    return;
+  }
   std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);
   isSpecial = svgFileName.find("_special") != std::string::npos;
   if (text) {
@@ -125,7 +131,7 @@ void SVGManager::StartSVGLoad() {
     LoadDataFromUrl();
   }
   engine::GameObject* container = engine::GameObject::Create("shapesContainer", Object());
-  container->SetLocalPosition({-2.56f, 2.56f, 0});
+  container->SetLocalPosition({-kContainerOffset, kContainerOffset, 0});
   container->SetLocalScale({1, -1, 1});
   shapesContainer = container->GetRef();
 }
@@ -270,8 +276,11 @@ void SVGManager::CreateShapes(SceneNode& node) {
 }
 
 // A stored arrangement is used only when it is a rearrangement of exactly these
-// children; one that does not fit (the artwork changed on the server) is dropped
-// together with its colour variants, and the layer is arranged as on a first opening.
+// children. One that does not fit means the artwork changed on the server, so the
+// stored fills name other shapes: the progress file is kept beside as NAME.old and the
+// artwork starts afresh, arranged as on a first opening. Fills without any stored
+// arrangement were made in document order, which is kept (and stored from now on), and
+// their stored colour variants are used again.
 void SVGManager::ArrangeChildren(SceneNode& node) {
   shuffledChildren = true;
   size_t count = node.children.size();
@@ -291,12 +300,22 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
       previousColorVariantsAvailable = true;
       return;
     }
-    engine::Log::Warning("[SVGManager] The stored arrangement of " + svgFileName + " does not fit its " +
-                         std::to_string(count) + " colour groups; arranging them anew");
+    std::string file = HdWallpaperExtension::PlayerName(svgFileName, false);
+    std::string kept = SVG::Utils::KeepAside(file);
+    engine::Log::Warning("[SVGManager] The stored progress of " + svgFileName + " does not fit its " +
+                         std::to_string(count) + " colour groups (the artwork changed); starting it afresh" +
+                         (kept.empty() ? std::string(" (the old file could not be kept)") : ", the old file kept as " + kept));
+    playerArtdata = PlayerArtworkData{};
     randomizedOrderList.clear();
     randomizedColorList.clear();
   }
-  if (playerArtdata.coloredShapes.empty()) randomizedOrderList = SVG::Utils::Shuffle(node.children);
+  if (playerArtdata.coloredShapes.empty()) {
+    randomizedOrderList = SVG::Utils::Shuffle(node.children);
+    return;
+  }
+  randomizedOrderList.resize(count);
+  for (size_t i = 0; i < count; ++i) randomizedOrderList[i] = static_cast<int>(i);
+  previousColorVariantsAvailable = !randomizedColorList.empty();
 }
 
 void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transform, bool filled, bool gradient) {
@@ -400,7 +419,11 @@ void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {
     return;
   }
   auto texture = engine::Texture2D::Create(512, 512);
-  if (texture->LoadImage(*bytes) != engine::ImageError::None) return;  // logged by the codec
+  texture->SetName(svgFileName);
+  // Shown over 5.12 world units at most a screen wide: a larger picture is scaled down
+  // before it is kept (an 8192 x 8192 one would hold 256 MB per copy).
+  if (texture->LoadImage(*bytes, kSpecialPictureMaxSide, kSpecialPictureMaxSide) != engine::ImageError::None)
+    return;  // logged by the codec
   // The picture covers 5.12 x 5.12 world units whatever its pixel size.
   float pixelsPerWorldUnit = static_cast<float>(texture->Width()) / 5.12f;
   auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, static_cast<float>(texture->Width()),

@@ -92,6 +92,12 @@ class SVGManager : public Singleton<SVGManager> {
   void CreateSpecialImageLayer(const std::string& filepath);
 
   // Filling.
+  // The shapes' container sits at (-kContainerOffset, kContainerOffset) with y flipped:
+  // SVG point (x, y) is world point (x / 100 - offset, offset - y / 100), whatever the
+  // view box (a 512 x 512 one is centred on the origin).
+  static constexpr float kContainerOffset = 2.56f;
+  // The special artwork's picture is kept at most this many pixels wide and high.
+  static constexpr int kSpecialPictureMaxSide = 1024;
   static constexpr size_t kHistoryLength = 20;  // freestyle paintings kept for undo
   // The shown percentage: colored / total in 32-bit floats, times 100, truncated.
   static int ProgressPercentage(int colored, int total);

@@ -21,10 +21,11 @@ void SVGNumber::InitalizeCoords(const engine::vector::Shape& baseShape, int _bas
 }
 
 engine::Vector2 SVGNumber::Reposition(const engine::Rect& r) const {
-  SVGManager* manager = SVGManager::InstanceOrNull();
-  engine::Rect v = manager ? manager->viewBox : engine::Rect();
-  float x = (r.x - v.x + std::fabs(r.width) / 2.0f - v.width / 2.0f) / 100.0f;
-  float y = (v.height / 2.0f - (r.y - v.y) - std::fabs(r.height) / 2.0f) / 100.0f;
+  // Where the shapes' container puts the marker's centre (see SVGManager::kContainerOffset);
+  // the view box does not move the shapes, so it does not move their labels either.
+  constexpr float k = SVGManager::kContainerOffset;
+  float x = (r.x + std::fabs(r.width) / 2.0f) / SVGUtils::kPixelsPerUnit - k;
+  float y = k - (r.y + std::fabs(r.height) / 2.0f) / SVGUtils::kPixelsPerUnit;
   return {x, y};
 }
 

@@ -23,8 +23,8 @@ class SVGNumber {
 
   // Measures a marker (without any transform, coarse tessellation).
   void InitalizeCoords(const engine::vector::Shape& baseShape, int _baseColor, int _shapeNameCount);
-  // The label centre for a measured marker box (SVG units: left, top, width, height),
-  // against SVGManager's view box.
+  // The label centre in world units for a measured marker box (SVG units: left, top,
+  // width, height): where the shapes' container puts that point.
   engine::Vector2 Reposition(const engine::Rect& spriteRect) const;
   static float RemapFloat(float input, float initialMin, float initialMax, float newMin, float newMax);
 };

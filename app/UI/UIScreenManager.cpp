@@ -68,26 +68,43 @@ std::optional<std::string> UIScreenManager::GetScreenTemplate(const std::string&
   return path;
 }
 
+namespace {
+// A screen waiting to be destroyed at the end of the frame counts as absent: showing
+// it again would show an object that is about to go.
+AScreen* Live(const engine::Ref<AScreen>& ref) {
+  AScreen* s = ref.Get();
+  return s && !s->Object()->IsDestroyPending() ? s : nullptr;
+}
+}  // namespace
+
 void UIScreenManager::PruneActive() {
-  std::erase_if(activeScreens, [](const engine::Ref<AScreen>& s) { return !s; });
+  std::erase_if(activeScreens, [](const engine::Ref<AScreen>& s) { return !Live(s); });
+}
+
+AScreen* UIScreenManager::LoadedScreen(const std::string& screenName) {
+  auto it = loadedScreens.find(screenName);
+  if (it == loadedScreens.end()) return nullptr;
+  if (AScreen* s = Live(it->second)) return s;
+  loadedScreens.erase(it);
+  return nullptr;
 }
 
 AScreen* UIScreenManager::GetActiveScreen(const std::string& screenName) const {
   for (const auto& ref : activeScreens)
-    if (AScreen* s = ref.Get(); s && s->ScreenName() == screenName) return s;
+    if (AScreen* s = Live(ref); s && s->ScreenName() == screenName) return s;
   return nullptr;
 }
 
 std::vector<AScreen*> UIScreenManager::GetActiveScreenList() const {
   std::vector<AScreen*> out;
   for (const auto& ref : activeScreens)
-    if (AScreen* s = ref.Get()) out.push_back(s);
+    if (AScreen* s = Live(ref)) out.push_back(s);
   return out;
 }
 
 engine::GameObject* UIScreenManager::TopScreenObject() const {
   for (const auto& ref : activeScreens)
-    if (AScreen* s = ref.Get()) return s->Object();
+    if (AScreen* s = Live(ref)) return s->Object();
   return nullptr;
 }
 
@@ -95,10 +112,8 @@ void UIScreenManager::Show(const std::string& screenName) {
   if (GetActiveScreen(screenName) || !uiRoot) return;
   std::optional<std::string> path = GetScreenTemplate(screenName);
   if (!path) return;
-  AScreen* screen = nullptr;
-  if (auto it = loadedScreens.find(screenName); it != loadedScreens.end() && it->second) {
-    screen = it->second.Get();
-  } else {
+  AScreen* screen = LoadedScreen(screenName);
+  if (!screen) {
     engine::GameObject* object = engine::Resources::Instantiate(*path, uiRoot.Get(), false);
     if (!object) return;
     object->SetLocalScale({1, 1, 1});
@@ -121,9 +136,11 @@ void UIScreenManager::Show(const std::string& screenName) {
 
 void UIScreenManager::ShowHidden(const std::string& screenName) {
   if (GetActiveScreen(screenName) || !uiRoot || !GetScreenTemplate(screenName)) return;
-  auto it = loadedScreens.find(screenName);
-  if (it == loadedScreens.end() || !it->second) return;
-  engine::Ref<AScreen> screenRef = it->second;
+  AScreen* loaded = LoadedScreen(screenName);
+  if (!loaded) return;
+  engine::Ref<AScreen> screenRef = loaded->GetRef<AScreen>();
+  // Shown again while its exit animation runs: the hide (and its history step) is off.
+  StopTask(HideTaskName(screenName));
   if (!screenRef->IsModal()) {
     PruneActive();
     while (!activeScreens.empty()) {
@@ -165,6 +182,8 @@ void UIScreenManager::ClearStacks(const std::string& screenName) {
   }
 }
 
+std::string UIScreenManager::HideTaskName(const std::string& screenName) { return "hide " + screenName; }
+
 void UIScreenManager::Hide(const std::string& screenName) { Hide(screenName, nullptr); }
 
 void UIScreenManager::Hide(const std::string& screenName, std::function<void()> hideCallback) {
@@ -173,7 +192,7 @@ void UIScreenManager::Hide(const std::string& screenName, std::function<void()> 
   engine::Ref<AScreen> screen = it->second;
   std::erase_if(activeScreens, [&](const engine::Ref<AScreen>& s) { return s.Get() == screen.Get(); });
   if (screen->GetComponent<engine::ui::Animator>() && IsActiveAndEnabled()) {
-    StartTask(HideTask(screen, std::move(hideCallback)), "hide " + screenName);
+    StartTask(HideTask(screen, std::move(hideCallback)), HideTaskName(screenName));
     return;
   }
   FinishHide(screen.Get(), hideCallback);

@@ -74,6 +74,9 @@ class UIScreenManager : public engine::Component {
 
  private:
   engine::GameObject* TopScreenObject() const;
+  // The loaded screen of that name, unless it is gone or waiting to be destroyed.
+  AScreen* LoadedScreen(const std::string& screenName);
+  static std::string HideTaskName(const std::string& screenName);
   engine::Task HideTask(engine::Ref<AScreen> screen, std::function<void()> hideCallback);
   void FinishHide(AScreen* screen, const std::function<void()>& hideCallback);
   void PruneActive();

@@ -1,28 +1,12 @@
 #include "app/Utils/HdWallpaperExtension.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 
 namespace {
-
-// The name as it can be shown in one log line: control characters as \xNN.
-std::string Printable(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::string InDataFolder(const std::string& name) {
   if (!HdWallpaperExtension::CheckFileName(name)) return {};
@@ -35,6 +19,8 @@ const std::string& HdWallpaperExtension::DataPath() { return engine::Application
 
 bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  // The atomic writer's temporary files, removed at start-up, carry this ending.
+  if (fileName.ends_with(engine::AtomicFile::kTemporarySuffix)) return false;
   return std::none_of(fileName.begin(), fileName.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
@@ -43,7 +29,7 @@ bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
 
 bool HdWallpaperExtension::CheckFileName(std::string_view fileName) {
   if (IsSafeFileName(fileName)) return true;
-  engine::Log::Error("[Storage] Refusing unsafe file name \"" + Printable(fileName) + "\"");
+  engine::Log::Error("[Storage] Refusing unsafe file name \"" + std::string(fileName) + "\"");
   return false;
 }
 

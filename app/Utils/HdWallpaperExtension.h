@@ -13,7 +13,8 @@ class HdWallpaperExtension {
   // The app's persistent data folder (engine::Application::DataPath()).
   static const std::string& DataPath();
 
-  // A bare file name: not empty, ".", "..", and without "/", "\\" or control characters.
+  // A bare file name: not empty, ".", "..", not ending in ".tmp" (the atomic writer's
+  // temporary files, removed at start-up), and without "/", "\\" or control characters.
   static bool IsSafeFileName(std::string_view fileName);
   // IsSafeFileName, logging "[Storage] Refusing unsafe file name ..." when it fails.
   static bool CheckFileName(std::string_view fileName);

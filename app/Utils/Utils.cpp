@@ -1,5 +1,7 @@
 #include "app/Utils/Utils.h"
 
+#include <filesystem>
+
 #include "app/Utils/HdWallpaperExtension.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -67,6 +69,19 @@ bool Utils::DeleteSave(std::string_view file) {
   std::string path = PathOf(file);
   if (!engine::AtomicFile::Remove(path)) engine::Log::Error("[Storage] Cannot delete " + path);
   return true;
+}
+
+std::string Utils::KeepAside(std::string_view file) {
+  std::string kept = std::string(file) + ".old";
+  std::string from = PathOf(file), to = PathOf(kept);
+  if (from.empty() || to.empty() || !FileExist(file)) return {};
+  std::error_code error;
+  std::filesystem::rename(from, to, error);  // replaces an older NAME.old in one step
+  if (error) {
+    engine::Log::Error("[Storage] Cannot move " + from + " to " + to + ": " + error.message());
+    return {};
+  }
+  return kept;
 }
 
 std::string Utils::EncodeProgress(const PlayerArtworkData& record) {

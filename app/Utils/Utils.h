@@ -49,6 +49,9 @@ class Utils {
   static engine::FileError SaveFile(const std::string& filePath, std::string_view content);
   // Deletes DataPath/file when it exists; true when it existed.
   static bool DeleteSave(std::string_view file);
+  // Moves DataPath/file aside to file + ".old" (replacing an older one) and returns that
+  // name; empty when there is no such file or it cannot be moved (logged).
+  static std::string KeepAside(std::string_view file);
   // Writes the record as the progress file DataPath/file: XML text inside a binary stream,
   // replaced atomically, so a failed save keeps the previous file. Failures are logged.
   static engine::FileError SerializeAndSave(const PlayerArtworkData& toSerialize, std::string_view file);

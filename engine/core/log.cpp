@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -31,7 +32,29 @@ const char* LogLevelName(LogLevel level) {
   return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string Log::Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) {
+  bool clean = std::none_of(raw.begin(), raw.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  std::string escaped = clean ? std::string() : Escape(raw);
+  std::string_view text = clean ? raw : std::string_view(escaped);
   LogState& s = State();
   std::map<int, Sink> sinks;
   {

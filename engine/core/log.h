@@ -21,7 +21,11 @@ class Log {
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  // Every call is one line: control characters in the text (a newline in a name that
+  // came from outside would forge a line) are written as \xNN, in every sink.
   static void Write(LogLevel level, std::string_view text);
+  // The text with control characters (below 0x20, and DEL) as \xNN.
+  static std::string Escape(std::string_view text);
 
   // Lines below this level are dropped from stderr (files and captures get all).
   static void SetConsoleLevel(LogLevel level);

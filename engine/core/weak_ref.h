@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "engine/core/assert.h"
+
 namespace engine {
 
 // Shared liveness flag of an object or component; cleared when it is destroyed.
@@ -22,8 +24,18 @@ class Ref {
   Ref(const Ref<U>& other) : ptr(other.ptr), life(other.life) {}
 
   T* Get() const { return life && life->alive ? ptr : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Dereferencing a dead or empty reference is a programmer error: test with Get() or
+  // the bool conversion first.
+  T* operator->() const {
+    T* target = Get();
+    NUMBRUSH_ASSERT(target != nullptr, "dereferenced a dead or empty weak reference");
+    return target;
+  }
+  T& operator*() const {
+    T* target = Get();
+    NUMBRUSH_ASSERT(target != nullptr, "dereferenced a dead or empty weak reference");
+    return *target;
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }

@@ -79,6 +79,12 @@ void WebRequest::Abort() {
   error = "Request aborted";
 }
 
+bool WebRequest::IsStarted() {
+  if (!sent) return false;
+  if (IsDone()) return true;
+  return transfer && transfer->onConnection.load(std::memory_order_acquire);
+}
+
 bool WebRequest::IsDone() {
   if (!done && transfer && transfer->finished.load(std::memory_order_acquire)) Collect();
   return done;

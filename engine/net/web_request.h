@@ -58,6 +58,10 @@ class WebRequest {
   void Abort();
 
   bool IsSent() const { return sent; }
+  // Whether the transfer has a connection: at most kMaxConnectionsPerHost transfers per
+  // host run at once, the others wait their turn. A time limit counts from here.
+  bool IsStarted();
+  static constexpr int kMaxConnectionsPerHost = 6;
   bool IsDone();
   WebRequestResult Result();
   bool IsConnectionError() { return Result() == WebRequestResult::ConnectionError; }

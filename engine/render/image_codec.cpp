@@ -1,5 +1,7 @@
 #include "engine/render/image_codec.h"
 
+#include <algorithm>
+
 #include "engine/core/settings.h"
 #include "engine/render/detail/image_formats.h"
 
@@ -74,6 +76,39 @@ bool ImageCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& heigh
 
 std::vector<uint8_t> ImageCodec::EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels) {
   return render::detail::EncodePngRows(pixels, width, height, channels);
+}
+
+DecodedImage ImageCodec::ScaleToFit(DecodedImage image, int maxWidth, int maxHeight) {
+  if (image.width <= 0 || image.height <= 0 || maxWidth <= 0 || maxHeight <= 0) return image;
+  if (image.width <= maxWidth && image.height <= maxHeight) return image;
+  double factor = std::min(double(maxWidth) / image.width, double(maxHeight) / image.height);
+  int width = std::clamp(static_cast<int>(image.width * factor), 1, maxWidth);
+  int height = std::clamp(static_cast<int>(image.height * factor), 1, maxHeight);
+  const size_t channels = static_cast<size_t>(image.channels);
+  DecodedImage out{width, height, image.channels, std::vector<uint8_t>(static_cast<size_t>(width) * height * channels)};
+  // The source columns and rows each new pixel covers: [first, last).
+  auto span = [](int index, int from, int to) {
+    int first = static_cast<int>(static_cast<long long>(index) * from / to);
+    int last = static_cast<int>(static_cast<long long>(index + 1) * from / to);
+    return std::pair{first, std::max(last, first + 1)};
+  };
+  std::vector<uint32_t> sums(channels);
+  for (int y = 0; y < height; ++y) {
+    auto [top, bottom] = span(y, image.height, height);
+    for (int x = 0; x < width; ++x) {
+      auto [left, right] = span(x, image.width, width);
+      std::fill(sums.begin(), sums.end(), 0u);
+      for (int sy = top; sy < bottom; ++sy) {
+        const uint8_t* row = image.pixels.data() + (static_cast<size_t>(sy) * image.width + left) * channels;
+        for (int sx = left; sx < right; ++sx, row += channels)
+          for (size_t c = 0; c < channels; ++c) sums[c] += row[c];
+      }
+      uint32_t count = static_cast<uint32_t>((bottom - top) * (right - left));
+      uint8_t* target = out.pixels.data() + (static_cast<size_t>(y) * width + x) * channels;
+      for (size_t c = 0; c < channels; ++c) target[c] = static_cast<uint8_t>((sums[c] + count / 2) / count);
+    }
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ class ImageCodec {
   static ImageDecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits);
   // Reads only the size; false when the header is not a PNG or JPEG header.
   static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
+  // The picture scaled down to fit maxWidth x maxHeight, aspect kept, each new pixel
+  // the average of the pixels it covers; a picture that fits is returned as it is.
+  static DecodedImage ScaleToFit(DecodedImage image, int maxWidth, int maxHeight);
   // Encodes rows (top row first) of 1, 3 or 4 channels; empty on failure.
   static std::vector<uint8_t> EncodePng(std::span<const uint8_t> pixels, int width, int height, int channels);
 };

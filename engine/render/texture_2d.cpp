@@ -229,11 +229,21 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   return ImageCodec::EncodePng(topDown, width, height, channels);
 }
 
-ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes) {
+ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes) { return LoadImage(bytes, 0, 0); }
+
+ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxHeight) {
   ImageDecodeResult result = ImageCodec::Decode(bytes);
   if (!result.Ok()) {
     Log::Error("[Render] Cannot load picture into texture '" + name + "': " + result.message);
     return result.error;
+  }
+  if (maxWidth > 0 && maxHeight > 0 && (result.image.width > maxWidth || result.image.height > maxHeight)) {
+    int fromWidth = result.image.width, fromHeight = result.image.height;
+    result.image = ImageCodec::ScaleToFit(std::move(result.image), maxWidth, maxHeight);
+    Log::Info("[Render] Scaled picture '" + name + "' from " + std::to_string(fromWidth) + " x " +
+              std::to_string(fromHeight) + " to " + std::to_string(result.image.width) + " x " +
+              std::to_string(result.image.height) + " (shown at most " + std::to_string(maxWidth) + " x " +
+              std::to_string(maxHeight) + ")");
   }
   const DecodedImage& image = result.image;
   width = image.width;

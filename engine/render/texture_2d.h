@@ -58,6 +58,9 @@ class Texture2D : public Texture {
   // with alpha, RGB24 otherwise) and applies them. On failure the texture is left
   // as it was and the error is returned (and logged).
   ImageError LoadImage(std::span<const uint8_t> bytes);
+  // The same for a picture shown at most maxWidth x maxHeight pixels: a larger one is
+  // scaled down to fit (aspect kept) before it is kept, with one line.
+  ImageError LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxHeight);
 
   uint32_t BindableTexture() override;
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 
@@ -64,7 +65,7 @@ const char* FileErrorName(FileError error) {
 FileError AtomicFile::Write(const std::string& path, std::string_view content) {
   // One fixed temporary name per target: an interrupted save leaves at most one stale
   // file, which the next save of the same target overwrites.
-  std::string temporary = path + ".tmp";
+  std::string temporary = path + std::string(kTemporarySuffix);
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     Log::Error("[Storage] Cannot create " + temporary + ": " + ErrnoText());
@@ -136,5 +137,21 @@ bool AtomicFile::Exists(const std::string& path) {
 }
 
 bool AtomicFile::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+int AtomicFile::RemoveLeftovers(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return 0;
+  int removed = 0;
+  for (const auto& entry : entries) {
+    std::string name = entry.path().filename().string();
+    if (name.size() <= kTemporarySuffix.size() || !name.ends_with(kTemporarySuffix)) continue;
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (std::filesystem::remove(entry.path(), error)) ++removed;
+  }
+  if (removed > 0)
+    Log::Info("[Storage] Removed " + std::to_string(removed) + " leftover temporary file(s) of interrupted saves in " + folder);
+  return removed;
+}
 
 }  // namespace engine

@@ -36,6 +36,12 @@ class AtomicFile {
   static bool Exists(const std::string& path);
   // Removes a file; true when a file was removed.
   static bool Remove(const std::string& path);
+  // The temporary file of a write to path (the target's name plus kTemporarySuffix).
+  static constexpr std::string_view kTemporarySuffix = ".tmp";
+  // Removes the temporary files that writes killed before their rename left directly
+  // in folder (not in its subfolders); called at start-up, before anything is saved.
+  // Logs one line when it removed any; returns how many it removed.
+  static int RemoveLeftovers(const std::string& folder);
 };
 
 }  // namespace engine

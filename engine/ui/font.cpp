@@ -14,8 +14,6 @@
 
 namespace engine::ui {
 namespace {
-constexpr int kAtlasSize = Font::kAtlasSize;
-constexpr int kMaxPixelSize = Font::kMaxPixelSize;
 constexpr int kPad = Font::kGlyphPadding;
 constexpr uint32_t kLoadFlags = FT_LOAD_TARGET_LIGHT;
 

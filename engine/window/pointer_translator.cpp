@@ -39,10 +39,9 @@ Vector2 PointerTranslator::ToPixels(float x, float y) const {
 }
 
 void PointerTranslator::PinchTo(InputSystem& input, float halfSpan) {
-  halfSpan = std::max(halfSpan, 4.0f);
-  pinchHalfSpan = halfSpan;
-  input.PointerMove(kPinchA, pinchCentre - Vector2(halfSpan, 0));
-  input.PointerMove(kPinchB, pinchCentre + Vector2(halfSpan, 0));
+  pinchHalfSpan = std::max(halfSpan, 4.0f);
+  input.PointerMove(kPinchA, pinchCentre - Vector2(pinchHalfSpan, 0));
+  input.PointerMove(kPinchB, pinchCentre + Vector2(pinchHalfSpan, 0));
 }
 
 // The fingers lift where they are: lifting them at the centre would pinch back in the
@@ -58,7 +57,8 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // touches come as finger events
       Vector2 p = ToPixels(float(e.motion.x), float(e.motion.y));
       input.MouseMove(p);
-      if (pinching) PinchTo(input, kPinchHalfSpan + (pinchStartY - p.y) * 0.5f);
+      // Pixels count up from the bottom: dragging up spreads the fingers (zooms in).
+      if (pinching) PinchTo(input, kPinchHalfSpan + (p.y - pinchStartY) * 0.5f);
       else if (mouseFinger) input.PointerMove(kMouseFinger, p);
       return;
     }
@@ -92,15 +92,14 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
     }
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID || pinching || e.wheel.y == 0) return;
-      input.Scroll({float(e.wheel.x), float(e.wheel.y)});
-      // One short pinch per event: down, spread (wheel up) or close, up.
-      int mx = 0, my = 0;
-      SDL_GetMouseState(&mx, &my);
-      pinchCentre = ToPixels(float(mx), float(my));
-      float from = kPinchHalfSpan, to = kPinchHalfSpan + kWheelStep * 0.5f * float(e.wheel.y);
-      input.PointerDown(kPinchA, pinchCentre - Vector2(from, 0));
-      input.PointerDown(kPinchB, pinchCentre + Vector2(from, 0));
-      PinchTo(input, to);
+      // A flipped wheel (natural scrolling) reports the opposite sign.
+      float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      input.Scroll({float(e.wheel.x), notches});
+      // One short pinch per event about the cursor: down, spread (wheel up) or close, up.
+      pinchCentre = ToPixels(float(e.wheel.mouseX), float(e.wheel.mouseY));
+      input.PointerDown(kPinchA, pinchCentre - Vector2(kPinchHalfSpan, 0));
+      input.PointerDown(kPinchB, pinchCentre + Vector2(kPinchHalfSpan, 0));
+      PinchTo(input, kPinchHalfSpan + kWheelStep * 0.5f * notches);
       ReleasePinch(input);
       return;
     }

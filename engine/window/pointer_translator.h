@@ -2,6 +2,7 @@
 // system's finger events. The mouse's left button is finger 0; a wheel notch is a
 // short pinch of fingers 1 and 2 about the pointer; ctrl + left drag pinches them
 // apart (drag up) or together (drag down) about the point where the drag started.
+// Fingers lift where they last were, so a release never reads as a pinch.
 #pragma once
 
 #include <cstdint>

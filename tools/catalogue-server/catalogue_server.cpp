@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tools/catalogue-server/catalogue.h"
 #include "tools/catalogue-server/collect_batch.h"

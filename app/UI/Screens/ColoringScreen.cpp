@@ -109,7 +109,11 @@ void ColoringScreen::Show() {
 }
 
 void ColoringScreen::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Back)) OnBackButtonPress();
+  // A screen manager that runs this screen turns the back key into its back step, which
+  // reaches OnBack: reading the key here too would go back twice per press.
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  bool managed = screens && screens->GetActiveScreen(ScreenName()) == this;
+  if (!managed && engine::Input::GetKeyDown(engine::Key::Back)) OnBackButtonPress();
 }
 
 void ColoringScreen::OnDisable() {
@@ -311,6 +315,12 @@ void ColoringScreen::ActivateWon() {
 }
 
 void ColoringScreen::ShowDescription() {
+  // The info button toggles the panel.
+  if (descriptionShown) {
+    CancelInvoke("DeactivateDescription");
+    DeactivateDescription();
+    return;
+  }
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (engine::ui::Text* text = TextDescription.Get()) {
     text->SetText(current ? current->image_description : std::string());

@@ -90,6 +90,7 @@ class ColoringScreen : public AScreen {
   void OnSnapCenterPress();
   void DisableSnapCenterButton();
   void ActivateWon();
+  // The info button: shows the description for kDescriptionSeconds, or hides it when shown.
   void ShowDescription();
   void DeactivateDescription();
   void AutoColoring();

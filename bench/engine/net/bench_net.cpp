@@ -1,7 +1,10 @@
 // Request throughput over loopback TLS against the catalogue server (run in-process on
 // an ephemeral port with a throwaway certificate authority).
 //   bench_net: 1,000 text requests through HttpRequestService (requests per second,
-//   peak memory) and 100 picture jobs through the two picture queues.
+//   peak memory), 100 picture jobs through the two picture queues, and text requests to
+//   a server that answers each after 2 s, more than the per-host connection cap lets run
+//   at once (how many time out; NUMBRUSH_BENCH_SLOW_REQUESTS sets the count, 120 by
+//   default; the time-out is counted from when a request gets a connection).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -34,6 +37,7 @@ struct Fixture {
     options.catalogueFolder = std::string(NUMBRUSH_SOURCE_DIR) + "/tests/support/fixtures/catalogue";
     options.certificateFile = folder + "/server.pem";
     options.keyFile = folder + "/server.key";
+    options.testHooks = true;  // the slow-server case uses /test/stall
     std::string error;
     if (!server.Start(options, error)) std::abort();
     engine::Settings::Set("net.caFile", folder + "/ca.pem");
@@ -110,6 +114,30 @@ void BM_PictureJobs(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_PictureJobs)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TextRequestsToASlowServer(benchmark::State& state) {
+  Fixture& f = Shared();
+  const char* configured = std::getenv("NUMBRUSH_BENCH_SLOW_REQUESTS");
+  const int count = configured && std::atoi(configured) > 0 ? std::atoi(configured) : static_cast<int>(state.range(0));
+  const std::string url = f.server.Origin() + "/test/stall?seconds=" + std::to_string(state.range(1));
+  int aborted = 0, answered = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    engine::EngineHarness harness;
+    auto* service = engine::GameObject::Create("Network")->AddComponent<HttpRequestService>();
+    aborted = answered = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+      service->AsyncRequest(url, [&](const std::string&) { ++answered; }, [&] { ++aborted; });
+    RunUntil(harness, [&] { return answered + aborted == count; });
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["requests"] = count;
+  state.counters["timed_out"] = aborted;
+  state.counters["answered"] = answered;
+  state.counters["wall_s"] = seconds;
+}
+BENCHMARK(BM_TextRequestsToASlowServer)->Args({120, 2})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

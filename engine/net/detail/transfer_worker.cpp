@@ -2,16 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <deque>
+#include <string>
 #include <unordered_map>
 
 namespace engine::net::detail {
 namespace {
 
-constexpr long kMaxConnectionsPerHost = 6;
 constexpr long kConnectSeconds = 30;
 
 struct Active {
   std::shared_ptr<Transfer> transfer;
+  std::string host;
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
   bool bodyTooLarge = false;
@@ -67,6 +69,24 @@ CURL* CreateEasy(Active& active) {
 
 std::atomic<int> inFlight{0};
 
+// The scheme, host and port a transfer connects to (the per-host cap's key).
+std::string HostKey(const std::string& url) {
+  std::string key;
+  CURLU* parsed = curl_url();
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+      char* text = nullptr;
+      if (curl_url_get(parsed, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) == CURLUE_OK && text) {
+        key += text;
+        curl_free(text);
+      }
+      key += '|';
+    }
+  }
+  if (parsed) curl_url_cleanup(parsed);
+  return key.empty() ? url : key;
+}
+
 void Publish(Transfer& t) {
   inFlight.fetch_sub(1, std::memory_order_relaxed);
   t.finished.store(true, std::memory_order_release);
@@ -82,7 +102,8 @@ TransferWorker& TransferWorker::Instance() {
 TransferWorker::TransferWorker() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi = curl_multi_init();
-  curl_multi_setopt(static_cast<CURLM*>(multi), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+  // The cap stays in this worker (see Run) so that curl never queues a transfer whose
+  // time limit would run while it waits.
   thread = std::thread([this] { Run(); });
 }
 
@@ -118,12 +139,47 @@ void TransferWorker::Wake() { curl_multi_wakeup(static_cast<CURLM*>(multi)); }
 void TransferWorker::Run() {
   auto* m = static_cast<CURLM*>(multi);
   std::unordered_map<CURL*, std::unique_ptr<Active>> active;
+  std::unordered_map<std::string, int> runningPerHost;
+  std::unordered_map<std::string, std::deque<std::shared_ptr<Transfer>>> waiting;
+
+  auto fail = [](Transfer& t, const char* why) {
+    t.connectionError = true;
+    t.error = why;
+    Publish(t);
+  };
+  // Hands a transfer to curl on a connection of its own; its time limit starts now.
+  auto begin = [&](std::shared_ptr<Transfer> transfer, const std::string& host) {
+    auto entry = std::make_unique<Active>();
+    entry->transfer = std::move(transfer);
+    entry->host = host;
+    CURL* easy = CreateEasy(*entry);
+    if (!easy || curl_multi_add_handle(m, easy) != CURLM_OK) {
+      if (easy) curl_easy_cleanup(easy);
+      curl_slist_free_all(entry->headers);
+      fail(*entry->transfer, "Cannot start the transfer");
+      return;
+    }
+    ++runningPerHost[host];
+    entry->transfer->onConnection.store(true, std::memory_order_release);
+    active.emplace(easy, std::move(entry));
+  };
+  auto startWaiting = [&](const std::string& host) {
+    auto queue = waiting.find(host);
+    while (queue != waiting.end() && !queue->second.empty() && runningPerHost[host] < kMaxConnectionsPerHost) {
+      std::shared_ptr<Transfer> next = std::move(queue->second.front());
+      queue->second.pop_front();
+      if (next->abortRequested.load(std::memory_order_acquire)) fail(*next, "Request aborted");
+      else begin(std::move(next), host);
+    }
+    if (queue != waiting.end() && queue->second.empty()) waiting.erase(queue);
+  };
 
   auto finish = [&](CURL* easy, CURLcode code) {
     auto it = active.find(easy);
     if (it == active.end()) return;
     Active& a = *it->second;
     Transfer& t = *a.transfer;
+    std::string host = a.host;
     curl_multi_remove_handle(m, easy);
     if (code == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
@@ -139,6 +195,8 @@ void TransferWorker::Run() {
     curl_slist_free_all(a.headers);
     Publish(t);
     active.erase(it);
+    --runningPerHost[host];
+    startWaiting(host);
   };
 
   for (;;) {
@@ -151,23 +209,21 @@ void TransferWorker::Run() {
     }
     if (stop) break;
     for (auto& transfer : added) {
-      auto entry = std::make_unique<Active>();
-      entry->transfer = std::move(transfer);
-      CURL* easy = CreateEasy(*entry);
-      if (!easy || curl_multi_add_handle(m, easy) != CURLM_OK) {
-        entry->transfer->connectionError = true;
-        entry->transfer->error = "Cannot start the transfer";
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(entry->headers);
-        Publish(*entry->transfer);
-        continue;
-      }
-      active.emplace(easy, std::move(entry));
+      std::string host = HostKey(transfer->url);
+      waiting[host].push_back(std::move(transfer));
+      startWaiting(host);
     }
     std::vector<CURL*> aborted;
     for (auto& [easy, entry] : active)
       if (entry->transfer->abortRequested.load(std::memory_order_acquire)) aborted.push_back(easy);
     for (CURL* easy : aborted) finish(easy, CURLE_ABORTED_BY_CALLBACK);
+    // Waiting transfers that were aborted end without ever connecting.
+    for (auto& [host, queue] : waiting)
+      std::erase_if(queue, [&](const std::shared_ptr<Transfer>& t) {
+        if (!t->abortRequested.load(std::memory_order_acquire)) return false;
+        fail(*t, "Request aborted");
+        return true;
+      });
 
     int running = 0;
     curl_multi_perform(m, &running);
@@ -181,10 +237,10 @@ void TransferWorker::Run() {
     curl_multi_remove_handle(m, easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(entry->headers);
-    entry->transfer->connectionError = true;
-    entry->transfer->error = "Request aborted";
-    Publish(*entry->transfer);
+    fail(*entry->transfer, "Request aborted");
   }
+  for (auto& [host, queue] : waiting)
+    for (auto& t : queue) fail(*t, "Request aborted");
 }
 
 }  // namespace engine::net::detail

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/web_request.h"
+
 namespace engine::net::detail {
 
 // One transfer. The set-up fields are written on the main thread before the transfer
@@ -36,11 +38,17 @@ struct Transfer {
 
   // Written by the main thread, read by the transfer thread.
   std::atomic<bool> abortRequested{false};
+  // Set by the transfer thread when the transfer gets a connection of its own (it may
+  // first wait behind the per-host connection cap).
+  std::atomic<bool> onConnection{false};
 };
 
-// Runs every transfer of the process on one thread over a libcurl multi handle.
+// Runs every transfer of the process on one thread over a libcurl multi handle. At most
+// kMaxConnectionsPerHost transfers per host run at once; the others wait, in the order
+// they came, without their time limit running.
 class TransferWorker {
  public:
+  static constexpr int kMaxConnectionsPerHost = WebRequest::kMaxConnectionsPerHost;
   static TransferWorker& Instance();
   ~TransferWorker();
 

@@ -33,12 +33,14 @@ int DynamicTree::Insert(const Aabb& box, uint32_t user) {
 }
 
 void DynamicTree::Remove(int proxy) {
+  NUMBRUSH_ASSERT(IsLeaf(proxy), "bad dynamic tree proxy");
   RemoveLeaf(proxy);
   Free(proxy);
   --leafCount;
 }
 
 void DynamicTree::Update(int proxy, const Aabb& box) {
+  NUMBRUSH_ASSERT(IsLeaf(proxy), "bad dynamic tree proxy");
   RemoveLeaf(proxy);
   nodes[proxy].box = box;
   InsertLeaf(proxy);

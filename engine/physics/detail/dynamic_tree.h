@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/physics/detail/geometry.h"
 
 namespace engine::physics::detail {
@@ -20,8 +21,8 @@ class DynamicTree {
   int Insert(const Aabb& box, uint32_t user);
   void Remove(int proxy);
   void Update(int proxy, const Aabb& box);
-  uint32_t User(int proxy) const { return nodes[proxy].user; }
-  const Aabb& Box(int proxy) const { return nodes[proxy].box; }
+  uint32_t User(int proxy) const { return Leaf(proxy).user; }
+  const Aabb& Box(int proxy) const { return Leaf(proxy).box; }
   size_t LeafCount() const { return leafCount; }
   // Height of the tree (0 for one leaf, -1 when empty): the balance tests read it.
   int Height() const { return root == kNull ? -1 : nodes[root].height; }
@@ -61,6 +62,15 @@ class DynamicTree {
     uint32_t user = 0;
   };
 
+  // The node of a live leaf; any other id is a programmer error.
+  const Node& Leaf(int proxy) const {
+    NUMBRUSH_ASSERT(IsLeaf(proxy), "bad dynamic tree proxy");
+    return nodes[static_cast<size_t>(proxy)];
+  }
+  bool IsLeaf(int proxy) const {
+    return proxy >= 0 && static_cast<size_t>(proxy) < nodes.size() && nodes[static_cast<size_t>(proxy)].height == 0 &&
+           nodes[static_cast<size_t>(proxy)].left == kNull;
+  }
   int Allocate();
   void Free(int index);
   void InsertLeaf(int leaf);

@@ -5,6 +5,7 @@
 #include "app/Utils/Utils.h"
 #include "engine/core/settings.h"
 #include "engine/net/url.h"
+#include "engine/net/web_request.h"
 #include "tests/support/api_fixture.h"
 
 namespace nettest {
@@ -102,6 +103,24 @@ TEST_F(HttpRequestServiceTest, TextRequestTimesOutAfterTwentySecondsOfFrameTime)
                             "[HttpRequestService] ERROR: Request aborted + / URL: " + Url("/test/stall?seconds=60")));
 }
 
+// More text requests to one host than it gets connections: all start at once, those
+// past the cap wait for a connection, and their 20 s count from when they get one.
+TEST_F(HttpRequestServiceTest, WaitingForAConnectionDoesNotCountTowardsTheTimeOut) {
+  const int cap = engine::WebRequest::kMaxConnectionsPerHost;
+  int errors = 0;
+  for (int i = 0; i <= cap; ++i) service->AsyncRequest(Url("/test/stall?seconds=60"), nullptr, [&] { ++errors; });
+  ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap; }, 3000, 0.001));
+  // 20.25 s of frames: the first six time out; the last has waited, and has had at most
+  // the last frame on the connection they freed.
+  RunFrames(81, 0.25);
+  EXPECT_EQ(errors, cap);
+  ASSERT_TRUE(RunUntil([&] { return TestServer::Get().InFlight() == cap + 1; }, 3000, 0.001));
+  RunFrames(72, 0.25);  // at most 18.25 s on its connection
+  EXPECT_EQ(errors, cap);
+  RunFrames(12, 0.25);
+  EXPECT_EQ(errors, cap + 1);
+}
+
 TEST_F(HttpRequestServiceTest, HttpErrorStatusFailsTextRequestAndPictureAttempt) {
   int textErrors = 0;
   service->AsyncRequest(Url("/test/status?code=404"), nullptr, [&] { ++textErrors; });
@@ -189,9 +208,10 @@ TEST_F(HttpRequestServiceTest, SlowQueueRefusesAWaitingDuplicateOnly) {
 
 TEST_F(HttpRequestServiceTest, QueuesRunSideBySideOneJobEach) {
   Outcome slow1, slow2, fast1;
-  service->SyncRequest(Url("/test/stall?seconds=0.3"), "s1", OnPicture(slow1), OnError(slow1));
+  // Stalls long enough that both are in flight together even on a loaded machine.
+  service->SyncRequest(Url("/test/stall?seconds=1.5"), "s1", OnPicture(slow1), OnError(slow1));
   service->SyncRequest(Url("/catalogue/files/thumbs/sun.png"), "s2", OnPicture(slow2), OnError(slow2));
-  service->SyncQuickRequest(Url("/test/stall?seconds=0.3"), "f1", OnPicture(fast1), OnError(fast1));
+  service->SyncQuickRequest(Url("/test/stall?seconds=1.5"), "f1", OnPicture(fast1), OnError(fast1));
   ASSERT_TRUE(RunUntil([] { return TestServer::Get().InFlight() == 2; }, 3000, 0.001));
   EXPECT_TRUE(Service::slowHttpQueue.IsProcessing);
   EXPECT_TRUE(Service::fastHttpQueue.IsProcessing);

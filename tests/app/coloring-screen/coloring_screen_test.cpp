@@ -1,13 +1,17 @@
 // The coloring screen over a played artwork: the palette strip and its buttons, the
 // automatic advance, restoring, the timed messages, the won state and freestyle mode.
 #include "app/FreeColor.h"
+#include "app/Popup/PopupManager.h"
 #include "app/Prefabs/ColoringPrefabs.h"
+#include "app/Prefabs/UIPrefabs.h"
 #include "app/UI/Misc/UIHintButton.h"
 #include "app/SVG/SVGShape.h"
 #include "app/UI/PaletteScroll.h"
+#include "app/UI/UIScreenManager.h"
 #include "app/Utils/MPConstants.h"
 #include "engine/ui/animation_player.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -44,6 +48,23 @@ class ColoringScreenTest : public PlayTest {
   static bool Shown(const engine::Ref<T>& part) {
     return part && part->Object()->ActiveInHierarchy();
   }
+  // The screen point (pixels, y up) of an interface element's centre.
+  static engine::Vector2 ScreenCentre(engine::GameObject* element) {
+    engine::ui::Canvas* canvas = nullptr;
+    for (engine::GameObject* g = element; g; g = g->Parent())
+      if (auto* c = g->GetComponent<engine::ui::Canvas>()) canvas = c;
+    engine::Rect r = engine::ui::RectTransform::Of(element)->GetRect();
+    engine::Vector3 local{r.x + r.width / 2, r.y + r.height / 2, 0};
+    return (canvas->ToScreen() * element->LocalToWorld()).MultiplyPoint(local).XY();
+  }
+  int EmptyAreaMessages() const { return emptyMessages; }
+  void CountEmptyAreaMessages() {
+    listener = Manager().OnTapContextUsed.Add([this](const std::string& text) {
+      if (text == "That area is empty.") ++emptyMessages;
+    });
+  }
+  int emptyMessages = 0;
+  engine::Subscription listener;
   void FillColour(int colorID) {
     for (size_t i = 0; i < Manager().scObjects.size(); ++i)
       if (Manager().scObjects[i].colorID == colorID && !Manager().scObjects[i].done) {
@@ -176,10 +197,84 @@ TEST_F(ColoringScreenTest, TimedMessagesAndPanels) {
 
   screen.ShowDescription();
   harness->RunFor(3.0);
-  screen.ShowDescription();
   EXPECT_TRUE(screen.descriptionShown);
   harness->RunFor(3.2);
-  EXPECT_FALSE(screen.descriptionShown);  // 6 s after the first press
+  EXPECT_FALSE(screen.descriptionShown);  // 6 s after the press
+  screen.ShowDescription();
+  harness->RunFor(3.0);
+  screen.ShowDescription();  // a second press hides it
+  EXPECT_FALSE(screen.descriptionShown);
+  screen.ShowDescription();  // and a third shows it for 6 s from then
+  harness->RunFor(5.0);
+  EXPECT_TRUE(screen.descriptionShown);
+  harness->RunFor(1.2);
+  EXPECT_FALSE(screen.descriptionShown);
+}
+
+// Only a one-finger tap that began on the picture says "That area is empty.": not the
+// tap that closes a popup or the description, not a pinch whose fingers start off the
+// picture.
+TEST_F(ColoringScreenTest, OnlyATapOnThePictureSaysTheAreaIsEmpty) {
+  ColoringScreen& screen = OpenFour();
+  CountEmptyAreaMessages();
+  TapSvg(250, 220);  // between the shapes
+  EXPECT_EQ(EmptyAreaMessages(), 1);
+
+  // The info button shows the description and hides it again.
+  engine::GameObject* info = screen.DescriptionBtn->Object();
+  info->SetActive(true);
+  harness->Step();
+  Tap(ScreenCentre(info));
+  EXPECT_TRUE(screen.descriptionShown);
+  Tap(ScreenCentre(info));
+  EXPECT_FALSE(screen.descriptionShown);
+  EXPECT_EQ(EmptyAreaMessages(), 1);
+
+  // A popup's button closes it; the tap ends there.
+  UIPrefabs::Register();
+  auto popups = std::make_shared<PopupManager>();
+  Popup popup;
+  popup.title = "Alert!";
+  popup.AddAction({"Cancel", ColorCode::CC_GREEN, ActionType::No, nullptr});
+  popups->Show(popup, false);
+  harness->RunFor(0.5);
+  engine::Ref<engine::GameObject> shown = popups->Root()->GetRef();
+  engine::GameObject* cancel = nullptr;  // the row's first child is its hidden template
+  for (size_t i = 0; i < popups->buttonsParent->ChildCount(); ++i)
+    if (popups->buttonsParent->Child(i)->ActiveSelf()) cancel = popups->buttonsParent->Child(i);
+  ASSERT_NE(cancel, nullptr);
+  Tap(ScreenCentre(cancel));
+  harness->RunFor(0.5);
+  EXPECT_FALSE(shown && shown->ActiveInHierarchy());
+  EXPECT_EQ(EmptyAreaMessages(), 1);
+
+  // A pinch whose fingers both start on empty parts of the picture.
+  engine::Vector2 a = ScreenOfSvg(250, 220), b = ScreenOfSvg(250, 260);
+  input->PointerDown(0, a);
+  harness->Step();
+  input->PointerDown(1, b);
+  harness->Step();
+  input->PointerMove(0, a - engine::Vector2(0, 80));
+  input->PointerMove(1, b + engine::Vector2(0, 80));
+  harness->Step();
+  input->PointerUp(0, a - engine::Vector2(0, 80));
+  input->PointerUp(1, b + engine::Vector2(0, 80));
+  harness->RunFrames(3);
+  EXPECT_EQ(EmptyAreaMessages(), 1);
+}
+
+// Under a screen manager the back key reaches the coloring screen once per press.
+TEST_F(ColoringScreenTest, BackKeyReachesTheScreenOncePerPress) {
+  ColoringScreen& screen = OpenFour();
+  engine::GameObject* holder = engine::GameObject::Create("Screens");
+  auto* manager = holder->AddComponent<UIScreenManager>();
+  manager->activeScreens.push_back(screen.GetRef<AScreen>());
+  manager->screenStacks.push_back(screen.ScreenName());
+  harness->Step();
+  input->KeyEvent(engine::Key::Back, true);
+  input->KeyEvent(engine::Key::Back, false);
+  harness->RunFrames(3);
+  EXPECT_EQ(screen.backPresses, 1);
 }
 
 TEST_F(ColoringScreenTest, HintButtonAndWonState) {

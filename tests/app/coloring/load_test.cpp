@@ -1,21 +1,27 @@
 // Opening artworks: the shape table, the palette, arrangements and variants, special
 // artworks, freestyle, and the failure paths.
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "app/Managers/GalleryManager.h"
 #include "app/SVG/SVGShape.h"
 #include "app/UI/Screens/ColoringScreen.h"
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
+#include "engine/core/base64.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_codec.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/storage/atomic_file.h"
 #include "tests/app/coloring/coloring_fixture.h"
 
 namespace {
@@ -237,7 +243,33 @@ TEST_F(ColoringTest, SpecialArtworkLayersDependOnTheMode) {
   EXPECT_EQ(Tables()["shapes"], Json::array({"shape_0"}));
 }
 
-TEST_F(ColoringTest, StoredArrangementThatDoesNotFitIsDropped) {
+// Progress that no longer fits its artwork (the artwork changed): its filled-shape
+// numbers would name other shapes, so the artwork starts afresh and the old file stays
+// beside it as NAME.old.
+// A special artwork's picture is kept at most at the size it is shown: a 2048 x 2048
+// picture is scaled to 1024 x 1024 before it becomes a texture, and still covers the
+// drawing's 5.12 x 5.12 world units.
+TEST_F(ColoringTest, SpecialArtworkPictureIsKeptAtMostAtItsShownSize) {
+  std::ifstream in(Fixture("12_special.svg"));
+  std::stringstream original;
+  original << in.rdbuf();
+  std::string svg = original.str();
+  std::vector<uint8_t> rgba(2048u * 2048u * 4u, 200);
+  std::vector<uint8_t> png = engine::ImageCodec::EncodePng(rgba, 2048, 2048, 4);
+  size_t start = svg.find("base64,") + 7, end = svg.find('"', start);
+  svg.replace(start, end - start, engine::Base64::Encode(png));
+  engine::LogCapture log;
+  ASSERT_EQ(Open(Write("big_special.svg", svg)), SVGManager::LoadPhase::Ready);
+  engine::SpriteRenderer* picture = Manager().specialImageSprite.Get();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetSprite(), nullptr);
+  EXPECT_EQ(picture->GetSprite()->GetTexture()->Width(), 1024);
+  EXPECT_EQ(picture->GetSprite()->GetTexture()->Height(), 1024);
+  EXPECT_NEAR(picture->GetSprite()->GetBounds().Size().x, 5.12f, 1e-4f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Scaled picture"));
+}
+
+TEST_F(ColoringTest, StoredArrangementThatDoesNotFitStartsAfreshKeepingTheOldFile) {
   struct Case {
     const char* name;
     std::vector<int> order;
@@ -248,15 +280,61 @@ TEST_F(ColoringTest, StoredArrangementThatDoesNotFitIsDropped) {
     saved.randomizedOrderList = k.order;
     saved.randomizardColorList = {engine::Color::Magenta()};
     ASSERT_EQ(SVG::Utils::SerializeAndSave(saved, "ordinary.svg.tpx"), engine::FileError::None);
+    std::string before = engine::AtomicFile::Read((dataDir / "ordinary.svg.tpx").string()).content;
     engine::LogCapture log;
     ASSERT_EQ(Open(Fixture("ordinary.svg")), SVGManager::LoadPhase::Ready) << k.name;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "does not fit")) << k.name;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << k.name;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ordinary.svg.tpx.old")) << k.name;
+    EXPECT_EQ(engine::AtomicFile::Read((dataDir / "ordinary.svg.tpx.old").string()).content, before) << k.name;
     EXPECT_FALSE(Manager().previousColorVariantsAvailable) << k.name;
-    // Something is filled, so the document order stays; colours are drawn anew.
-    EXPECT_TRUE(Manager().randomizedOrderList.empty()) << k.name;
+    // Nothing is filled any more: arranged and coloured as on a first opening.
+    EXPECT_TRUE(Manager().playerArtdata.coloredShapes.empty()) << k.name;
+    EXPECT_EQ(Manager().randomizedOrderList.size(), 5u) << k.name;
     EXPECT_EQ(Manager().randomizedColorList.size(), 6u) << k.name;
-    EXPECT_EQ(Manager().shapes[0]->baseColorID, 0) << k.name;
-    EXPECT_TRUE(Tables()["scObjects"][0]["done"]) << k.name;
+    Json tables = Tables();
+    for (const Json& record : tables["scObjects"]) EXPECT_FALSE(record["done"]) << k.name;
+    ExpectTableInvariants(tables);
+  }
+}
+
+// A record with fills but no stored arrangement (kept in document order): its colour
+// variants are reused, so the list does not grow and the numbering stays.
+TEST_F(ColoringTest, FillsWithoutAnArrangementKeepTheirColoursAtEveryOpening) {
+  PlayerArtworkData saved;
+  saved.coloredShapes = {1};
+  ASSERT_EQ(SVG::Utils::SerializeAndSave(saved, "ordinary.svg.tpx"), engine::FileError::None);
+  ASSERT_EQ(Open(Fixture("ordinary.svg")), SVGManager::LoadPhase::Ready);
+  Json first = Tables();
+  size_t variants = Manager().randomizedColorList.size();
+  ASSERT_GT(variants, 0u);
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening + 2));
+    Manager().StoreRandomizedPaletteData();
+    ASSERT_EQ(SVG::Utils::SerializeAndSave(Manager().playerArtdata, "ordinary.svg.tpx"), engine::FileError::None);
+    ASSERT_EQ(Open(Fixture("ordinary.svg")), SVGManager::LoadPhase::Ready);
+    EXPECT_EQ(Manager().randomizedColorList.size(), variants);
+    EXPECT_EQ(Tables()["colorsList"], first["colorsList"]);
+    EXPECT_EQ(Tables()["shapes"], first["shapes"]);
+    EXPECT_TRUE(Tables()["scObjects"][1]["done"]);
+  }
+}
+
+// Artworks refused by their own name ("." and "..") do not open and write nothing.
+TEST_F(ColoringTest, ArtworkWithARefusedNameDoesNotOpen) {
+  for (const char* address : {"https://127.0.0.1:1/catalogue/files/..", "https://127.0.0.1:1/catalogue/files/."}) {
+    SCOPED_TRACE(address);
+    auto wallpaper = std::make_shared<HDWallpaper>();
+    wallpaper->wallpaper_image = address;
+    engine::LogCapture log;
+    GalleryManager::Instance()->SetState(eState::Basic);
+    GalleryManager::Instance()->SetSVGString(wallpaper);  // on to the coloring part, which opens it
+    harness->RunFor(4.0);  // longer than a download retry
+    EXPECT_EQ(Manager().Phase(), SVGManager::LoadPhase::Failed);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Refusing unsafe file name"));
+    Manager().OnBack();
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+      EXPECT_FALSE(entry.path().filename().string().ends_with(".tpx")) << entry.path();
   }
 }
 

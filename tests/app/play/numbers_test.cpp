@@ -1,5 +1,7 @@
 // Number labels: measuring, placement, visibility by zoom, removal on fill, the broken
 // marker test and the layers.
+#include <sstream>
+
 #include "app/Managers/NumbersManager.h"
 #include "app/SVG/SVGNumber.h"
 #include "engine/core/log.h"
@@ -52,6 +54,38 @@ TEST_F(NumbersTest, LabelsSitOnTheirMarkersWithTheirNumbers) {
   EXPECT_EQ(Labels().GetNumberBuId(1)->FindChild("text")->GetComponent<engine::ui::Text>()->GetText(), "2");
   EXPECT_EQ(Labels().container->Name(), "numbers_(2)");
   EXPECT_FLOAT_EQ(Labels().Object()->LocalScale().x, 0.01f);
+}
+
+// Whatever the view box, a label sits on its shape: the marker is centred in the shape,
+// so the label's world position is the shape's rendered centre.
+TEST_F(NumbersTest, LabelsSitOnTheirShapesForEveryViewBox) {
+  struct Case {
+    const char* viewBox;
+    float x, y;  // the shape's top-left corner; it is 200 x 100, its marker 20 x 10 in its middle
+  };
+  const Case cases[] = {{"0 0 512 512", 100, 200}, {"0 0 1024 1024", 700, 800}, {"0 0 300 200", 40, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewBox);
+    std::vector<TestRect> rects = {{c.x, c.y, 200, 100, "#CC3333"}, {c.x + 90, c.y + 45, 20, 10, "#FF00FF"}};
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << c.viewBox << "\"><g><g>";
+    for (const TestRect& r : rects)
+      svg << "<rect x=\"" << r.x << "\" y=\"" << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\" fill=\""
+          << r.fill << "\"/>";
+    svg << "</g></g><g/></svg>";
+    std::string name = "box_" + std::to_string(&c - cases) + ".svg";
+    std::string path = Write(name, svg.str());
+    StoreExactColours(name, {rects[0]});
+    ASSERT_EQ(Open(path), SVGManager::LoadPhase::Ready);
+    ASSERT_EQ(Manager().numbers.size(), 1u);
+    ASSERT_EQ(Manager().scObjects.size(), 1u);
+    engine::Vector3 shape = Manager().scObjects[0].center;
+    engine::GameObject* label = Labels().GetNumberBuId(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(label->Position().x, shape.x, 1e-3f);
+    EXPECT_NEAR(label->Position().y, shape.y, 1e-3f);
+    EXPECT_NEAR(Manager().numbers[0].coords.x, shape.x, 1e-3f);
+  }
 }
 
 TEST_F(NumbersTest, VisibilityFollowsTheVisibleWidthAndFillsRemoveLabels) {

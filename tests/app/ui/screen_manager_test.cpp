@@ -196,6 +196,43 @@ TEST_F(ScreenManagerTest, SaveResultLogsAndShowsTheToast) {
   EXPECT_TRUE(log.Contains("[Gallery] Success: True, Path: /tmp/b.png"));
 }
 
+// Hidden and shown again before the hide has finished: the screen shown is a live one
+// and the history gains or loses nothing.
+TEST_F(ScreenManagerTest, HiddenAndShownInOneFrameStaysShown) {
+  manager->Show("Home");
+  manager->Show("List");
+  harness->Step();
+  manager->Hide("List");  // waits to be destroyed at the end of the frame
+  manager->Show("List");
+  harness->RunFrames(2);
+  ASSERT_NE(manager->GetActiveScreen("List"), nullptr);
+  EXPECT_TRUE(manager->GetActiveScreen("List")->Object()->ActiveInHierarchy());
+  EXPECT_EQ(Active(), Names{"List"});
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+  manager->Back();
+  harness->Step();
+  EXPECT_EQ(Active(), Names{"Home"});
+  EXPECT_EQ(Stack(), Names{"Home"});
+}
+
+TEST_F(ScreenManagerTest, ShowingAScreenDuringItsExitAnimationCancelsTheHide) {
+  manager->Show("Home");
+  manager->Show("List");
+  manager->Show("Fading");
+  harness->Step();
+  ASSERT_EQ(Stack(), (Names{"Fading", "List", "Home"}));
+  manager->Back();  // the exit animation starts
+  harness->RunFor(0.1);
+  manager->Show("Fading");
+  harness->RunFor(1.0);
+  EXPECT_EQ(Active(), Names{"Fading"});
+  EXPECT_EQ(Stack(), (Names{"Fading", "List", "Home"}));
+  manager->Back();  // one back, one entry
+  harness->RunFor(1.0);
+  EXPECT_EQ(Active(), Names{"List"});
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+}
+
 TEST_F(UITest, BareManagerShowsNothing) {
   Resources::RegisterTemplate("Prefabs/UI/Screens/Lonely", [](GameObject& root) { root.AddComponent<AScreen>(); });
   UIScreenManager* bare = UIScreenManager::Instance();

@@ -5,17 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/core/log.h"
 #include "engine/vector/mesh_builder.h"
 #include "engine/vector/svg_parser.h"
 #include "engine/vector/tessellator.h"
+#include "fuzz/quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = [] {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    return true;
-  }();
-  (void)quiet;
+  QuietLog();
   using namespace engine::vector;
   ParseResult result = SvgParser::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!result.scene) return 0;
