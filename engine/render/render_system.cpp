@@ -42,6 +42,11 @@ struct DrawItem {
   int order;
 };
 
+bool OnCameraLayers(const Camera& camera, const GameObject& object) {
+  unsigned layerBit = object.layer >= 0 && object.layer < 32 ? 1u << object.layer : 0u;
+  return (camera.cullingMask & layerBit) != 0;
+}
+
 void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& component : object.Components())
@@ -125,6 +130,7 @@ struct RenderSystem::Impl {
   uint64_t lastSignature = kSignatureStart;
   void Sign(const void* bytes, size_t size);
   void SignCamera(const Camera& camera, const Matrix4x4& viewProjection);
+  void SignRenderer(const Renderer& renderer, const Mesh* mesh, const Material* material);
   void CollectVisible(const Camera& camera, const Matrix4x4& view);
   void CollectVisible(const Camera& camera, const Matrix4x4& view, float halfWidth, float halfHeight);
 
@@ -374,29 +380,8 @@ uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
   for (const Candidate& c : candidates) {
     Renderer* r = c.renderer;
     GameObject* object = r->Object();
-    unsigned layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
-    if (!(camera.cullingMask & layerBit)) continue;
-    const Mesh* mesh = r->DrawMesh();
-    const Material* material = r->SharedMaterial().get();
-    Texture* main = material ? material->MainTexture().get() : nullptr;
-    struct {
-      const void* renderer;
-      const void* mesh;
-      uint64_t meshStamp;
-      const void* material;
-      uint64_t materialStamp;
-      uint64_t textureStamp;
-      const void* overrideTexture;
-      uint64_t overrideStamp;
-      int64_t sortingOrder;  // wide, so the struct has no unset padding
-    } ids{r, mesh, mesh ? mesh->Version() : 0, material, material ? material->Version() : 0,
-          main ? main->ContentVersion() : 0, r->TextureOverride(),
-          r->TextureOverride() ? r->TextureOverride()->ContentVersion() : 0, r->sortingOrder};
-    Sign(&ids, sizeof ids);
-    Color tint = r->TintColor();
-    Sign(&tint, sizeof tint);
-    Matrix4x4 model = object->LocalToWorld();
-    Sign(&model, sizeof model);
+    if (!OnCameraLayers(camera, *object)) continue;
+    SignRenderer(*r, r->DrawMesh(), r->SharedMaterial().get());
   }
   Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
   uint64_t content = signature;
@@ -503,26 +488,32 @@ void RenderSystem::Impl::SignCamera(const Camera& camera, const Matrix4x4& viewP
   Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
   int clear = static_cast<int>(camera.clearFlags);
   Sign(&clear, sizeof clear);
-  for (const DrawItem& item : items) {
-    struct {
-      const void* renderer;
-      const void* mesh;
-      uint64_t meshStamp;
-      const void* material;
-      uint64_t materialStamp;
-      const void* texture;
-      uint64_t textureStamp;
-      const void* overrideTexture;
-      uint64_t overrideStamp;
-    } ids{item.renderer, item.mesh, item.mesh->Version(), item.material, item.material->Version(),
-          item.material->MainTexture().get(), item.material->MainTexture() ? item.material->MainTexture()->ContentVersion() : 0,
-          item.renderer->TextureOverride(), item.renderer->TextureOverride() ? item.renderer->TextureOverride()->ContentVersion() : 0};
-    Sign(&ids, sizeof ids);
-    Color tint = item.renderer->TintColor();
-    Sign(&tint, sizeof tint);
-    Matrix4x4 model = item.renderer->Object()->LocalToWorld();
-    Sign(&model, sizeof model);
-  }
+  for (const DrawItem& item : items) SignRenderer(*item.renderer, item.mesh, item.material);
+}
+
+// One renderer as drawn: the renderer, its mesh, material and textures with their
+// change stamps, its sorting order, tint and matrix.
+void RenderSystem::Impl::SignRenderer(const Renderer& r, const Mesh* mesh, const Material* material) {
+  Texture* main = material ? material->MainTexture().get() : nullptr;
+  Texture* override = r.TextureOverride();
+  struct {
+    const void* renderer;
+    const void* mesh;
+    uint64_t meshStamp;
+    const void* material;
+    uint64_t materialStamp;
+    const void* texture;
+    uint64_t textureStamp;
+    const void* overrideTexture;
+    uint64_t overrideStamp;
+    int64_t sortingOrder;  // wide, so the struct has no unset padding
+  } ids{&r, mesh, mesh ? mesh->Version() : 0, material, material ? material->Version() : 0, main,
+        main ? main->ContentVersion() : 0, override, override ? override->ContentVersion() : 0, r.sortingOrder};
+  Sign(&ids, sizeof ids);
+  Color tint = r.TintColor();
+  Sign(&tint, sizeof tint);
+  Matrix4x4 model = r.Object()->LocalToWorld();
+  Sign(&model, sizeof model);
 }
 
 void RenderSystem::Impl::Sign(const void* bytes, size_t size) {
@@ -574,8 +565,7 @@ void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& v
   for (const Candidate& c : candidates) {
     Renderer* r = c.renderer;
     GameObject* object = r->Object();
-    unsigned layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
-    if (!(camera.cullingMask & layerBit)) continue;
+    if (!OnCameraLayers(camera, *object)) continue;
     const Mesh* mesh = r->DrawMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
     Bounds world;

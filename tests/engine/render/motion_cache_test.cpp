@@ -12,13 +12,6 @@ namespace {
 
 using namespace engine;
 
-std::vector<uint8_t> Screenshot(RenderSystem& render) {
-  Texture2D shot(1, 1, TextureFormat::RGB24);
-  EXPECT_TRUE(render.CaptureScreen(shot));
-  auto raw = shot.RawPixels();
-  return {raw.begin(), raw.end()};
-}
-
 // The largest channel difference, and how many channels differ at all.
 std::pair<int, size_t> Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   int largest = 0;
@@ -64,9 +57,9 @@ TEST_F(RenderTest, AMovingCameraDrawsFromItsCacheWithTheFullDrawsPixels) {
     harness->Step();
     EXPECT_EQ(render->CacheDrawCount() - drawsBefore, c.redraws ? 1 : 0);
     EXPECT_EQ(render->LastDrawCount(), 1) << "a moving frame draws the one cached quad";
-    std::vector<uint8_t> cached = Screenshot(*render);
+    std::vector<uint8_t> cached = ScreenPixels(*render);
     render->RenderCamera(*camera);  // the same view drawn in full
-    auto [largest, differing] = Difference(cached, Screenshot(*render));
+    auto [largest, differing] = Difference(cached, ScreenPixels(*render));
     EXPECT_LE(largest, 2) << "cached and full draws differ";
     EXPECT_LE(differing, cached.size() / 1000);
     render->Invalidate();
