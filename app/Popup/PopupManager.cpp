@@ -28,6 +28,7 @@ void PopupManager::Show(const Popup& _popup, bool isAlphaNeeded) {
   created->SetLocalScale({1, 1, 1});
   root = created->GetRef();
   popup = _popup;
+  Shown() = weak_from_this();
 
   engine::GameObject* panel = created->FindChild("Popup/Popup");
   if (!panel) {
@@ -119,6 +120,19 @@ void PopupManager::AddButton(const PopupAction& action, size_t index, size_t cou
       if (self) self->Hide();
     });
   }
+}
+
+std::weak_ptr<PopupManager>& PopupManager::Shown() {
+  static std::weak_ptr<PopupManager> shown;
+  return shown;
+}
+
+bool PopupManager::HideShown() {
+  std::shared_ptr<PopupManager> shown = Shown().lock();
+  Shown().reset();
+  if (!shown || shown->hiding || !shown->root) return false;
+  shown->Hide();
+  return true;
 }
 
 void PopupManager::Hide() {

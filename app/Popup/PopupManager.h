@@ -28,6 +28,9 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
 
   void Show(const Popup& _popup, bool isAlphaNeeded);
   void Hide();
+  // The back key's first use: closes the popup on screen, as a button without an
+  // action would, and says whether there was one.
+  static bool HideShown();
 
   // The two colours of a code; a button takes the second. Unknown codes are green.
   static std::pair<engine::Color, engine::Color> GetColor(ColorCode code);
@@ -37,6 +40,7 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
  private:
   void AddButton(const PopupAction& action, size_t index, size_t count);
   std::shared_ptr<PopupManager> shared_from_this_or_null() { return weak_from_this().lock(); }
+  static std::weak_ptr<PopupManager>& Shown();
   engine::Ref<engine::GameObject> root;
 
   bool hiding = false;

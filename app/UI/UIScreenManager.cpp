@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/Popup/PopupManager.h"
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
 #include "app/WaterMark.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/core/resources.h"
 #include "engine/core/string_format.h"
 #include "engine/ui/animator.h"
@@ -50,7 +52,7 @@ void UIScreenManager::OnEnable() {
 }
 
 void UIScreenManager::Update() {
-  if (engine::ui::BackKey::WentDown()) Back();
+  if (engine::ui::BackKey::WentDown() && !CloseOverlay()) Back();
 }
 
 void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {
@@ -216,6 +218,10 @@ void UIScreenManager::FinishHide(AScreen* screen, const std::function<void()>& h
   screen->Object()->SetActive(false);
   if (hideCallback) hideCallback();
   if (AScreen* s = ref.Get(); s && !s->IsRootScreen()) engine::GameObject::Destroy(s->Object());
+}
+
+bool UIScreenManager::CloseOverlay() {
+  return PopupManager::HideShown() || engine::Device::Sharing().CloseSheet();
 }
 
 void UIScreenManager::Back() {

@@ -45,6 +45,9 @@ class UIScreenManager : public engine::Component {
   void Hide(const std::string& screenName);
   void Hide(const std::string& screenName, std::function<void()> hideCallback);
   void Back();
+  // The back key's first use: closes a popup or the device's share sheet on screen and
+  // says whether there was one (then the key steps back no further).
+  static bool CloseOverlay();
   void BackHidden();
   void ForceBackHidden(const std::string& screenName);
   void ExecuteHideCallback();

@@ -47,6 +47,12 @@ void DesktopShareSheet::Close() {
   sheet.Reset();
 }
 
+bool DesktopShareSheet::CloseSheet() {
+  bool open = sheet.Get() != nullptr;
+  Close();
+  return open;
+}
+
 ShareResult DesktopShareSheet::ShareFile(const std::string& path, const std::string& text) {
   Log::Info("[Device] Share request: " + path + (text.empty() ? std::string() : " with text \"" + text + "\""));
   std::error_code error;

@@ -27,6 +27,7 @@ class DesktopShareSheet : public ShareSheet {
   // The sheet on screen, or null.
   GameObject* Sheet() const;
   void Close();
+  bool CloseSheet() override;
 
  private:
   Ref<GameObject> sheet;

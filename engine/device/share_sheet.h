@@ -48,6 +48,9 @@ class ShareSheet {
   // under fileName (or a free variant of it). The job finishes later.
   virtual std::shared_ptr<GallerySaveJob> SaveToPhotoGallery(std::vector<uint8_t> png, const std::string& album,
                                                              const std::string& fileName) = 0;
+  // Closes a sheet the facility shows over the game (the back key's first use) and
+  // says whether there was one.
+  virtual bool CloseSheet() { return false; }
 };
 
 }  // namespace engine

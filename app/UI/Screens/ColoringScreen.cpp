@@ -113,7 +113,8 @@ void ColoringScreen::Update() {
   // reaches OnBack: reading the key here too would go back twice per press.
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
   bool managed = screens && screens->GetActiveScreen(ScreenName()) == this;
-  if (!managed && engine::Input::GetKeyDown(engine::Key::Back)) OnBackButtonPress();
+  if (!managed && engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay())
+    OnBackButtonPress();
 }
 
 void ColoringScreen::OnDisable() {

@@ -91,6 +91,13 @@ void ResetScreen::Setup(std::shared_ptr<engine::Texture2D> thumb, HDWallpaperPtr
 }
 
 void ResetScreen::OnBack() {
+  // Back while the question shows answers it with "Cancel"; the screen stays.
+  engine::GameObject* panel = confirmPanel.Get();
+  engine::ui::Animator* animator = confirmAnimator.Get();
+  if (panel && panel->ActiveSelf() && !(animator && animator->IsInState(kDisappearState))) {
+    CancelConfirm();
+    return;
+  }
   UIScreenManager* manager = UIScreenManager::InstanceOrNull();
   // Opened with nothing below it (the `actions` command outside the main part), back
   // simply closes the screen.

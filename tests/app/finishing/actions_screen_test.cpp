@@ -158,5 +158,24 @@ TEST_F(ActionsScreenTest, CancelPlaysTheExitAndLeavesThePictureAsItWas) {
   EXPECT_EQ(screen->ReplayedShapes(), (std::vector<int>{0, 1, 2}));
 }
 
+// The back key while the question shows cancels the question, as "Cancel" does; the
+// next back closes the screen.
+TEST_F(ActionsScreenTest, BackWhileTheQuestionShowsCancelsIt) {
+  ResetScreen* screen = OpenWith("asked.svg", Numbered({0, 1}, false), eState::Basic);
+  ASSERT_NE(screen, nullptr);
+  screen->OnDeletePress();
+  harness->RunFor(0.3);
+  screen->OnBack();
+  harness->Step();
+  EXPECT_TRUE(screen->confirmAnimator->IsInState(ResetScreen::kDisappearState));
+  harness->RunFor(0.4);
+  EXPECT_FALSE(Shown(screen->confirmPanel));
+  EXPECT_TRUE(Visible());
+  EXPECT_TRUE(fs::exists(ProgressFile("asked.svg")));
+  screen->OnBack();
+  harness->RunFor(0.6);
+  EXPECT_FALSE(Visible());
+}
+
 }  // namespace
 }  // namespace finishing_test

@@ -1,11 +1,17 @@
 // The screen stack: shows, hides, history, root and switch screens, exit clips and
 // the "IdleOutro" wait.
+#include <utility>
+
+#include "app/Popup/PopupManager.h"
+#include "app/Prefabs/UIPrefabs.h"
 #include "app/WaterMark.h"
 #include "app/UI/Screens/AScreen.h"
 #include "app/UI/UINotification.h"
 #include "app/UI/UIScreenManager.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/device/device.h"
+#include "engine/device/share_sheet.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/back_key.h"
 #include "engine/ui/canvas.h"
@@ -134,6 +140,59 @@ TEST_F(ScreenManagerTest, BackStepsAndExitClips) {
   harness->Step();
   EXPECT_EQ(Stack(), Names{"Home"});
   EXPECT_EQ(Active(), Names{"Home"});
+}
+
+// The back key closes a popup first (the screen under it stays), then steps back.
+TEST_F(ScreenManagerTest, BackKeyClosesThePopupBeforeTheScreen) {
+  UIPrefabs::Register();
+  manager->Show("Home");
+  manager->Show("List");
+  auto popup = std::make_shared<PopupManager>();
+  Popup question;
+  question.title = "Alert!";
+  int answered = 0;
+  question.AddAction({"Yes", ColorCode::CC_RED, ActionType::Yes, [&] { ++answered; }});
+  popup->Show(question, true);
+  Ref<GameObject> root = popup->Root()->GetRef();
+  popup.reset();
+  harness->Step();
+  BackKey::Report();
+  harness->Step();
+  harness->RunFor(0.35);
+  EXPECT_FALSE(root);
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_EQ(Stack(), Names{"Home"});
+}
+
+// A share sheet on screen takes the back key before the screens do.
+TEST_F(ScreenManagerTest, BackKeyClosesTheShareSheetBeforeTheScreen) {
+  struct Sheet : ShareSheet {
+    bool shown = true;
+    ShareResult ShareFile(const std::string&, const std::string&) override { return ShareResult::Done; }
+    std::shared_ptr<GallerySaveJob> SaveToPhotoGallery(std::vector<uint8_t>, const std::string&,
+                                                       const std::string&) override {
+      return nullptr;
+    }
+    bool CloseSheet() override { return std::exchange(shown, false); }
+  };
+  auto sheet = std::make_shared<Sheet>();
+  Device::SetShareSheet(sheet);
+  manager->Show("Home");
+  manager->Show("List");
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_FALSE(sheet->shown);
+  EXPECT_EQ(Stack(), (Names{"List", "Home"}));
+  BackKey::Report();
+  harness->Step();
+  harness->Step();
+  EXPECT_EQ(Stack(), Names{"Home"});
+  Device::SetShareSheet(nullptr);
 }
 
 TEST_F(ScreenManagerTest, SwitchScreensReplaceEachOther) {

@@ -81,4 +81,12 @@ TEST_F(ShareSheetTest, AMissingFileIsNotOffered) {
   EXPECT_EQ(sheet.Sheet(), nullptr);
 }
 
+TEST_F(ShareSheetTest, CloseSheetSaysWhetherOneWasShown) {
+  EXPECT_FALSE(sheet.CloseSheet());
+  ASSERT_EQ(sheet.ShareFile(picture, ""), engine::ShareResult::Done);
+  EXPECT_TRUE(sheet.CloseSheet());
+  EXPECT_EQ(sheet.Sheet(), nullptr);
+  EXPECT_FALSE(sheet.CloseSheet());
+}
+
 }  // namespace
