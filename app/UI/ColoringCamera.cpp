@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/core/screen.h"
 #include "engine/ui/rect_transform.h"
 
@@ -112,8 +113,12 @@ bool ColoringCamera::PanWithMouse() {
 void ColoringCamera::MoveCamera() {
   if (!moveAllowed) return;
   // The right or middle mouse button drags the view in every mode.
-  if (PanWithMouse()) return;
+  if (PanWithMouse()) {
+    CacheWhileMoving(true);
+    return;
+  }
   if (engine::Input::TouchCount() == 0) {
+    CacheWhileMoving(false);
     OnStop.Raise();
     return;
   }
@@ -128,8 +133,10 @@ void ColoringCamera::MoveCamera() {
     int count = engine::Input::TouchCount();
     engine::Touch first = engine::Input::GetTouch(0);
     if (count == 1 && first.phase == engine::TouchPhase::Moved && !paintsWithOneFinger) {
+      CacheWhileMoving(true);
       Pan(first.deltaPosition);
     } else if (count == 2) {
+      CacheWhileMoving(true);
       engine::Touch second = engine::Input::GetTouch(1);
       // Freestyle: the fingers' common movement pans (their spread still zooms).
       if (paintsWithOneFinger && first.phase == engine::TouchPhase::Moved &&
@@ -156,6 +163,15 @@ void ColoringCamera::MoveCamera() {
     }
     if (IsMovedState()) OnCameraMoved.Raise();
   }
+}
+
+// While the view pans or pinches, the shapes are drawn from one cached picture that
+// follows the camera; the frame after the gesture draws them in full again.
+void ColoringCamera::CacheWhileMoving(bool moving) {
+  engine::RenderSystem* render = engine::RenderSystem::Instance();
+  if (!render) return;
+  if (moving) render->CacheWhileMoving(cam.Get());
+  else if (render->MovingCamera() && render->MovingCamera() == cam.Get()) render->CacheWhileMoving(nullptr);
 }
 
 void ColoringCamera::ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount) {

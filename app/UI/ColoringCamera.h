@@ -81,5 +81,6 @@ class ColoringCamera : public engine::Component {
   bool PanWithMouse();
   engine::Vector2 lastPanMouse;
   void ClampPosition(engine::Vector3 position);
+  void CacheWhileMoving(bool moving);
   void ReportWidthIfChanged();
 };

@@ -42,6 +42,11 @@ struct DrawItem {
   int order;
 };
 
+bool OnCameraLayers(const Camera& camera, const GameObject& object) {
+  unsigned layerBit = object.layer >= 0 && object.layer < 32 ? 1u << object.layer : 0u;
+  return (camera.cullingMask & layerBit) != 0;
+}
+
 void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& component : object.Components())
@@ -125,7 +130,33 @@ struct RenderSystem::Impl {
   uint64_t lastSignature = kSignatureStart;
   void Sign(const void* bytes, size_t size);
   void SignCamera(const Camera& camera, const Matrix4x4& viewProjection);
+  void SignRenderer(const Renderer& renderer, const Mesh* mesh, const Material* material);
   void CollectVisible(const Camera& camera, const Matrix4x4& view);
+  void CollectVisible(const Camera& camera, const Matrix4x4& view, float halfWidth, float halfHeight);
+
+  // The moving camera's picture, drawn at its zoom with a margin around the view.
+  struct MotionCache {
+    Ref<Camera> camera;
+    std::unique_ptr<RenderTexture> texture;
+    Matrix4x4 cameraToWorld;  // the camera's place when the picture was drawn
+    float halfWidth = 0, halfHeight = 0;  // the picture's extent in that camera's space
+    float size = 0;  // the zoom it was drawn at
+    uint64_t content = 0;
+    uint64_t frameContent = 0;  // this frame's, signed before drawing
+    bool valid = false;
+    int draws = 0;
+    std::shared_ptr<Mesh> quad = Mesh::Create("MotionCacheQuad");
+  } motion;
+  static constexpr float kMotionMargin = 0.25f;  // of the view's size, on each side
+  // Zooming in past this ratio blurs the picture; zooming out past it shows its edge.
+  static constexpr float kMotionZoomIn = 1.1f, kMotionZoomOut = 1.25f;
+  bool IsMoving(const Camera& camera) const {
+    return motion.camera.Get() == &camera && camera.clearFlags == CameraClearFlags::SolidColor;
+  }
+  uint64_t MotionContent(const Camera& camera);
+  bool MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const;
+  void DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples);
+  int DrawMotionQuad(const Matrix4x4& viewProjection);
   void SortItems();
   int DrawItems(const Matrix4x4& viewProjection);
 };
@@ -235,6 +266,15 @@ void RenderSystem::Render() {
   for (auto it = screenCameras; it != cameras.end(); ++it) {
     Camera& camera = **it;
     Matrix4x4 view = camera.WorldToCameraMatrix();
+    if (impl->IsMoving(camera)) {
+      // Its picture depends on the camera and the cached content only.
+      impl->items.clear();
+      impl->SignCamera(camera, camera.ProjectionMatrix() * view);
+      impl->motion.frameContent = impl->MotionContent(camera);
+      impl->Sign(&impl->motion.frameContent, sizeof impl->motion.frameContent);
+      screenItems.emplace_back();
+      continue;
+    }
     impl->CollectVisible(camera, view);
     impl->SortItems();
     impl->SignCamera(camera, camera.ProjectionMatrix() * view);
@@ -272,9 +312,19 @@ void RenderSystem::Render() {
         glClear(GL_COLOR_BUFFER_BIT);
       }
     }
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    if (impl->IsMoving(camera)) {
+      uint64_t content = impl->motion.frameContent;
+      if (!impl->MotionCacheFits(camera, view, content)) {
+        impl->DrawMotionCache(camera, view, screenSamples);
+        impl->motion.content = content;
+      }
+      if (!impl->BindTarget(camera, screenSamples)) continue;
+      lastDrawCount += impl->DrawMotionQuad(camera.ProjectionMatrix() * view);
+      continue;
+    }
     if (!impl->BindTarget(camera, screenSamples)) continue;
     impl->items = std::move(screenItems[index]);
-    Matrix4x4 view = camera.WorldToCameraMatrix();
     lastDrawCount += impl->DrawItems(camera.ProjectionMatrix() * view);
     impl->items.clear();
   }
@@ -308,6 +358,126 @@ void RenderSystem::Render() {
 
 void RenderSystem::Invalidate() { impl->lastSignature = Impl::kSignatureStart; }
 
+void RenderSystem::CacheWhileMoving(Camera* camera) {
+  Camera* current = impl->motion.camera.Get();
+  if (camera == current) return;
+  impl->motion.camera = camera ? camera->GetRef<Camera>() : Ref<Camera>();
+  impl->motion.valid = false;
+  if (!camera) {
+    impl->motion.texture.reset();  // a full draw follows; the picture is not kept
+    Invalidate();
+  }
+}
+
+Camera* RenderSystem::MovingCamera() const { return impl->motion.camera.Get(); }
+int RenderSystem::CacheDrawCount() const { return impl->motion.draws; }
+
+// What the moving camera's picture depends on besides the camera itself: every
+// gathered renderer on its layers, with its mesh, material, textures, tint and place.
+uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
+  uint64_t saved = signature;
+  signature = kSignatureStart;
+  for (const Candidate& c : candidates) {
+    Renderer* r = c.renderer;
+    GameObject* object = r->Object();
+    if (!OnCameraLayers(camera, *object)) continue;
+    SignRenderer(*r, r->DrawMesh(), r->SharedMaterial().get());
+  }
+  Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
+  uint64_t content = signature;
+  signature = saved;
+  return content;
+}
+
+// The picture serves while nothing it shows changed, the zoom stays within its
+// resolution and the whole view lies inside it.
+bool RenderSystem::Impl::MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const {
+  if (!motion.valid || !motion.texture || content != motion.content) return false;
+  int w = Screen::Width(), h = Screen::Height();
+  if (motion.texture->Width() != static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin))) ||
+      motion.texture->Height() != static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin))))
+    return false;
+  float size = std::fabs(camera.orthographicSize);
+  if (size <= 0 || motion.size / size > kMotionZoomIn || size / motion.size > kMotionZoomOut) return false;
+  // The view's corners, in the space of the camera that drew the picture.
+  Matrix4x4 toCached = motion.cameraToWorld.Inverse() * view.Inverse();
+  float hw = size * camera.Aspect(), hh = size;
+  for (float x : {-hw, hw})
+    for (float y : {-hh, hh}) {
+      Vector3 p = toCached.MultiplyPoint({x, y, 0});
+      if (std::fabs(p.x) > motion.halfWidth || std::fabs(p.y) > motion.halfHeight) return false;
+    }
+  return true;
+}
+
+// Draws everything the camera sees, with the margin, into the picture at the
+// screen's pixel density and samples.
+void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples) {
+  int w = Screen::Width(), h = Screen::Height();
+  int cw = static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin)));
+  int ch = static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin)));
+  if (!motion.texture || motion.texture->Width() != cw || motion.texture->Height() != ch) {
+    motion.texture = std::make_unique<RenderTexture>(cw, ch, screenSamples);
+    motion.texture->SetName("MotionCache");
+  }
+  motion.size = std::fabs(camera.orthographicSize);
+  motion.halfHeight = motion.size * static_cast<float>(ch) / static_cast<float>(std::max(h, 1));
+  motion.halfWidth = motion.size * camera.Aspect() * static_cast<float>(cw) / static_cast<float>(std::max(w, 1));
+  motion.cameraToWorld = view.Inverse();
+  motion.valid = false;
+  uint32_t framebuffer = motion.texture->DrawFramebuffer();
+  if (!framebuffer) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, cw, ch);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Color c = camera.backgroundColor;
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Matrix4x4 projection = camera.ProjectionMatrix();
+  projection.m[0][0] *= static_cast<float>(w) / static_cast<float>(cw);
+  projection.m[1][1] *= static_cast<float>(h) / static_cast<float>(ch);
+  CollectVisible(camera, view, motion.halfWidth, motion.halfHeight);
+  SortItems();
+  DrawItems(projection * view);
+  items.clear();
+  motion.texture->Resolve();
+  motion.valid = true;
+  ++motion.draws;
+  // The quad spans the picture in the drawing camera's space.
+  Mesh& quad = *motion.quad;
+  quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
+                    {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  quad.SetColors(std::vector<Color>(4, Color::White()));
+  quad.SetTriangles({0, 1, 2, 0, 2, 3});
+}
+
+// The picture as one opaque textured quad under the camera's current matrices.
+int RenderSystem::Impl::DrawMotionQuad(const Matrix4x4& viewProjection) {
+  if (!motion.valid) return 0;
+  const render::detail::ShaderProgram& program = shaders.For(ShaderKind::Textured);
+  render::detail::GpuMesh& gpu = motion.quad->Gpu();
+  uint32_t id = motion.texture->BindableTexture();
+  if (!program.program || !id || !gpu.Prepare(*motion.quad)) return 0;
+  glUseProgram(program.program);
+  Matrix4x4 mvp = viewProjection * motion.cameraToWorld;
+  glUniformMatrix4fv(program.mvp, 1, GL_FALSE, &mvp.m[0][0]);
+  glUniform4f(program.color, 1, 1, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glDisable(GL_BLEND);
+  glBindVertexArray(gpu.VertexArray());
+  glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glEnable(GL_BLEND);
+  return 1;
+}
+
 // Everything of a camera's sorted list that reaches the pixels: the camera, then per
 // item the renderer, its mesh, material and textures with their change stamps, its
 // tint and its matrix.
@@ -318,26 +488,32 @@ void RenderSystem::Impl::SignCamera(const Camera& camera, const Matrix4x4& viewP
   Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
   int clear = static_cast<int>(camera.clearFlags);
   Sign(&clear, sizeof clear);
-  for (const DrawItem& item : items) {
-    struct {
-      const void* renderer;
-      const void* mesh;
-      uint64_t meshStamp;
-      const void* material;
-      uint64_t materialStamp;
-      const void* texture;
-      uint64_t textureStamp;
-      const void* overrideTexture;
-      uint64_t overrideStamp;
-    } ids{item.renderer, item.mesh, item.mesh->Version(), item.material, item.material->Version(),
-          item.material->MainTexture().get(), item.material->MainTexture() ? item.material->MainTexture()->ContentVersion() : 0,
-          item.renderer->TextureOverride(), item.renderer->TextureOverride() ? item.renderer->TextureOverride()->ContentVersion() : 0};
-    Sign(&ids, sizeof ids);
-    Color tint = item.renderer->TintColor();
-    Sign(&tint, sizeof tint);
-    Matrix4x4 model = item.renderer->Object()->LocalToWorld();
-    Sign(&model, sizeof model);
-  }
+  for (const DrawItem& item : items) SignRenderer(*item.renderer, item.mesh, item.material);
+}
+
+// One renderer as drawn: the renderer, its mesh, material and textures with their
+// change stamps, its sorting order, tint and matrix.
+void RenderSystem::Impl::SignRenderer(const Renderer& r, const Mesh* mesh, const Material* material) {
+  Texture* main = material ? material->MainTexture().get() : nullptr;
+  Texture* override = r.TextureOverride();
+  struct {
+    const void* renderer;
+    const void* mesh;
+    uint64_t meshStamp;
+    const void* material;
+    uint64_t materialStamp;
+    const void* texture;
+    uint64_t textureStamp;
+    const void* overrideTexture;
+    uint64_t overrideStamp;
+    int64_t sortingOrder;  // wide, so the struct has no unset padding
+  } ids{&r, mesh, mesh ? mesh->Version() : 0, material, material ? material->Version() : 0, main,
+        main ? main->ContentVersion() : 0, override, override ? override->ContentVersion() : 0, r.sortingOrder};
+  Sign(&ids, sizeof ids);
+  Color tint = r.TintColor();
+  Sign(&tint, sizeof tint);
+  Matrix4x4 model = r.Object()->LocalToWorld();
+  Sign(&model, sizeof model);
 }
 
 void RenderSystem::Impl::Sign(const void* bytes, size_t size) {
@@ -380,13 +556,16 @@ RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSa
 
 // The candidates on the camera's layers whose world bounds meet its view, in camera space.
 void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& view) {
-  float halfHeight = std::fabs(camera.orthographicSize), halfWidth = halfHeight * camera.Aspect();
+  float halfHeight = std::fabs(camera.orthographicSize);
+  CollectVisible(camera, view, halfHeight * camera.Aspect(), halfHeight);
+}
+
+void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& view, float halfWidth, float halfHeight) {
   items.clear();
   for (const Candidate& c : candidates) {
     Renderer* r = c.renderer;
     GameObject* object = r->Object();
-    unsigned layerBit = object->layer >= 0 && object->layer < 32 ? 1u << object->layer : 0u;
-    if (!(camera.cullingMask & layerBit)) continue;
+    if (!OnCameraLayers(camera, *object)) continue;
     const Mesh* mesh = r->DrawMesh();
     if (!mesh || mesh->Triangles().empty()) continue;
     Bounds world;

@@ -73,6 +73,17 @@ class RenderSystem : public EngineSystem {
   void SetSkipUnchanged(bool value) { skipUnchanged = value; }
   void Invalidate();
 
+  // While a camera moves (the player pans or pinches), its picture comes from a
+  // cached texture of what it sees at the current zoom, with a margin around the
+  // view, drawn as one quad that follows the camera. The cache is drawn again when
+  // anything it shows changes, when the view leaves it or when the zoom leaves what
+  // its resolution allows. Null ends the motion: the next frame draws in full.
+  // Cameras that do not clear to a solid colour are always drawn in full.
+  void CacheWhileMoving(Camera* camera);
+  Camera* MovingCamera() const;
+  // Times the moving camera's cache was drawn (stats and tests).
+  int CacheDrawCount() const;
+
   // Draws one camera now into its target (outside the frame: tests, tools).
   void RenderCamera(Camera& camera);
   // The screen target's framebuffer to read from (renderer internals).

@@ -160,54 +160,105 @@ void UISystem::UpdateLayout() {
   });
   for (auto& [key, canvas] : roots) {
     canvas->FitScreen(screen);
-    Visit(canvas->Object(), canvas, canvas->ToScreen(), nullptr, 1.0f, true, false, {}, true);
+    LayOut(NodesOf(canvas));
   }
 }
 
-void UISystem::Visit(GameObject* o, Canvas* canvas, const Matrix4x4& canvasToScreen, const Rect* parentRect,
-                     float alpha, bool blocks, bool clipped, Rect clip, bool isRoot) {
-  RectTransform* rt = nullptr;
-  bool mask = false;
-  size_t firstGraphic = elements.size();
+// The registry of each canvas's objects, rebuilt only when the engine's structure
+// changed since it was made.
+UISystem::CanvasNodes& UISystem::NodesOf(Canvas* canvas) {
+  Engine* engine = Engine::InstanceOrNull();
+  uint64_t stamp = engine ? engine->StructureStamp() : 0;
+  if (engine != registryEngine || stamp != registryStamp) {
+    registry.clear();
+    registryEngine = engine;
+    registryStamp = stamp;
+  }
+  for (CanvasNodes& c : registry)
+    if (c.canvas == canvas) return c;
+  CanvasNodes& made = registry.emplace_back();
+  made.canvas = canvas;
+  Register(made, canvas->Object(), -1);
+  return made;
+}
+
+void UISystem::Register(CanvasNodes& into, GameObject* o, int parent) {
+  size_t index = into.nodes.size();
+  Node node;
+  node.object = o;
+  node.parent = parent;
+  node.firstGroup = into.groups.size();
+  node.firstGraphic = into.graphics.size();
   for (const auto& c : o->Components()) {
     Component* comp = c.get();
     if (!comp->IsActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<RectTransform*>(comp)) rt = r;
-    else if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-      alpha *= g->alpha;
-      blocks = blocks && g->blocksRaycasts;
-    } else if (dynamic_cast<RectMask*>(comp)) mask = true;
-    else if (auto* graphic = dynamic_cast<Graphic*>(comp)) {
-      UIElement e;
-      e.graphic = graphic;
-      e.object = o;
-      e.canvas = canvas;
-      elements.push_back(e);
-    }
+    if (auto* r = dynamic_cast<RectTransform*>(comp)) node.rect = r;
+    else if (auto* g = dynamic_cast<CanvasGroup*>(comp)) into.groups.push_back(g);
+    else if (dynamic_cast<RectMask*>(comp)) node.mask = true;
+    else if (auto* graphic = dynamic_cast<Graphic*>(comp)) into.graphics.push_back(graphic);
   }
-  if (rt && parentRect && !isRoot) rt->ApplyLayout(*parentRect);
-  else if (rt && isRoot && canvas->renderMode == RenderMode::WorldSpace) rt->ApplyRootSize();
-  Matrix4x4 toScreen = canvasToScreen * o->LocalToWorld();
-  if (mask && rt) {
-    Rect bounds = ScreenBounds(toScreen, rt->GetRect());
-    clip = clipped ? Intersect(clip, bounds) : bounds;
-    clipped = true;
-  }
-  float pixelScale = std::sqrt(toScreen.m[0][0] * toScreen.m[0][0] + toScreen.m[0][1] * toScreen.m[0][1]);
-  for (size_t i = firstGraphic; i < elements.size(); ++i) {
-    UIElement& e = elements[i];
-    e.toScreen = toScreen;
-    e.alpha = alpha;
-    e.blocksRaycasts = blocks;
-    e.clipped = clipped;
-    e.clip = clip;
-    e.pixelScale = pixelScale;
-  }
-  Rect ownRect = rt ? rt->GetRect() : Rect();
+  node.groupEnd = into.groups.size();
+  node.graphicEnd = into.graphics.size();
+  into.nodes.push_back(node);
   for (size_t i = 0; i < o->ChildCount(); ++i) {
     GameObject* child = o->Child(i);
     if (!child->ActiveSelf() || child->IsDestroyPending()) continue;
-    Visit(child, canvas, canvasToScreen, rt ? &ownRect : nullptr, alpha, blocks, clipped, clip, false);
+    Register(into, child, static_cast<int>(index));
+  }
+  into.nodes[index].end = into.nodes.size();
+}
+
+// Lays out the canvas's rectangles parent first and lists its graphics with their
+// matrices, alpha, raycast blocking and clip.
+void UISystem::LayOut(CanvasNodes& c) {
+  struct State {
+    float alpha;
+    bool blocks;
+    bool clipped;
+    Rect clip;
+    Rect ownRect;
+  };
+  static thread_local std::vector<State> states;
+  states.resize(c.nodes.size());
+  Matrix4x4 canvasToScreen = c.canvas->ToScreen();
+  for (size_t i = 0; i < c.nodes.size();) {
+    const Node& n = c.nodes[i];
+    if (n.parent >= 0 && n.object->IsDestroyPending()) {  // destroyed this frame: skip its subtree
+      i = n.end;
+      continue;
+    }
+    const State* up = n.parent >= 0 ? &states[static_cast<size_t>(n.parent)] : nullptr;
+    const Node* parentNode = n.parent >= 0 ? &c.nodes[static_cast<size_t>(n.parent)] : nullptr;
+    State s = up ? *up : State{1.0f, true, false, {}, {}};
+    for (size_t g = n.firstGroup; g < n.groupEnd; ++g) {
+      s.alpha *= c.groups[g]->alpha;
+      s.blocks = s.blocks && c.groups[g]->blocksRaycasts;
+    }
+    if (n.rect && parentNode && parentNode->rect) n.rect->ApplyLayout(up->ownRect);
+    else if (n.rect && !parentNode && c.canvas->renderMode == RenderMode::WorldSpace) n.rect->ApplyRootSize();
+    Matrix4x4 toScreen = canvasToScreen * n.object->LocalToWorld();
+    if (n.mask && n.rect) {
+      Rect bounds = ScreenBounds(toScreen, n.rect->GetRect());
+      s.clip = s.clipped ? Intersect(s.clip, bounds) : bounds;
+      s.clipped = true;
+    }
+    float pixelScale = std::sqrt(toScreen.m[0][0] * toScreen.m[0][0] + toScreen.m[0][1] * toScreen.m[0][1]);
+    for (size_t g = n.firstGraphic; g < n.graphicEnd; ++g) {
+      UIElement e;
+      e.graphic = c.graphics[g];
+      e.object = n.object;
+      e.canvas = c.canvas;
+      e.toScreen = toScreen;
+      e.alpha = s.alpha;
+      e.blocksRaycasts = s.blocks;
+      e.clipped = s.clipped;
+      e.clip = s.clip;
+      e.pixelScale = pixelScale;
+      elements.push_back(e);
+    }
+    s.ownRect = n.rect ? n.rect->GetRect() : Rect();
+    states[i] = s;
+    ++i;
   }
 }
 

@@ -20,7 +20,9 @@ class GameObject;
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectTransform;
 
 // One graphic as the last layout pass found it. Transient: valid until the next pass.
 struct UIElement {
@@ -60,8 +62,27 @@ class UISystem : public EngineSystem {
   void Render() override;
 
  private:
-  void Visit(GameObject* object, Canvas* canvas, const Matrix4x4& canvasToScreen, const Rect* parentRect,
-             float alpha, bool blocks, bool clipped, Rect clip, bool isRoot);
+  // One active object under a canvas, with its interface components, in hierarchy
+  // order (a parent before its children). The list is kept while the engine's
+  // structure stamp stays: no component enabled or disabled, no object attached,
+  // detached or reordered, so the frame's pass makes no casts and no child walks.
+  struct Node {
+    GameObject* object = nullptr;
+    RectTransform* rect = nullptr;
+    bool mask = false;
+    int parent = -1;
+    size_t end = 0;  // one past the node's subtree
+    size_t firstGroup = 0, groupEnd = 0, firstGraphic = 0, graphicEnd = 0;
+  };
+  struct CanvasNodes {
+    Canvas* canvas = nullptr;
+    std::vector<Node> nodes;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+  };
+  void Register(CanvasNodes& into, GameObject* object, int parent);
+  CanvasNodes& NodesOf(Canvas* canvas);
+  void LayOut(CanvasNodes& canvasNodes);
   void EnsureOverlayPass();
   // Passes the frame's touches and the back key from the input module to the events.
   void FeedFromInput();
@@ -69,6 +90,9 @@ class UISystem : public EngineSystem {
   EventSystem events;
   std::vector<UIElement> elements;
   int64_t layoutFrame = -1;
+  std::vector<CanvasNodes> registry;
+  uint64_t registryStamp = 0;
+  const void* registryEngine = nullptr;
   size_t lastVertexCount = 0;
   int overlayPassId = -1;
   void* overlayOwner = nullptr;

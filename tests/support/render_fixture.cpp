@@ -37,6 +37,13 @@ Camera* RenderTest::MakeCamera(int size, float orthographicSize, int antiAliasin
   return camera;
 }
 
+std::vector<uint8_t> ScreenPixels(RenderSystem& render) {
+  Texture2D shot(1, 1, TextureFormat::RGB24);
+  EXPECT_TRUE(render.CaptureScreen(shot));
+  auto raw = shot.RawPixels();
+  return {raw.begin(), raw.end()};
+}
+
 std::shared_ptr<Texture2D> RenderTest::RenderAndRead(Camera& camera) {
   render->RenderCamera(camera);
   auto target = camera.TargetTexture();

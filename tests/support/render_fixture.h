@@ -41,6 +41,9 @@ class RenderTest : public ::testing::Test {
   std::unique_ptr<engine::RenderSystem> render;
 };
 
+// What the screen shows after the last frame, as RGB24 bytes.
+std::vector<uint8_t> ScreenPixels(engine::RenderSystem& render);
+
 // A regular polygon (triangle fan) of radius r around the origin, one colour.
 std::shared_ptr<engine::Mesh> Polygon(int sides, float r, engine::Color color, float rotationDegrees = 0);
 // An axis-aligned rectangle with uvs 0..1 and corner colours (bl, br, tr, tl).

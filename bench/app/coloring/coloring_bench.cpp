@@ -28,6 +28,7 @@
 
 #include "app/Automation/ColoringCommands.h"
 #include "app/Managers/SVGManager.h"
+#include "bench/support/process_memory.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
@@ -62,13 +63,7 @@ std::string Artwork(int count, int palette = 40) {
          lines.str() + "</g>\n</svg>\n";
 }
 
-double StatusMegabytes(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-  return 0;
-}
+using bench::StatusMegabytes;
 
 // Opens file once per iteration (a fresh engine each time, no saved progress) and
 // reports the time to OnShapesLoaded, the shape count and the memory.

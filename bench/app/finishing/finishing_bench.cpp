@@ -23,6 +23,7 @@
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
 #include "app/WaterMark.h"
+#include "bench/support/process_memory.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
@@ -57,13 +58,7 @@ std::string Artwork() {
   return svg.str();
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
+long ResidentKiB() { return static_cast<long>(bench::StatusMegabytes("VmRSS:") * 1024.0); }
 
 class Session {
  public:

@@ -213,7 +213,12 @@ void BM_PanFrame2000(benchmark::State& state) {
   session.input->PointerUp(0, p);
   session.harness->Step();
   state.counters["shapes"] = static_cast<double>(session.manager->scObjects.size());
-  state.counters["target_ms"] = 1.0;
+  state.counters["target_ms"] = 1.0;  // CPU
+  if (state.range(0) != 0) {
+    state.counters["target_wall_ms"] = 16.7;
+    // The shapes are drawn in full only when the moving camera's cached picture is.
+    if (render) state.counters["cache_draws"] = render->CacheDrawCount();
+  }
 }
 BENCHMARK(BM_PanFrame2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,7 @@
 #include "app/Utils/HdWallpaperExtension.h"
 #include "app/Utils/Utils.h"
 #include "bench/app/previews/saved_works_data.h"
+#include "bench/support/process_memory.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
@@ -38,13 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-double StatusMegabytes(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
-  return 0;
-}
+using bench::StatusMegabytes;
 
 // A data folder of its own per benchmark.
 std::filesystem::path Folder(const std::string& name) {

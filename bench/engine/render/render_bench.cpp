@@ -80,6 +80,7 @@ void BM_Frame2000Shapes(benchmark::State& state) {
   }
   Texture2D probe(1, 1, TextureFormat::RGB24);
   bool pan = state.range(0) != 0;
+  if (state.range(0) == 2) render->CacheWhileMoving(camera);  // as the coloring camera does while panning
   int frame = 0, skipped = 0;
   for (auto _ : state) {
     // A pan moves the camera by a few pixels every frame, so every frame draws; idle
@@ -92,13 +93,15 @@ void BM_Frame2000Shapes(benchmark::State& state) {
   }
   state.counters["draws"] = render->LastDrawCount();
   state.counters["skipped_frames"] = skipped;
+  state.counters["cache_draws"] = render->CacheDrawCount();
   state.counters["target_ms"] = pan ? 16.7 : 0.5;
   render.reset();
   Screen::Reset();
   Settings::Clear();
 }
-// Argument 1: panning (target 16.7 ms); 0: idle (the picture stands still).
-BENCHMARK(BM_Frame2000Shapes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 1: panning (target 16.7 ms); 2: panning from the moving camera's cached
+// picture; 0: idle (the picture stands still).
+BENCHMARK(BM_Frame2000Shapes)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A preview capture: 300 shapes into a 256 x 256 4x MSAA render texture, read back
 // into a 24-bit texture and encoded as PNG.

@@ -13,13 +13,6 @@ namespace {
 
 using namespace engine;
 
-std::vector<uint8_t> Screenshot(RenderSystem& render) {
-  Texture2D shot(1, 1, TextureFormat::RGB24);
-  EXPECT_TRUE(render.CaptureScreen(shot));
-  auto raw = shot.RawPixels();
-  return {raw.begin(), raw.end()};
-}
-
 struct Scene {
   Camera* camera = nullptr;
   MeshRenderer* shape = nullptr;
@@ -71,14 +64,14 @@ TEST_F(RenderTest, UnchangedScreenFramesAreSkippedAndEveryChangeDrawsAgain) {
     c.change();
     harness->Step();
     EXPECT_FALSE(render->LastFrameSkipped());
-    std::vector<uint8_t> drawn = Screenshot(*render);
+    std::vector<uint8_t> drawn = ScreenPixels(*render);
     harness->Step();
     EXPECT_TRUE(render->LastFrameSkipped());
-    EXPECT_TRUE(Screenshot(*render) == drawn) << "a skipped frame changed the screen";
+    EXPECT_TRUE(ScreenPixels(*render) == drawn) << "a skipped frame changed the screen";
     render->Invalidate();  // a full draw of the same scene
     harness->Step();
     EXPECT_FALSE(render->LastFrameSkipped());
-    EXPECT_TRUE(Screenshot(*render) == drawn) << "the drawn frame differs from a full draw";
+    EXPECT_TRUE(ScreenPixels(*render) == drawn) << "the drawn frame differs from a full draw";
   }
 }
 
