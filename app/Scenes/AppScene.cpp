@@ -5,6 +5,7 @@
 #include "app/Scenes/SceneNames.h"
 #include "app/UI/ScreenNames.h"
 #include "app/UI/UIScreenManager.h"
+#include "app/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -26,6 +27,8 @@ void AppScene::BuildMain(engine::GameObject& root) {
 }
 
 void AppScene::Build(engine::Scene&) {
+  // Saves report to the screens even when the game opens straight into colouring.
+  WaterMark::OnSaveGalleryUpdated = &UIScreenManager::ReportSaveResult;
   engine::GameObject* main = engine::GameObject::Create(SceneNames::MAIN);
   main->SetActive(false);
   BuildMain(*main);

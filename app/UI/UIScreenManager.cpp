@@ -55,9 +55,7 @@ UIScreenManager* UIScreenManager::Instance() {
 void UIScreenManager::Awake() {
   Registered() = GetRef<UIScreenManager>();
   // The save-to-gallery result handler: it reaches whichever manager is registered.
-  WaterMark::OnSaveGalleryUpdated = [](bool success, const std::string& path) {
-    if (UIScreenManager* manager = InstanceOrNull()) manager->OnSaveGalleryUpdated(success, path);
-  };
+  WaterMark::OnSaveGalleryUpdated = &UIScreenManager::ReportSaveResult;
 }
 
 void UIScreenManager::OnDestroy() {
@@ -74,6 +72,13 @@ void UIScreenManager::OnEnable() {
 
 void UIScreenManager::Update() {
   if (engine::ui::BackKey::WentDown() && !CloseOverlay()) Back();
+}
+
+void UIScreenManager::ReportSaveResult(bool success, const std::string& path) {
+  if (UIScreenManager* manager = InstanceOrNull()) return manager->OnSaveGalleryUpdated(success, path);
+  // No manager has run yet (the game opened straight into colouring).
+  engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
+  if (UINotification* toast = success ? StandaloneSaveToast() : nullptr) toast->OnShow();
 }
 
 void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {

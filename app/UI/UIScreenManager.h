@@ -68,6 +68,9 @@ class UIScreenManager : public engine::Component {
 
   // The save-to-gallery result: logs it and, on success, shows the notification.
   void OnSaveGalleryUpdated(bool success, const std::string& path);
+  // The save-to-gallery handler: the registered manager's, or, with none, the log line
+  // and the toast on its own canvas.
+  static void ReportSaveResult(bool success, const std::string& path);
 
  protected:
   void Awake() override;

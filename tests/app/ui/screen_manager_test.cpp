@@ -270,9 +270,22 @@ TEST_F(ScreenManagerTest, SaveResultShowsTheToastWhileTheManagerIsInactive) {
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(shown->txtMsg);
   EXPECT_EQ(shown->txtMsg->GetText(), "Saved to your photo gallery");
-  size_t lines = 0;
-  for (const auto& line : log.Lines()) lines += line.text.find("[Gallery] Success: True, Path: /tmp/c.png") != std::string::npos;
-  EXPECT_EQ(lines, 1u);
+  auto count = [&](const std::string& path) {
+    size_t lines = 0;
+    for (const auto& line : log.Lines()) lines += line.text == "[Gallery] Success: True, Path: " + path;
+    return lines;
+  };
+  EXPECT_EQ(count("/tmp/c.png"), 1u);
+  // With no manager at all (the game opened straight into colouring) the line is still
+  // written once and the toast shown.
+  GameObject::DestroyImmediate(manager->Object());
+  manager = nullptr;
+  WaterMark::OnSaveGalleryUpdated = &UIScreenManager::ReportSaveResult;
+  shown->OnClickClose();
+  WaterMark::SaveGalleryCallback(true, "/tmp/d.png");
+  EXPECT_EQ(count("/tmp/d.png"), 1u);
+  EXPECT_TRUE(shown->Object()->ActiveInHierarchy());
+  WaterMark::OnSaveGalleryUpdated = nullptr;
 }
 
 // Hidden and shown again before the hide has finished: the screen shown is a live one
