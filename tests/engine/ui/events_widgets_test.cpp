@@ -37,6 +37,16 @@ class Recorder : public Component,
   void OnPointerEnter(PointerEventData&) override { log.push_back("enter"); }
   void OnPointerExit(PointerEventData&) override { log.push_back("exit"); }
 };
+
+// A content column as tall as height, hung from the top of the scroll view's object.
+RectTransform* AddColumnContent(ScrollRect& scroll, float height) {
+  RectTransform* content = RectTransform::Of(GameObject::Create("Content", scroll.Object()));
+  content->SetAnchors({0, 1}, {1, 1});
+  content->SetPivot({0.5f, 1});
+  content->SetSizeDelta({0, height});
+  scroll.SetContent(content);
+  return content;
+}
 }  // namespace
 
 TEST_F(UITest, TheTopMostElementTakesThePointer) {
@@ -99,12 +109,8 @@ TEST_F(UITest, DragCancelsTheClickAndMovesTheScrollView) {
   GameObject* view = MakeElement("View", canvas, {0, 0}, {500, 500});
   view->AddComponent<RectMask>();
   auto* scroll = view->AddComponent<ScrollRect>();
-  GameObject* content = GameObject::Create("Content", view);
-  RectTransform* contentRect = RectTransform::Of(content);
-  contentRect->SetAnchors({0, 1}, {1, 1});
-  contentRect->SetPivot({0.5f, 1});
-  contentRect->SetSizeDelta({0, 2000});
-  scroll->SetContent(contentRect);
+  RectTransform* contentRect = AddColumnContent(*scroll, 2000);
+  GameObject* content = contentRect->Object();
   auto* item = MakeElement("Item", content, {0, -200}, {500, 200})->AddComponent<Button>();
   RectTransform::Of(item->Object())->SetAnchors({0, 1}, {0, 1});
   int clicks = 0;
@@ -146,12 +152,8 @@ TEST_F(UITest, WheelScrollsTheViewUnderThePointerWithinItsLimits) {
   GameObject* view = MakeElement("View", canvas, {0, 0}, {500, 500});
   view->AddComponent<RectMask>();
   auto* scroll = view->AddComponent<ScrollRect>();
-  GameObject* content = GameObject::Create("Content", view);
-  RectTransform* contentRect = RectTransform::Of(content);
-  contentRect->SetAnchors({0, 1}, {1, 1});
-  contentRect->SetPivot({0.5f, 1});
-  contentRect->SetSizeDelta({0, 800});
-  scroll->SetContent(contentRect);
+  RectTransform* contentRect = AddColumnContent(*scroll, 800);
+  GameObject* content = contentRect->Object();
   GameObject* item = MakeElement("Item", content, {0, -200}, {500, 200});
   item->AddComponent<Button>();
   RectTransform::Of(item)->SetAnchors({0, 1}, {0, 1});
