@@ -373,9 +373,7 @@ engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
   engine::Color base = baseShape.fill.color;
   int draw = engine::Random::Range(0, 3);
   float factor = draw == 0 ? 0.995f : draw == 1 ? 1.0f : 1.005f;
-  // A channel near 1 would leave 0..1 (and be stored so).
-  auto channel = [factor](float c) { return std::clamp(c * factor, 0.0f, 1.0f); };
-  engine::Color variant(channel(base.r), channel(base.g), channel(base.b), 1.0f);
+  engine::Color variant(base.r * factor, base.g * factor, base.b * factor, 1.0f);
   randomizedColorList.push_back(variant);
   return variant;
 }
