@@ -88,9 +88,6 @@ class HttpRequestService : public engine::Component {
   static engine::Task AwaitTransfer(engine::WebRequest& request, bool* timedOut);
   engine::Task TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle, float delay);
   engine::Task ProcessQueue(HttpQueue* queue);
-  // Waits, one test per frame, until the request is done or TimeOut seconds of frame
-  // time on a connection have passed; then aborts it and sets timedOut.
-  static engine::Task WaitWithTimeOut(engine::WebRequest* request, std::shared_ptr<bool> timedOut);
 
   static inline int pendingTextRequests = 0;
   // The queues this service is processing, so that a service going away frees them.

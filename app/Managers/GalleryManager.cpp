@@ -164,33 +164,15 @@ void GalleryManager::InitImages() {
   api->GetFreestyleLatestArts();
 }
 
-void GalleryManager::SetBasicState() {
-  ClearOrder();
-  currentState = eState::Basic;
-}
+void GalleryManager::SetBasicState() { SetState(eState::Basic); }
+void GalleryManager::SetFreestyleState() { SetState(eState::Freestyle); }
+void GalleryManager::SetDailyState() { SetState(eState::Daily); }
+void GalleryManager::SetStoryState() { SetState(eState::Story); }
 
-void GalleryManager::SetFreestyleState() {
-  ClearOrder();
-  currentState = eState::Freestyle;
-}
-
-void GalleryManager::SetDailyState() {
-  ClearOrder();
-  currentState = eState::Daily;
-}
-
-void GalleryManager::SetStoryState() {
-  ClearOrder();
-  currentState = eState::Story;
-}
-
+// Every mode change empties the preview loading order first.
 void GalleryManager::SetState(eState state) {
-  switch (state) {
-    case eState::Basic: SetBasicState(); break;
-    case eState::Freestyle: SetFreestyleState(); break;
-    case eState::Daily: SetDailyState(); break;
-    case eState::Story: SetStoryState(); break;
-  }
+  ClearOrder();
+  currentState = state;
 }
 
 void GalleryManager::ForceLoadDailyScreen() {
