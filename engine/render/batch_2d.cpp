@@ -5,6 +5,7 @@
 
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/shaders.h"
+#include "engine/render/detail/signature.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/texture.h"
 
@@ -94,7 +95,7 @@ void Batch2D::BeginRecording(int targetWidth, int targetHeight) {
   commands.clear();
   recordedVertices.clear();
   recordedIndices.clear();
-  signature = 14695981039346656037ull;  // FNV-1a offset basis
+  signature = render::detail::kSignatureStart;
   Hash(&width, sizeof width);
   Hash(&height, sizeof height);
 }
@@ -128,12 +129,18 @@ void Batch2D::Submit() {
   recordedIndices.clear();
 }
 
-void Batch2D::Hash(const void* bytes, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) {
-    signature ^= p[i];
-    signature *= 1099511628211ull;  // FNV-1a prime
+void Batch2D::Hash(const void* bytes, size_t size) { render::detail::AddToSignature(signature, bytes, size); }
+
+Rect Batch2D::RecordedBounds() const {
+  if (recordedVertices.empty()) return Rect(0, 0, 0, 0);
+  float x0 = recordedVertices[0], y0 = recordedVertices[1], x1 = x0, y1 = y0;
+  for (size_t i = 0; i + 1 < recordedVertices.size(); i += 8) {
+    x0 = std::min(x0, recordedVertices[i]);
+    x1 = std::max(x1, recordedVertices[i]);
+    y0 = std::min(y0, recordedVertices[i + 1]);
+    y1 = std::max(y1, recordedVertices[i + 1]);
   }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void Batch2D::SetClipRect(const Rect& value) {

@@ -46,6 +46,9 @@ class Batch2D {
   void BeginRecording(int targetWidth, int targetHeight);
   uint64_t EndRecording();
   void Submit();
+  // The rectangle (screen pixels) around all geometry recorded since BeginRecording,
+  // before Submit; nothing outside it is drawn. Empty when nothing was recorded.
+  Rect RecordedBounds() const;
 
   // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
   // do not nest here: callers intersect their own.
