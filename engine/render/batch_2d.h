@@ -46,9 +46,10 @@ class Batch2D {
   void BeginRecording(int targetWidth, int targetHeight);
   uint64_t EndRecording();
   void Submit();
-  // The rectangle (screen pixels) around all geometry recorded since BeginRecording,
-  // before Submit; nothing outside it is drawn. Empty when nothing was recorded.
-  Rect RecordedBounds() const;
+  // Rectangles (screen pixels) that together hold all geometry recorded since
+  // BeginRecording, before Submit: nothing outside them is drawn. None when nothing
+  // was recorded.
+  std::vector<Rect> RecordedAreas() const;
 
   // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
   // do not nest here: callers intersect their own.

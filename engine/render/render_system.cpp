@@ -1,8 +1,10 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "engine/core/settings.h"
 #include "engine/render/batch_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/gpu_mesh.h"
 #include "engine/render/detail/shaders.h"
@@ -19,6 +22,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/core/screen.h"
@@ -154,7 +158,48 @@ struct RenderSystem::Impl {
   bool IsMoving(const Camera& camera) const {
     return motion.camera.Get() == &camera && camera.clearFlags == CameraClearFlags::SolidColor;
   }
-  uint64_t MotionContent(const Camera& camera) const;
+  // What the moving camera's picture shows, watched so that a frame can tell whether
+  // any of it changed without signing every shape: the gathered renderers (kept
+  // while the structure stamp stays), the count of mesh and material changes, the
+  // camera's layers and background, and per renderer what that count does not see
+  // (its object's transform version and layer, tint and sorting order, the contents
+  // of its textures; renderers other than mesh renderers are signed in full).
+  struct Watched {
+    const Renderer* renderer;
+    const GameObject* object;
+    const Texture* texture;
+    const Texture* override;
+    uint64_t textureStamp;
+    uint64_t overrideStamp;
+    uint64_t transform;
+    uint64_t signature;  // renderers signed in full; 0 otherwise
+    Color tint;
+    int sortingOrder;
+    int layer;
+    bool shown;  // on the camera's layers
+  };
+  struct MotionWatch {
+    std::vector<Watched> renderers;
+    uint64_t structure = 0;
+    const Engine* engine = nullptr;
+    uint64_t drawnChanges = 0;
+    uint32_t cullingMask = 0;
+    Color background;
+    bool valid = false;
+    uint64_t generation = 0;
+  } watch;
+  // The same value while nothing the picture shows changed, a new one after.
+  uint64_t MotionContent(const Camera& camera);
+  bool WatchedUnchanged(const Camera& camera) const;
+  void Watch(const Camera& camera);
+  // Runs a change of the renderer's own meshes without counting it as a change of the
+  // watched picture (unless something else changed since the watch was taken).
+  template <typename Change>
+  void OwnMeshChange(Change change) {
+    uint64_t before = render::detail::DrawnChangeCount();
+    change();
+    if (watch.drawnChanges == before) watch.drawnChanges = render::detail::DrawnChangeCount();
+  }
   bool MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const;
   void DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples);
   int DrawMotionQuad(const Matrix4x4& viewProjection);
@@ -168,7 +213,7 @@ struct RenderSystem::Impl {
     std::unique_ptr<RenderTexture> texture;
     uint64_t signature = 0;
     bool valid = false;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the pixels it may cover
+    std::vector<std::array<int, 4>> areas;  // x, y, width, height of the pixels it may cover
     int draws = 0;
     std::shared_ptr<Mesh> quad = Mesh::Create("OverlayLayerQuad");
   } layer;
@@ -404,9 +449,11 @@ void RenderSystem::CacheWhileMoving(Camera* camera) {
   impl->motion.camera = camera ? camera->GetRef<Camera>() : Ref<Camera>();
   impl->motion.valid = false;
   impl->layer.valid = false;
+  impl->watch.valid = false;
   if (!camera) {
     impl->motion.texture.reset();  // a full draw follows; the pictures are not kept
     impl->layer.texture.reset();
+    impl->watch.renderers = {};
     Invalidate();
   }
 }
@@ -417,16 +464,75 @@ int RenderSystem::OverlayLayerDrawCount() const { return impl->layer.draws; }
 
 // What the moving camera's picture depends on besides the camera itself: every
 // gathered renderer on its layers, with its mesh, material, textures, tint and place.
-uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) const {
-  uint64_t content = kSignatureStart;
-  for (const Candidate& c : candidates) {
-    Renderer* r = c.renderer;
-    GameObject* object = r->Object();
-    if (!OnCameraLayers(camera, *object)) continue;
-    SignRenderer(content, *r, r->DrawMesh(), r->SharedMaterial().get());
+uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
+  if (!WatchedUnchanged(camera)) {
+    Watch(camera);
+    ++watch.generation;
   }
-  render::detail::AddToSignature(content, &camera.backgroundColor, sizeof camera.backgroundColor);
-  return content;
+  return watch.generation;
+}
+
+namespace {
+
+bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool RenderSystem::Impl::WatchedUnchanged(const Camera& camera) const {
+  if (!watch.valid || watch.engine != gatheredBy || watch.structure != gatheredStamp ||
+      watch.drawnChanges != render::detail::DrawnChangeCount() || watch.cullingMask != camera.cullingMask ||
+      !SameColor(watch.background, camera.backgroundColor) || watch.renderers.size() != candidates.size())
+    return false;
+  for (const Watched& w : watch.renderers) {
+    if (w.object->layer != w.layer) return false;
+    if (!w.shown) continue;
+    const Renderer& r = *w.renderer;
+    if (w.object->TransformVersion() != w.transform || r.sortingOrder != w.sortingOrder ||
+        !SameColor(r.TintColor(), w.tint))
+      return false;
+    if (w.texture && w.texture->ContentVersion() != w.textureStamp) return false;
+    if (w.override && w.override->ContentVersion() != w.overrideStamp) return false;
+    if (w.signature) {
+      uint64_t signature = kSignatureStart;
+      SignRenderer(signature, r, r.DrawMesh(), r.SharedMaterial().get());
+      if (signature != w.signature) return false;
+    }
+  }
+  return true;
+}
+
+void RenderSystem::Impl::Watch(const Camera& camera) {
+  watch.renderers.clear();
+  for (const Candidate& c : candidates) {
+    const Renderer& r = *c.renderer;
+    const GameObject& object = *r.Object();
+    Watched w{};
+    w.renderer = &r;
+    w.object = &object;
+    w.layer = object.layer;
+    w.shown = OnCameraLayers(camera, object);
+    if (w.shown) {
+      const Material* material = r.SharedMaterial().get();
+      w.texture = material ? material->MainTexture().get() : nullptr;
+      w.textureStamp = w.texture ? w.texture->ContentVersion() : 0;
+      w.override = r.TextureOverride();
+      w.overrideStamp = w.override ? w.override->ContentVersion() : 0;
+      w.transform = object.TransformVersion();
+      w.tint = r.TintColor();
+      w.sortingOrder = r.sortingOrder;
+      if (!dynamic_cast<const MeshRenderer*>(&r)) {
+        w.signature = kSignatureStart;
+        SignRenderer(w.signature, r, r.DrawMesh(), material);
+      }
+    }
+    watch.renderers.push_back(w);
+  }
+  watch.structure = gatheredStamp;
+  watch.engine = gatheredBy;
+  watch.drawnChanges = render::detail::DrawnChangeCount();
+  watch.cullingMask = camera.cullingMask;
+  watch.background = camera.backgroundColor;
+  watch.valid = true;
 }
 
 // The picture serves while nothing it shows changed, the zoom stays within its
@@ -488,12 +594,14 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   motion.valid = true;
   ++motion.draws;
   // The quad spans the picture in the drawing camera's space.
-  Mesh& quad = *motion.quad;
-  quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
-                    {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
-  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  quad.SetColors(std::vector<Color>(4, Color::White()));
-  quad.SetTriangles({0, 1, 2, 0, 2, 3});
+  OwnMeshChange([this] {
+    Mesh& quad = *motion.quad;
+    quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
+                      {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
+    quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    quad.SetColors(std::vector<Color>(4, Color::White()));
+    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+  });
 }
 
 // The picture as one opaque textured quad under the camera's current matrices.
@@ -563,11 +671,14 @@ void RenderSystem::Impl::DrawOverlayLayer(uint64_t overlaySignature, int screenS
   }
   uint32_t framebuffer = layer.texture->DrawFramebuffer();
   if (!framebuffer) return;
-  Rect bounds = batch.RecordedBounds();
-  layer.x0 = std::clamp(static_cast<int>(std::floor(bounds.x)), 0, w);
-  layer.y0 = std::clamp(static_cast<int>(std::floor(bounds.y)), 0, h);
-  layer.x1 = std::clamp(static_cast<int>(std::ceil(bounds.XMax())), 0, w);
-  layer.y1 = std::clamp(static_cast<int>(std::ceil(bounds.YMax())), 0, h);
+  layer.areas.clear();
+  for (const Rect& area : batch.RecordedAreas()) {
+    int x0 = std::clamp(static_cast<int>(std::floor(area.x)), 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor(area.y)), 0, h);
+    int x1 = std::clamp(static_cast<int>(std::ceil(area.XMax())), 0, w);
+    int y1 = std::clamp(static_cast<int>(std::ceil(area.YMax())), 0, h);
+    if (x1 > x0 && y1 > y0) layer.areas.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -578,23 +689,27 @@ void RenderSystem::Impl::DrawOverlayLayer(uint64_t overlaySignature, int screenS
   layer.signature = overlaySignature;
   layer.valid = true;
   ++layer.draws;
-  Mesh& quad = *layer.quad;
-  if (quad.Triangles().empty()) {
-    quad.SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-    quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    quad.SetColors(std::vector<Color>(4, Color::White()));
-    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+  if (layer.quad->Triangles().empty()) {
+    OwnMeshChange([this] {
+      Mesh& quad = *layer.quad;
+      quad.SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+      quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+      quad.SetColors(std::vector<Color>(4, Color::White()));
+      quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    });
   }
 }
 
 // The layer over the screen bound now, only where it may cover anything.
 void RenderSystem::Impl::ComposeOverlayLayer() {
-  if (layer.x1 <= layer.x0 || layer.y1 <= layer.y0) return;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(layer.x0, layer.y0, layer.x1 - layer.x0, layer.y1 - layer.y0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawTexturedQuad(*layer.quad, Matrix4x4::Ortho(0, 1, 0, 1, -1, 1), layer.texture->BindableTexture());
+  Matrix4x4 whole = Matrix4x4::Ortho(0, 1, 0, 1, -1, 1);
+  for (const auto& [x, y, width, height] : layer.areas) {
+    glScissor(x, y, width, height);
+    DrawTexturedQuad(*layer.quad, whole, layer.texture->BindableTexture());
+  }
   glDisable(GL_SCISSOR_TEST);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
