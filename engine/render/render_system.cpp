@@ -163,7 +163,8 @@ struct RenderSystem::Impl {
   // while the structure stamp stays), the count of mesh and material changes, the
   // camera's layers and background, and per renderer what that count does not see
   // (its object's transform version and layer, tint and sorting order, the contents
-  // of its textures; renderers other than mesh renderers are signed in full).
+  // of its textures). When the count moved, or for renderers other than mesh
+  // renderers, each is signed in full and compared with its signature at the watch.
   struct Watched {
     const Renderer* renderer;
     const GameObject* object;
@@ -172,11 +173,12 @@ struct RenderSystem::Impl {
     uint64_t textureStamp;
     uint64_t overrideStamp;
     uint64_t transform;
-    uint64_t signature;  // renderers signed in full; 0 otherwise
+    uint64_t signature;  // as SignRenderer signs it
     Color tint;
     int sortingOrder;
     int layer;
     bool shown;  // on the camera's layers
+    bool signedEveryFrame;  // not a mesh renderer: what it draws is not counted
   };
   struct MotionWatch {
     std::vector<Watched> renderers;
@@ -190,7 +192,7 @@ struct RenderSystem::Impl {
   } watch;
   // The same value while nothing the picture shows changed, a new one after.
   uint64_t MotionContent(const Camera& camera);
-  bool WatchedUnchanged(const Camera& camera) const;
+  bool WatchedUnchanged(const Camera& camera);
   void Watch(const Camera& camera);
   // Runs a change of the renderer's own meshes without counting it as a change of the
   // watched picture (unless something else changed since the watch was taken).
@@ -432,9 +434,9 @@ void RenderSystem::Show(int w, int h, int dw, int dh) {
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The blit covers the whole drawable, so it is not cleared first (a clear would be
+    // one more pass of the driver over the window's pixels).
     glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context->Present();
@@ -462,42 +464,59 @@ Camera* RenderSystem::MovingCamera() const { return impl->motion.camera.Get(); }
 int RenderSystem::CacheDrawCount() const { return impl->motion.draws; }
 int RenderSystem::OverlayLayerDrawCount() const { return impl->layer.draws; }
 
-// What the moving camera's picture depends on besides the camera itself: every
-// gathered renderer on its layers, with its mesh, material, textures, tint and place.
-uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
-  if (!WatchedUnchanged(camera)) {
-    Watch(camera);
-    ++watch.generation;
-  }
-  return watch.generation;
-}
-
 namespace {
 
 bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-bool RenderSystem::Impl::WatchedUnchanged(const Camera& camera) const {
+// What the moving camera's picture depends on besides the camera itself: every
+// gathered renderer on its layers, with its mesh, material, textures, tint and place.
+uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
+  if (WatchedUnchanged(camera)) return watch.generation;
+  // Taken again; the picture changed unless the same renderers sign the same, in the
+  // same order (objects came or went elsewhere: the interface, other layers).
+  bool comparable = watch.valid && watch.cullingMask == camera.cullingMask &&
+                    SameColor(watch.background, camera.backgroundColor);
+  std::vector<Watched> before = std::move(watch.renderers);
+  Watch(camera);
+  auto shown = [](const std::vector<Watched>& list) {
+    std::vector<std::pair<const Renderer*, uint64_t>> out;
+    for (const Watched& w : list)
+      if (w.shown) out.emplace_back(w.renderer, w.signature);
+    return out;
+  };
+  if (!comparable || shown(before) != shown(watch.renderers)) ++watch.generation;
+  return watch.generation;
+}
+
+bool RenderSystem::Impl::WatchedUnchanged(const Camera& camera) {
   if (!watch.valid || watch.engine != gatheredBy || watch.structure != gatheredStamp ||
-      watch.drawnChanges != render::detail::DrawnChangeCount() || watch.cullingMask != camera.cullingMask ||
-      !SameColor(watch.background, camera.backgroundColor) || watch.renderers.size() != candidates.size())
+      watch.cullingMask != camera.cullingMask || !SameColor(watch.background, camera.backgroundColor) ||
+      watch.renderers.size() != candidates.size())
     return false;
-  for (const Watched& w : watch.renderers) {
+  // Some mesh or material changed somewhere (not necessarily in the picture): every
+  // shown renderer is signed in full, as when the watch was taken.
+  uint64_t drawnChanges = render::detail::DrawnChangeCount();
+  bool deep = drawnChanges != watch.drawnChanges;
+  for (Watched& w : watch.renderers) {
     if (w.object->layer != w.layer) return false;
     if (!w.shown) continue;
     const Renderer& r = *w.renderer;
-    if (w.object->TransformVersion() != w.transform || r.sortingOrder != w.sortingOrder ||
-        !SameColor(r.TintColor(), w.tint))
-      return false;
-    if (w.texture && w.texture->ContentVersion() != w.textureStamp) return false;
-    if (w.override && w.override->ContentVersion() != w.overrideStamp) return false;
-    if (w.signature) {
-      uint64_t signature = kSignatureStart;
-      SignRenderer(signature, r, r.DrawMesh(), r.SharedMaterial().get());
-      if (signature != w.signature) return false;
+    uint64_t transform = w.object->TransformVersion();
+    if (!deep && !w.signedEveryFrame) {
+      if (r.sortingOrder != w.sortingOrder || !SameColor(r.TintColor(), w.tint)) return false;
+      if (w.texture && w.texture->ContentVersion() != w.textureStamp) return false;
+      if (w.override && w.override->ContentVersion() != w.overrideStamp) return false;
+      if (transform == w.transform) continue;
+      // Marked as moved: its matrix, in the signature, tells whether it did.
     }
+    uint64_t signature = kSignatureStart;
+    SignRenderer(signature, r, r.DrawMesh(), r.SharedMaterial().get());
+    if (signature != w.signature) return false;
+    w.transform = transform;
   }
+  watch.drawnChanges = drawnChanges;
   return true;
 }
 
@@ -520,10 +539,9 @@ void RenderSystem::Impl::Watch(const Camera& camera) {
       w.transform = object.TransformVersion();
       w.tint = r.TintColor();
       w.sortingOrder = r.sortingOrder;
-      if (!dynamic_cast<const MeshRenderer*>(&r)) {
-        w.signature = kSignatureStart;
-        SignRenderer(w.signature, r, r.DrawMesh(), material);
-      }
+      w.signature = kSignatureStart;
+      SignRenderer(w.signature, r, r.DrawMesh(), material);
+      w.signedEveryFrame = !dynamic_cast<const MeshRenderer*>(&r);
     }
     watch.renderers.push_back(w);
   }

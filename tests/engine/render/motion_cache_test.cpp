@@ -78,6 +78,7 @@ TEST_F(RenderTest, AMovingCameraDrawsFromItsCacheWithTheFullDrawsPixels) {
 
 // Everything a shape can change while the camera moves reaches the cached picture at
 // once: the cache is drawn again and the frame equals a full draw of the same view.
+// Changes elsewhere (objects that are not in the picture) leave the cache as it is.
 TEST_F(RenderTest, EveryChangeOfAShapeDuringAMotionRedrawsTheCache) {
   Camera* camera = MakeCamera(1, 2.0f);
   camera->SetTargetTexture(nullptr);
@@ -107,11 +108,20 @@ TEST_F(RenderTest, EveryChangeOfAShapeDuringAMotionRedrawsTheCache) {
   pan();
   harness->Step();
 
+  MeshRenderer* hidden = MakeShape("elsewhere", Polygon(3, 0.5f, Color(0, 0, 0, 1)), Material::Create(ShaderKind::Solid));
+  hidden->Object()->layer = RenderLayers::OffScreen;
+  harness->Step();
   struct Case {
     const char* name;
     std::function<void()> change;
+    bool redraws = true;
   };
   std::vector<Case> cases = {
+      {"an object made elsewhere", [&] { GameObject::Create("interface"); }, false},
+      {"a mesh that is not in the picture", [&] { hidden->GetMeshOverride()->SetColors(std::vector<Color>(4, Color::White())); },
+       false},
+      {"a shape off the camera's layers moves", [&] { hidden->Object()->SetLocalPosition({0.1f, 0.1f, 0}); }, false},
+      {"a shape is marked as moved but stays", [&] { a->Object()->SetLocalPosition(a->Object()->LocalPosition()); }, false},
       {"a shared material's colour", [&] { material->SetMainColor(Color(0.3f, 1, 0.3f, 1)); }},
       {"a tint", [&] { b->tint = Color(1, 0.5f, 0.5f, 1); }},
       {"a shape moves", [&] { a->Object()->SetLocalPosition({-0.3f, 0.4f, 0}); }},
@@ -136,7 +146,7 @@ TEST_F(RenderTest, EveryChangeOfAShapeDuringAMotionRedrawsTheCache) {
     k.change();
     pan();
     harness->Step();
-    EXPECT_EQ(render->CacheDrawCount() - drawsBefore, 1);
+    EXPECT_EQ(render->CacheDrawCount() - drawsBefore, k.redraws ? 1 : 0);
     std::vector<uint8_t> cached = ScreenPixels(*render);
     render->RenderCamera(*camera);
     auto [largest, differing] = Difference(cached, ScreenPixels(*render));
@@ -146,7 +156,7 @@ TEST_F(RenderTest, EveryChangeOfAShapeDuringAMotionRedrawsTheCache) {
     // Nothing changed since: the next moving frame reuses the picture.
     pan();
     harness->Step();
-    EXPECT_EQ(render->CacheDrawCount() - drawsBefore, 1) << "the cache was drawn again without a change";
+    EXPECT_EQ(render->CacheDrawCount() - drawsBefore, k.redraws ? 1 : 0) << "the cache was drawn again without a change";
   }
 }
 
