@@ -133,8 +133,8 @@ class PlayTest : public ArtworkTest {
   }
   // Writes, stores exact colours for and opens a rectangle artwork.
   SVGManager::LoadPhase OpenRects(const std::string& filename, const std::vector<TestRect>& rects,
-                                  eState mode = eState::Basic) {
-    std::string path = Write(filename, RectsSvg(rects));
+                                  eState mode = eState::Basic, const std::string& viewBox = "0 0 512 512") {
+    std::string path = Write(filename, RectsSvg(rects, viewBox));
     if (mode != eState::Freestyle) StoreExactColours(filename, rects);
     return Open(path, mode);
   }
