@@ -1,5 +1,7 @@
 #include "app/UI/Screens/RecentScreen.h"
 
+#include <algorithm>
+
 #include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/GlobalSceneManager.h"
@@ -19,6 +21,7 @@
 
 namespace {
 constexpr float kFeaturedHeight = 300;
+constexpr float kCardGap = 20;  // between the grid's lower edge and the card
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -34,6 +37,8 @@ void RecentScreen::Awake() {
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     rectListView = engine::ui::RectTransform::Of(list->Object())->GetRef<engine::ui::RectTransform>();
     offsetMaxY = rectListView->OffsetMax().y;
+    offsetMinY = rectListView->AnchoredPosition().y - rectListView->SizeDelta().y * rectListView->Pivot().y;
+    laidOutPadding = list->paddingBottom;
   }
   engine::Ref<RecentScreen> self = GetRef<RecentScreen>();
   Invoke("LoadListItems", 0.1f, [self] {
@@ -81,6 +86,31 @@ void RecentScreen::SetGridTop(float offset) {
   rect->SetOffsetMax({max.x, offset});
 }
 
+void RecentScreen::SetGridBottom(float offset) {
+  engine::ui::RectTransform* rect = rectListView.Get();
+  if (!rect) return;
+  engine::Vector2 position = rect->AnchoredPosition(), size = rect->SizeDelta();
+  float shift = offset - (position.y - size.y * rect->Pivot().y);
+  rect->SetSizeDelta({size.x, size.y - shift});
+  rect->SetAnchoredPosition({position.x, position.y + shift * (1 - rect->Pivot().y)});
+}
+
+void RecentScreen::FitGridAboveCard(bool cardShown) {
+  engine::GameObject* card = commingSoonDaily.Get();
+  // The card stands on the panel's lower edge: its upper corner's offset is its top.
+  float raise = cardShown && card ? engine::ui::RectTransform::Of(card)->OffsetMax().y + kCardGap : 0;
+  SetGridBottom(offsetMinY + raise);
+  // The room the grid keeps under its last row for panels over its lower part is not
+  // needed where the grid already ends above the card.
+  if (engine::ui::RecyclingListView* list = mListView.Get()) {
+    float padding = std::max(0.0f, laidOutPadding - raise);
+    if (list->paddingBottom != padding) {
+      list->paddingBottom = padding;
+      list->SetRowCount(list->RowCount(), true);
+    }
+  }
+}
+
 double RecentScreen::DaysSinceRelease(std::optional<TimePoint> released, TimePoint now) {
   if (!released) return -999;
   return std::chrono::duration<double>(now - *released).count() / 86400.0;
@@ -99,6 +129,7 @@ void RecentScreen::FeatureDaily() {
     featured->SetupSVG(gallery->GetCurrentDailyArt(), 0, false);
   }
   SetActive(commingSoonDaily, false);
+  FitGridAboveCard(false);
   SetGridTop(offsetMaxY - kFeaturedHeight);
 }
 
@@ -106,10 +137,12 @@ void RecentScreen::UdateUI(TimePoint now) {
   GalleryManager* gallery = GalleryManager::Instance();
   switch (gallery->CurrentState()) {
     case eState::Basic:
+      FitGridAboveCard(false);
       SetGridTop(offsetMaxY);
       mListItemTotalCount = static_cast<int>(gallery->recentBasicArts.size());
       break;
     case eState::Freestyle:
+      FitGridAboveCard(false);
       SetGridTop(offsetMaxY);
       mListItemTotalCount = static_cast<int>(gallery->recentFreestyleArts.size());
       break;
@@ -129,6 +162,7 @@ void RecentScreen::UdateUI(TimePoint now) {
         dailyIndex = counting ? 1 : 0;
         if (RecentThumbnail* featured = dailyThumbnail.Get()) featured->Object()->SetActive(false);
         SetActive(commingSoonDaily, true);
+        FitGridAboveCard(true);
         if (engine::ui::Text* timer = timerDaily.Get()) timer->Object()->SetActive(counting);
         mListItemTotalCount = total - dailyIndex;
       }

@@ -32,6 +32,7 @@ class RecentScreen : public engine::Component {
   engine::Ref<engine::ui::Text> timerDaily;
   engine::Ref<engine::ui::RectTransform> rectListView;
   float offsetMaxY = 0;
+  float offsetMinY = 0;  // the grid's bottom offset as laid out
   static inline int mItemCountPerRow = 2;
   int mListItemTotalCount = 0;
   int dailyIndex = 0;
@@ -64,7 +65,11 @@ class RecentScreen : public engine::Component {
 
  private:
   void SetGridTop(float offset);
+  void SetGridBottom(float offset);
+  // The grid ends above the coming-soon card while it shows, so no cell lies under it.
+  void FitGridAboveCard(bool cardShown);
   void FeatureDaily();
+  float laidOutPadding = 0;  // the grid's room under its last row as laid out
   engine::Subscription artDataSubscription;
   PullToRefresh pull;
 };

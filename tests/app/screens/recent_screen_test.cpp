@@ -55,6 +55,10 @@ class RecentPanelTest : public BrowseTest {
   }
   Clock::time_point Release() { return *engine::Culture::Current().ParseDateTime("2024-03-07 18:00:00"); }
   float GridTop() { return recent->rectListView->OffsetMax().y; }
+  void Layout() {
+    engine::ui::RectTransform::Of(recent->Object())->ForceLayout();
+    recent->mListView->UpdateRows();
+  }
   GalleryScreen* screen = nullptr;
   RecentScreen* recent = nullptr;
 };
@@ -115,6 +119,54 @@ TEST_F(RecentPanelTest, CountdownRunsToTheReleaseThenFeaturesTheArtwork) {
   EXPECT_EQ(recent->dailyThumbnail->currentWallpaper->id, "daily0");
   EXPECT_FALSE(recent->commingSoonDaily->ActiveSelf());
   EXPECT_FLOAT_EQ(GridTop(), recent->offsetMaxY - 300);
+}
+
+// World heights of a laid-out element's lower and upper edges.
+float WorldBottom(engine::GameObject* o) {
+  engine::Rect r = engine::ui::RectTransform::Of(o)->GetRect();
+  return o->TransformPoint({r.x, r.y, 0}).y;
+}
+float WorldTop(engine::GameObject* o) {
+  engine::Rect r = engine::ui::RectTransform::Of(o)->GetRect();
+  return o->TransformPoint({r.x, r.y + r.height, 0}).y;
+}
+
+// The coming-soon card never lies over a cell: the grid ends above it, and scrolled to
+// its end the grid shows its last row whole. Without the card the grid reaches down
+// to where it was laid out.
+TEST_F(RecentPanelTest, TheComingSoonCardLeavesEveryCellInSight) {
+  engine::GameObject* grid = recent->mListView->Object();
+  float laidOutBottom = WorldBottom(grid);
+  Dailies(9);
+  ASSERT_TRUE(Press("TabDaily"));
+  struct Case {
+    const char* name;
+    Clock::duration sinceRelease;
+    bool card;
+  };
+  const Case cases[] = {
+      {"counting down", -30min, true}, {"released long ago", 48h, true}, {"featured", 1h, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Laid out and scrolled by hand: a frame would run the countdown on the real clock.
+    recent->UdateUI(Release() + c.sinceRelease);
+    Layout();
+    ASSERT_EQ(recent->commingSoonDaily->ActiveInHierarchy(), c.card);
+    if (c.card) EXPECT_GE(WorldBottom(grid), WorldTop(recent->commingSoonDaily.Get()) - 0.01f);
+    else EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
+    grid->GetComponent<engine::ui::ScrollRect>()->SetVerticalNormalizedPosition(0);
+    Layout();
+    int last = recent->mListView->RowCount() - 1;
+    engine::GameObject* row = recent->mListView->RowAt(last);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(WorldBottom(row), WorldBottom(grid) - 0.01f);
+    EXPECT_LE(WorldTop(row), WorldTop(grid) + 0.01f);
+  }
+  // Back on the latest list the grid has its whole height again.
+  gallery->recentBasicArts = Arts(7, "latest");
+  ASSERT_TRUE(Press("TabLatest"));
+  Layout();
+  EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
 }
 
 TEST_F(RecentPanelTest, LatestListAndItsPullToRefresh) {
