@@ -2,7 +2,6 @@
 // rule, the glide, the hint focus and the three events.
 #include <cmath>
 #include <set>
-#include <sstream>
 
 #include "app/Managers/NumbersManager.h"
 #include "engine/input/input.h"
@@ -197,23 +196,17 @@ TEST_F(CameraTest, HintFocusGoesToALabelOrTheShapeAndReportsOnce) {
 // edge of it and no further. The picture is one rectangle over the whole view box, so its
 // rendered centre is the view box's centre.
 TEST_F(PlayTest, CameraFramesAndBoundsFollowTheViewBox) {
-  struct Case {
-    float x, y, w, h;
-  };
-  const Case cases[] = {{0, 0, 512, 512}, {0, 0, 1024, 640}, {200, 100, 512, 512}, {-100, -50, 300, 200}};
-  for (const Case& c : cases) {
-    std::ostringstream box;
-    box << c.x << " " << c.y << " " << c.w << " " << c.h;
-    SCOPED_TRACE(box.str());
-    std::string name = "frame_" + std::to_string(&c - cases) + ".svg";
-    ASSERT_EQ(OpenRects(name, {{c.x, c.y, c.w, c.h, "#CC3333", true}}, eState::Basic, box.str()),
-              SVGManager::LoadPhase::Ready);
+  int n = 0;
+  for (const engine::Rect& box : ViewBoxesOfEveryKind()) {
+    SCOPED_TRACE(ViewBoxText(box));
+    ASSERT_EQ(OpenViewBoxFilling("frame_" + std::to_string(n++) + ".svg", box), SVGManager::LoadPhase::Ready);
+    float halfW = box.width / 200, halfH = box.height / 200;
     engine::Vector3 centre = Manager().scObjects[0].center;
     ColoringCamera& camera = Camera();
-    EXPECT_NEAR(camera.xBoundsMin, centre.x - c.w / 200, 1e-4f);
-    EXPECT_NEAR(camera.xBoundsMax, centre.x + c.w / 200, 1e-4f);
-    EXPECT_NEAR(camera.yBoundsMin, centre.y - c.h / 200, 1e-4f);
-    EXPECT_NEAR(camera.yBoundsMax, centre.y + c.h / 200, 1e-4f);
+    EXPECT_NEAR(camera.xBoundsMin, centre.x - halfW, 1e-4f);
+    EXPECT_NEAR(camera.xBoundsMax, centre.x + halfW, 1e-4f);
+    EXPECT_NEAR(camera.yBoundsMin, centre.y - halfH, 1e-4f);
+    EXPECT_NEAR(camera.yBoundsMax, centre.y + halfH, 1e-4f);
     engine::Vector3 home = camera.Object()->Position();
     EXPECT_NEAR(home.x, centre.x, 1e-4f);
     EXPECT_NEAR(home.y, centre.y, 1e-4f);
@@ -229,8 +222,8 @@ TEST_F(PlayTest, CameraFramesAndBoundsFollowTheViewBox) {
     }
     input->PointerUp(0, {0, 0});
     harness->Step();
-    EXPECT_NEAR(camera.Object()->Position().x, centre.x + c.w / 200, 1e-4f);
-    EXPECT_NEAR(camera.Object()->Position().y, centre.y - c.h / 200, 1e-4f);
+    EXPECT_NEAR(camera.Object()->Position().x, centre.x + halfW, 1e-4f);
+    EXPECT_NEAR(camera.Object()->Position().y, centre.y - halfH, 1e-4f);
     // The glide comes back to the centred full view.
     camera.StartLerpToCenter();
     harness->RunFor(0.5);

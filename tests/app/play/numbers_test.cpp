@@ -91,14 +91,10 @@ TEST_F(NumbersTest, LabelsSitOnTheirShapesForEveryViewBox) {
 // The labels' canvas covers the picture: the view box's size, centred where the shapes
 // put the view box's centre (here the rendered centre of one rectangle over all of it).
 TEST_F(NumbersTest, TheLabelCanvasCoversThePictureForEveryViewBox) {
-  const engine::Rect boxes[] = {{0, 0, 512, 512}, {0, 0, 1024, 640}, {200, 100, 512, 512}, {-100, -50, 300, 200}};
-  for (const engine::Rect& b : boxes) {
-    std::ostringstream box;
-    box << b.x << " " << b.y << " " << b.width << " " << b.height;
-    SCOPED_TRACE(box.str());
-    std::string name = "canvas_" + std::to_string(&b - boxes) + ".svg";
-    ASSERT_EQ(OpenRects(name, {{b.x, b.y, b.width, b.height, "#CC3333", true}}, eState::Basic, box.str()),
-              SVGManager::LoadPhase::Ready);
+  int n = 0;
+  for (const engine::Rect& b : ViewBoxesOfEveryKind()) {
+    SCOPED_TRACE(ViewBoxText(b));
+    ASSERT_EQ(OpenViewBoxFilling("canvas_" + std::to_string(n++) + ".svg", b), SVGManager::LoadPhase::Ready);
     engine::Vector3 centre = Manager().scObjects[0].center;
     engine::GameObject* canvas = Labels().Object();
     EXPECT_NEAR(canvas->Position().x, centre.x, 1e-4f);
