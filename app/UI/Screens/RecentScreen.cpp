@@ -21,7 +21,7 @@
 
 namespace {
 constexpr float kFeaturedHeight = 300;
-constexpr float kCardGap = 20;  // between the grid's lower edge and the card
+constexpr float kPanelGap = 20;  // between the grid's lower edge and a panel under it
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -72,6 +72,7 @@ void RecentScreen::LoadListItems() {
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->IsScreenState(eState::Freestyle)) SetActive(freestyleCategories, true);
   if (gallery->IsScreenState(eState::Daily)) SetActive(dailyPanel, true);
+  FitGridAbovePanels();
   _firstLoading = true;
 }
 
@@ -95,13 +96,17 @@ void RecentScreen::SetGridBottom(float offset) {
   rect->SetAnchoredPosition({position.x, position.y + shift * (1 - rect->Pivot().y)});
 }
 
-void RecentScreen::FitGridAboveCard(bool cardShown) {
-  engine::GameObject* card = commingSoonDaily.Get();
-  // The card stands on the panel's lower edge: its upper corner's offset is its top.
-  float raise = cardShown && card ? engine::ui::RectTransform::Of(card)->OffsetMax().y + kCardGap : 0;
+void RecentScreen::FitGridAbovePanels() {
+  GalleryManager* gallery = GalleryManager::Instance();
+  engine::GameObject* panel = gallery->IsScreenState(eState::Daily)       ? commingSoonDaily.Get()
+                              : gallery->IsScreenState(eState::Freestyle) ? freestyleCategories.Get()
+                                                                          : nullptr;
+  if (panel && !panel->ActiveSelf()) panel = nullptr;
+  // The panel stands on this panel's lower edge: its upper corner's offset is its top.
+  float raise = panel ? engine::ui::RectTransform::Of(panel)->OffsetMax().y + kPanelGap : 0;
   SetGridBottom(offsetMinY + raise);
   // The room the grid keeps under its last row for panels over its lower part is not
-  // needed where the grid already ends above the card.
+  // needed where the grid already ends above them.
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     float padding = std::max(0.0f, laidOutPadding - raise);
     if (list->paddingBottom != padding) {
@@ -129,7 +134,7 @@ void RecentScreen::FeatureDaily() {
     featured->SetupSVG(gallery->GetCurrentDailyArt(), 0, false);
   }
   SetActive(commingSoonDaily, false);
-  FitGridAboveCard(false);
+  FitGridAbovePanels();
   SetGridTop(offsetMaxY - kFeaturedHeight);
 }
 
@@ -137,12 +142,10 @@ void RecentScreen::UdateUI(TimePoint now) {
   GalleryManager* gallery = GalleryManager::Instance();
   switch (gallery->CurrentState()) {
     case eState::Basic:
-      FitGridAboveCard(false);
       SetGridTop(offsetMaxY);
       mListItemTotalCount = static_cast<int>(gallery->recentBasicArts.size());
       break;
     case eState::Freestyle:
-      FitGridAboveCard(false);
       SetGridTop(offsetMaxY);
       mListItemTotalCount = static_cast<int>(gallery->recentFreestyleArts.size());
       break;
@@ -162,7 +165,6 @@ void RecentScreen::UdateUI(TimePoint now) {
         dailyIndex = counting ? 1 : 0;
         if (RecentThumbnail* featured = dailyThumbnail.Get()) featured->Object()->SetActive(false);
         SetActive(commingSoonDaily, true);
-        FitGridAboveCard(true);
         if (engine::ui::Text* timer = timerDaily.Get()) timer->Object()->SetActive(counting);
         mListItemTotalCount = total - dailyIndex;
       }
@@ -170,6 +172,7 @@ void RecentScreen::UdateUI(TimePoint now) {
     }
     case eState::Story: break;
   }
+  FitGridAbovePanels();
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
@@ -233,6 +236,7 @@ void RecentScreen::SetStateBasic() {
   ClearCurrentCategory();
   UpdateList();
   SetActive(freestyleCategories, false);
+  FitGridAbovePanels();
 }
 
 void RecentScreen::SetDaily() {
@@ -254,4 +258,5 @@ void RecentScreen::SetStateFreestyle() {
   ClearCurrentCategory();
   UpdateList();
   SetActive(freestyleCategories, true);
+  FitGridAbovePanels();
 }

@@ -66,8 +66,9 @@ class RecentScreen : public engine::Component {
  private:
   void SetGridTop(float offset);
   void SetGridBottom(float offset);
-  // The grid ends above the coming-soon card while it shows, so no cell lies under it.
-  void FitGridAboveCard(bool cardShown);
+  // The grid ends above the panel over its lower part (the coming-soon card in daily
+  // mode, the category strip in freestyle) while it shows, so no cell lies under it.
+  void FitGridAbovePanels();
   void FeatureDaily();
   float laidOutPadding = 0;  // the grid's room under its last row as laid out
   engine::Subscription artDataSubscription;

@@ -131,12 +131,23 @@ float WorldTop(engine::GameObject* o) {
   return o->TransformPoint({r.x, r.y + r.height, 0}).y;
 }
 
-// The coming-soon card never lies over a cell: the grid ends above it, and scrolled to
-// its end the grid shows its last row whole. Without the card the grid reaches down
-// to where it was laid out.
-TEST_F(RecentPanelTest, TheComingSoonCardLeavesEveryCellInSight) {
+// The panels over the grid's lower part (the daily coming-soon card, the freestyle
+// category strip) never lie over a cell: the grid ends above the one shown, and scrolled
+// to its end it shows its last row whole. Without such a panel the grid reaches down to
+// where it was laid out.
+TEST_F(RecentPanelTest, PanelsAtTheBottomLeaveEveryCellInSight) {
   engine::GameObject* grid = recent->mListView->Object();
   float laidOutBottom = WorldBottom(grid);
+  auto expectInSight = [&](engine::GameObject* panel) {
+    if (panel) EXPECT_GE(WorldBottom(grid), WorldTop(panel) - 0.01f);
+    else EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
+    grid->GetComponent<engine::ui::ScrollRect>()->SetVerticalNormalizedPosition(0);
+    Layout();
+    engine::GameObject* row = recent->mListView->RowAt(recent->mListView->RowCount() - 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(WorldBottom(row), WorldBottom(grid) - 0.01f);
+    EXPECT_LE(WorldTop(row), WorldTop(grid) + 0.01f);
+  };
   Dailies(9);
   ASSERT_TRUE(Press("TabDaily"));
   struct Case {
@@ -152,21 +163,23 @@ TEST_F(RecentPanelTest, TheComingSoonCardLeavesEveryCellInSight) {
     recent->UdateUI(Release() + c.sinceRelease);
     Layout();
     ASSERT_EQ(recent->commingSoonDaily->ActiveInHierarchy(), c.card);
-    if (c.card) EXPECT_GE(WorldBottom(grid), WorldTop(recent->commingSoonDaily.Get()) - 0.01f);
-    else EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
-    grid->GetComponent<engine::ui::ScrollRect>()->SetVerticalNormalizedPosition(0);
-    Layout();
-    int last = recent->mListView->RowCount() - 1;
-    engine::GameObject* row = recent->mListView->RowAt(last);
-    ASSERT_NE(row, nullptr);
-    EXPECT_GE(WorldBottom(row), WorldBottom(grid) - 0.01f);
-    EXPECT_LE(WorldTop(row), WorldTop(grid) + 0.01f);
+    expectInSight(c.card ? recent->commingSoonDaily.Get() : nullptr);
   }
-  // Back on the latest list the grid has its whole height again.
-  gallery->recentBasicArts = Arts(7, "latest");
-  ASSERT_TRUE(Press("TabLatest"));
-  Layout();
-  EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
+  {
+    SCOPED_TRACE("freestyle");
+    gallery->recentFreestyleArts = Arts(9, "free");
+    ASSERT_TRUE(Press("TabFreestyle"));
+    Layout();
+    ASSERT_TRUE(recent->freestyleCategories->ActiveInHierarchy());
+    expectInSight(recent->freestyleCategories.Get());
+  }
+  {
+    SCOPED_TRACE("latest");
+    gallery->recentBasicArts = Arts(9, "latest");
+    ASSERT_TRUE(Press("TabLatest"));
+    Layout();
+    expectInSight(nullptr);
+  }
 }
 
 TEST_F(RecentPanelTest, LatestListAndItsPullToRefresh) {
