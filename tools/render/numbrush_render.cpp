@@ -37,8 +37,9 @@ int Usage(const char* problem) {
                "  --compositing samples|shapes     CPU only: blend every sample on its own, as the\n"
                "                                   game does (default), or composite each shape's\n"
                "                                   coverage in turn, as SVG renderers do\n"
-               "  --jobs N                         threads (default: one a core): a batch draws N\n"
-               "                                   files at once, a single file N bands\n"
+               "  --jobs N                         CPU threads: a batch draws N files at once (default:\n"
+               "                                   one a core), a single file N bands of rows at once\n"
+               "                                   (default: by its size)\n"
                "  LIST is one SVG path a line (- for standard input); OUT_DIR/<name>.png is written\n"
                "  for each. Exit code 1 when any file failed, 2 for a bad command line.\n",
                problem);
@@ -224,7 +225,6 @@ int main(int argc, char** argv) {
   bool gl = rendererKind == render_tools::Renderer::Gl;
   if (gl && compositingGiven && compositing != render_tools::Compositing::Samples)
     return Usage("--compositing shapes needs --renderer cpu (GL blends every sample)");
-  if (jobs == 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
 
   std::vector<std::string> inputs;
   namespace fs = std::filesystem;
@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
   }
   // Each output is named after its input and always lands inside OUT_DIR; the same
   // functions run as for one file, so the bytes are the same.
+  if (jobs == 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   int failed = gl ? DrawWithOneContext(renderer, inputs, files[1], size, quality, supersample)
                   : DrawOnThreads(compositing, jobs, inputs, files[1], size, quality, supersample);
   if (failed > 0)

@@ -339,8 +339,10 @@ void SoftwareRasterizer::Draw(const PreparedPicture& prepared, Compositing compo
   out.viewWidth = prepared.viewWidth;
   out.viewHeight = prepared.viewHeight;
   out.rgba.assign(size_t(scene.size) * scene.size * 4, 0);
-  int workers = threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency()));
-  workers = std::clamp(workers, 1, std::min(bandCount, 16));
+  // Unless told, a thread per four bands: a small picture is not worth more threads.
+  int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  int workers = threads > 0 ? threads : std::min(cores, std::max(1, bandCount / 4));
+  workers = std::clamp(workers, 1, std::min(bandCount, 64));
   std::atomic<int> next{0};
   auto work = [&] {
     Band band(scene);

@@ -12,7 +12,7 @@ namespace render_tools {
 
 class SoftwareRasterizer {
  public:
-  // threads 0: as many as the machine has.
+  // threads 0: one per four bands of rows, at most one a core.
   static void Draw(const PreparedPicture& prepared, Compositing compositing, int threads, Picture& out);
 };
 

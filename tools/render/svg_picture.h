@@ -98,7 +98,7 @@ class SvgPicture {
  private:
   Renderer renderer;
   Compositing compositing;
-  int threads = 0;  // 0: as many as the machine has
+  int threads = 0;  // 0: as the picture's size suggests
   std::unique_ptr<GlPictureRenderer> gl;
 };
 
