@@ -24,25 +24,25 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage: numbrush-render IN.svg OUT.png --size N [options]\n"
+    "       numbrush-render --batch LIST OUT_DIR --size N [options]\n"
+    "  --options auto|low|normal|high   curve tolerance: from the output scale (auto, default)\n"
+    "                                   or one of the game's sets\n"
+    "  --supersample 1..4               4 x S^2 samples a pixel (default 2: 16)\n"
+    "  --renderer cpu|gl                draw on the CPU (default, no GL started) or with\n"
+    "                                   the game's GL renderer (EGL with Mesa)\n"
+    "  --compositing samples|shapes     CPU only: blend every sample on its own, as the\n"
+    "                                   game does (default), or composite each shape's\n"
+    "                                   coverage in turn, as SVG renderers do\n"
+    "  --jobs N                         CPU threads: a batch draws N files at once (default:\n"
+    "                                   one a core), a single file N bands of rows at once\n"
+    "                                   (default: by its size)\n"
+    "  LIST is one SVG path a line (- for standard input); OUT_DIR/<name>.png is written\n"
+    "  for each. Exit code 1 when any file failed, 2 for a bad command line.\n";
+
 int Usage(const char* problem) {
-  std::fprintf(stderr,
-               "numbrush-render: %s\n"
-               "usage: numbrush-render IN.svg OUT.png --size N [options]\n"
-               "       numbrush-render --batch LIST OUT_DIR --size N [options]\n"
-               "  --options auto|low|normal|high   curve tolerance: from the output scale (auto, default)\n"
-               "                                   or one of the game's sets\n"
-               "  --supersample 1..4               4 x S^2 samples a pixel (default 2: 16)\n"
-               "  --renderer cpu|gl                draw on the CPU (default, no GL started) or with\n"
-               "                                   the game's GL renderer (EGL with Mesa)\n"
-               "  --compositing samples|shapes     CPU only: blend every sample on its own, as the\n"
-               "                                   game does (default), or composite each shape's\n"
-               "                                   coverage in turn, as SVG renderers do\n"
-               "  --jobs N                         CPU threads: a batch draws N files at once (default:\n"
-               "                                   one a core), a single file N bands of rows at once\n"
-               "                                   (default: by its size)\n"
-               "  LIST is one SVG path a line (- for standard input); OUT_DIR/<name>.png is written\n"
-               "  for each. Exit code 1 when any file failed, 2 for a bad command line.\n",
-               problem);
+  std::fprintf(stderr, "numbrush-render: %s\n%s", problem, kUsage);
   return 2;
 }
 
@@ -148,7 +148,8 @@ int DrawWithOneContext(render_tools::SvgPicture& renderer, const std::vector<std
       continue;
     }
     finishWrite();
-    writing = std::async(std::launch::async, [picture = std::move(picture), out] { return WritePicture(picture, out); });
+    writing =
+        std::async(std::launch::async, [picture = std::move(picture), out] { return WritePicture(picture, out); });
   }
   finishWrite();
   return failed;
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
       if (!hasValue || !ParseInt(args[++i], supersample) || supersample < 1 || supersample > 4)
         return Usage("--supersample takes 1..4");
     } else if (a == "--renderer") {
-      if (!hasValue || !render_tools::RendererByName(args[++i], rendererKind)) return Usage("--renderer takes cpu or gl");
+      if (!hasValue || !render_tools::RendererByName(args[++i], rendererKind))
+        return Usage("--renderer takes cpu or gl");
     } else if (a == "--compositing") {
       if (!hasValue || !render_tools::CompositingByName(args[++i], compositing))
         return Usage("--compositing takes samples or shapes");
@@ -211,7 +213,8 @@ int main(int argc, char** argv) {
     } else if (a == "--batch") {
       batch = true;
     } else if (a == "--help" || a == "-h") {
-      return Usage("renders SVG documents into square PNGs");
+      std::printf("numbrush-render: renders SVG documents into square PNGs\n%s", kUsage);
+      return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else {
@@ -253,7 +256,8 @@ int main(int argc, char** argv) {
   }
   if (!batch) {
     render_tools::Picture picture;
-    bool ok = Draw(renderer, PrepareFile(files[0], size, quality, supersample), picture) && WritePicture(picture, files[1]);
+    bool ok =
+        Draw(renderer, PrepareFile(files[0], size, quality, supersample), picture) && WritePicture(picture, files[1]);
     return ok ? 0 : 1;
   }
   // Each output is named after its input and always lands inside OUT_DIR; the same
@@ -261,7 +265,6 @@ int main(int argc, char** argv) {
   if (jobs == 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   int failed = gl ? DrawWithOneContext(renderer, inputs, files[1], size, quality, supersample)
                   : DrawOnThreads(compositing, jobs, inputs, files[1], size, quality, supersample);
-  if (failed > 0)
-    std::fprintf(stderr, "numbrush-render: %d of %zu files failed\n", failed, inputs.size());
+  if (failed > 0) std::fprintf(stderr, "numbrush-render: %d of %zu files failed\n", failed, inputs.size());
   return failed > 0 ? 1 : 0;
 }

@@ -89,10 +89,10 @@ Shade MakeShade(const Scene& scene, const uint32_t index[3]) {
     attribute[v][5] = uv.y;
   }
   bool same = true;
-  for (int k = 0; k < 6; ++k)
-    same = same && attribute[1][k] == attribute[0][k] && attribute[2][k] == attribute[0][k];
-  if (!scene.atlas) same = same || (scene.colors[index[0]] == scene.colors[index[1]] &&
-                                    scene.colors[index[0]] == scene.colors[index[2]]);
+  for (int k = 0; k < 6; ++k) same = same && attribute[1][k] == attribute[0][k] && attribute[2][k] == attribute[0][k];
+  if (!scene.atlas)
+    same =
+        same || (scene.colors[index[0]] == scene.colors[index[1]] && scene.colors[index[0]] == scene.colors[index[2]]);
   Point p0 = scene.points[index[0]], p1 = scene.points[index[1]], p2 = scene.points[index[2]];
   double e1x = double(p1.x) - p0.x, e1y = double(p1.y) - p0.y, e2x = double(p2.x) - p0.x, e2y = double(p2.y) - p0.y;
   double area = e1x * e2y - e2x * e1y;
@@ -187,7 +187,8 @@ class Band {
     uint8_t colour[4];
     std::memcpy(colour, shade.rgba, 4);
     Scan(scene, index, qBegin, qEnd, [&](int q, int from, int to) {
-      uint8_t* sample = reinterpret_cast<uint8_t*>(samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
+      uint8_t* sample =
+          reinterpret_cast<uint8_t*>(samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
       for (int i = from; i < to; ++i, sample += 16) {
         if (!shade.flat) ShadeAt(scene, shade, i + 0.5, q / 4 + 0.5, colour);
         Blend(sample, colour);
@@ -213,7 +214,8 @@ class Band {
       for (int x = 0; x < size; ++x) {
         uint32_t sum[4] = {0, 0, 0, 0};
         for (int j = 0; j < f; ++j) {
-          const uint8_t* p = reinterpret_cast<const uint8_t*>(samples.data() + (size_t(y * f + j) * drawn + size_t(x * f)) * 4);
+          const uint8_t* p =
+              reinterpret_cast<const uint8_t*>(samples.data() + (size_t(y * f + j) * drawn + size_t(x * f)) * 4);
           for (int s = 0; s < f * 4; ++s, p += 4)
             for (int c = 0; c < 4; ++c) sum[c] += p[c];
         }
