@@ -13,7 +13,10 @@ namespace {
 // (0.875, 0.375), (0.125, 0.625), (0.625, 0.875) with y up; read top to bottom, sample
 // row k of a drawn pixel lies at y = (k + 0.5) / 4 and x = kSampleX[k].
 constexpr double kSampleX[4] = {0.625, 0.125, 0.875, 0.375};
-constexpr int kBandRows = 16;  // output rows per band
+// Output rows per band: 16, fewer when a band's samples would pass 4 MB (a thread's
+// buffer, so a large picture on many threads stays within memory).
+constexpr int kBandRows = 16;
+constexpr size_t kBandBytes = size_t(4) << 20;
 
 struct Point {
   float x, y;
@@ -33,7 +36,7 @@ inline uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.
 
 // The picture in drawn pixels, shared by every band.
 struct Scene {
-  int size = 0, factor = 1, drawn = 0;
+  int size = 0, factor = 1, drawn = 0, bandRows = kBandRows;
   Compositing compositing = Compositing::Samples;
   std::vector<Point> points;     // per vertex, drawn pixels, y down
   std::vector<uint32_t> colors;  // per vertex, RGBA8 (what the GL back end uploads)
@@ -144,18 +147,18 @@ class Band {
   explicit Band(const Scene& scene) : scene(scene) {
     int f = scene.factor;
     if (scene.compositing == Compositing::Samples) {
-      samples.resize(size_t(kBandRows) * f * scene.drawn * 4);
+      samples.resize(size_t(scene.bandRows) * f * scene.drawn * 4);
     } else {
-      pixels.resize(size_t(kBandRows) * scene.size * 4);
-      masks.resize(size_t(kBandRows) * scene.size);
-      sums.resize(size_t(kBandRows) * scene.size * 4);
+      pixels.resize(size_t(scene.bandRows) * scene.size * 4);
+      masks.resize(size_t(scene.bandRows) * scene.size);
+      sums.resize(size_t(scene.bandRows) * scene.size * 4);
     }
   }
 
   void Draw(int band, Picture& out) {
     int f = scene.factor;
-    firstRow = band * kBandRows;
-    rows = std::min(kBandRows, scene.size - firstRow);
+    firstRow = band * scene.bandRows;
+    rows = std::min(scene.bandRows, scene.size - firstRow);
     int qBegin = firstRow * f * 4, qEnd = (firstRow + rows) * f * 4;
     const std::vector<uint32_t>& triangles = scene.bands[size_t(band)];
     const uint32_t* indices = scene.indices->data();
@@ -317,9 +320,11 @@ void SoftwareRasterizer::Draw(const PreparedPicture& prepared, Compositing compo
     while (e + 1 < prepared.elementFirstTriangle.size() && prepared.elementFirstTriangle[e + 1] <= t) ++e;
     scene.elementOf[t] = uint32_t(e);
   }
-  int bandCount = (scene.size + kBandRows - 1) / kBandRows;
+  size_t rowBytes = size_t(scene.factor) * size_t(scene.drawn) * 16;  // 4 samples of 4 bytes a drawn pixel
+  scene.bandRows = int(std::clamp(kBandBytes / rowBytes, size_t(1), size_t(kBandRows)));
+  int bandCount = (scene.size + scene.bandRows - 1) / scene.bandRows;
   scene.bands.resize(size_t(bandCount));
-  float bandHeight = float(kBandRows * scene.factor);
+  float bandHeight = float(scene.bandRows * scene.factor);
   for (size_t t = 0; t < triangles; ++t) {
     const uint32_t* index = mesh.indices.data() + t * 3;
     if (index[0] >= scene.points.size() || index[1] >= scene.points.size() || index[2] >= scene.points.size()) continue;
