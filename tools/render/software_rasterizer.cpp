@@ -146,6 +146,7 @@ class Band {
  public:
   explicit Band(const Scene& scene) : scene(scene) {
     int f = scene.factor;
+    colours.resize(size_t(scene.drawn) * 4);
     if (scene.compositing == Compositing::Samples) {
       samples.resize(size_t(scene.bandRows) * f * scene.drawn * 4);
     } else {
@@ -189,14 +190,28 @@ class Band {
     int drawn = scene.drawn, rowBase = qBegin / 4;
     uint8_t colour[4];
     std::memcpy(colour, shade.rgba, 4);
+    colourRow = -1;
     Scan(scene, index, qBegin, qEnd, [&](int q, int from, int to) {
       uint8_t* sample =
           reinterpret_cast<uint8_t*>(samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
-      for (int i = from; i < to; ++i, sample += 16) {
-        if (!shade.flat) ShadeAt(scene, shade, i + 0.5, q / 4 + 0.5, colour);
-        Blend(sample, colour);
-      }
+      const uint8_t* shaded = shade.flat ? nullptr : ShadeRow(shade, q / 4, from, to);
+      for (int i = from; i < to; ++i, sample += 16) Blend(sample, shaded ? shaded + size_t(i) * 4 : colour);
     });
+  }
+
+  // The triangle's colours at the centres of drawn pixels [from, to) of a drawn row (the
+  // row's four sample rows share them, as GL shades once a pixel); reset per triangle.
+  const uint8_t* ShadeRow(const Shade& shade, int row, int from, int to) {
+    if (row != colourRow) {
+      colourRow = row;
+      colourFrom = colourTo = from;
+    }
+    auto fill = [&](int a, int b) {
+      for (int i = a; i < b; ++i) ShadeAt(scene, shade, i + 0.5, row + 0.5, colours.data() + size_t(i) * 4);
+    };
+    if (from < colourFrom) fill(from, colourFrom), colourFrom = from;
+    if (to > colourTo) fill(colourTo, to), colourTo = to;
+    return colours.data();
   }
 
   static void Blend(uint8_t* d, const uint8_t* s) {
@@ -233,8 +248,10 @@ class Band {
     int f = scene.factor, size = scene.size, rowBase = qBegin / 4;
     uint8_t colour[4];
     std::memcpy(colour, shade.rgba, 4);
+    colourRow = -1;
     Scan(scene, index, qBegin, qEnd, [&](int q, int from, int to) {
       int row = q / 4, local = row - rowBase;
+      const uint8_t* shaded = shade.flat ? nullptr : ShadeRow(shade, row, from, to);
       size_t pixelRow = size_t(local / f) * size;
       int bitRow = ((local % f) * f) * 4 + (q & 3);
       for (int i = from; i < to; ++i) {
@@ -244,7 +261,7 @@ class Band {
         if (mask & bit) continue;
         if (!mask) touched.push_back(uint32_t(pixel));
         mask |= bit;
-        if (!shade.flat) ShadeAt(scene, shade, i + 0.5, row + 0.5, colour);
+        if (shaded) std::memcpy(colour, shaded + size_t(i) * 4, 4);
         uint32_t* sum = sums.data() + pixel * 4;
         uint32_t a = colour[3];
         for (int c = 0; c < 3; ++c) sum[c] += colour[c] * a;
@@ -287,6 +304,8 @@ class Band {
   std::vector<uint64_t> masks;    // per output pixel: the current element's samples
   std::vector<uint32_t> sums;     // per output pixel: the current element's colour sums
   std::vector<uint32_t> touched;  // pixels with a mask
+  std::vector<uint8_t> colours;   // ShadeRow's colours, RGBA8 per drawn pixel
+  int colourRow = -1, colourFrom = 0, colourTo = 0;
 };
 
 }  // namespace

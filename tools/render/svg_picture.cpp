@@ -122,7 +122,7 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   for (size_t t = 0; t * 3 < p.mesh.indices.size(); ++t) {
     uint32_t vertex = p.mesh.indices[t * 3];
     bool starts = t == 0;
-    while (vertex >= firstVertex + geometries[geometry].vertices.size()) {
+    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size()) {
       firstVertex += geometries[geometry++].vertices.size();
       starts = true;
     }
