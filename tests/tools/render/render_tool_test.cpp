@@ -129,6 +129,26 @@ TEST(RenderToolTest, BatchGoesOnPastABadFileAndReportsIt) {
   EXPECT_TRUE(Bytes(folder.File("out/bad.png")).empty());
 }
 
+// A command line the tool cannot follow stops it with code 2 before anything is drawn.
+TEST(RenderToolTest, RefusesOptionsItCannotFollow) {
+  TempFolder folder;
+  std::ofstream(folder.File("in.svg")) << kDocuments[0].second;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--renderer", "vulkan"},
+      {"--compositing", "painter"},
+      {"--renderer", "gl", "--compositing", "shapes"},  // GL blends every sample
+      {"--jobs", "0"},
+      {"--supersample", "5"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> argv{kTool, folder.File("in.svg"), folder.File("out.png"), "--size", "16"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    SCOPED_TRACE(extra[0] + " " + extra[1]);
+    EXPECT_EQ(RunProgram(argv, {}, folder.File("error.txt")), 2);
+    EXPECT_TRUE(Bytes(folder.File("out.png")).empty());
+  }
+}
+
 // Where a ray from the centre leaves the disc: the distance at which the picture's
 // coverage, read bilinearly between pixel centres, falls through one half.
 double EdgeRadius(const render_tools::Picture& picture, double cx, double cy, double angle) {
