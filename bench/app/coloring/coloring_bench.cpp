@@ -21,6 +21,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,12 @@ std::string Artwork(int count, int palette = 40) {
 
 using bench::StatusMegabytes;
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Opens file once per iteration (a fresh engine each time, no saved progress) and
 // reports the time to OnShapesLoaded, the shape count and the memory.
 void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const std::string& file, double targetMs) {
@@ -112,31 +119,45 @@ void BM_OpenArtwork(benchmark::State& state) {
 BENCHMARK(BM_OpenArtwork)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Leaving the coloring part: a 5,000-shape scene torn down, as when the game quits or
-// another scene loads (target under 10 ms).
+// another scene loads (target under 10 ms). Argument 1 draws a frame with the headless
+// renderer first, so every mesh has its GPU copy to delete too.
 void BM_Teardown5000(benchmark::State& state) {
+  bool gl = state.range(0) != 0;
   std::filesystem::path dir = BenchFolder();
   std::string file = (dir / "teardown.svg").string();
   std::ofstream(file) << Artwork(5000);
   engine::Application::Configure({(dir / "data").string(), (dir / "config").string(), ""});
   engine::PlayerPrefs::Open((dir / "config").string());
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  double cpuSeconds = 0;
   for (auto _ : state) {
     auto harness = std::make_unique<engine::EngineHarness>();
+    std::unique_ptr<engine::RenderSystem> render;
+    if (gl && !(render = engine::RenderSystem::CreateHeadless())) {
+      state.SkipWithError("no headless GL");
+      break;
+    }
     ColoringCommands::StartOpen(file, eState::Basic);
     harness->RunUntil([&] {
       SVGManager* manager = SVGManager::InstanceOrNull();
       return manager && (manager->Phase() == SVGManager::LoadPhase::Ready || manager->Phase() == SVGManager::LoadPhase::Failed);
     }, 1000);
+    if (render) harness->Step();
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadCpuSeconds();
     harness->GetEngine().Scenes().UnloadAll();
+    cpuSeconds += ThreadCpuSeconds() - cpuStart;
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    render.reset();
     harness.reset();
   }
+  // The main thread's CPU time: steadier than the wall time on a loaded machine.
+  state.counters["cpu_ms"] = cpuSeconds * 1000.0 / std::max<double>(1, static_cast<double>(state.iterations()));
   state.counters["target_ms"] = 10;
   engine::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_Teardown5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Teardown5000)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 2,000 shapes with range(0) fill colours; the game makes about three palette entries
 // of each here (the "colors" counter), so 2 / 40 / 130 give 6 / 120 / 389 entries.
