@@ -27,6 +27,11 @@ const std::vector<Vector3>& Mesh::Vertices() const {
   return vertices ? *vertices : kNoVertices;
 }
 
+const std::vector<Vector2>& Mesh::UVs() const {
+  RestoreCpuCopy();
+  return uvs;
+}
+
 const std::vector<uint32_t>& Mesh::Triangles() const {
   RestoreCpuCopy();
   return triangles ? *triangles : kNoIndices;
@@ -66,6 +71,7 @@ std::vector<Color> Mesh::Colors() const {
 
 Color Mesh::ColorAt(size_t i) const {
   if (i >= colorCount) return Color::White();
+  RestoreCpuCopy();
   return colors.empty() ? uniformColor : colors[i];
 }
 

@@ -54,9 +54,10 @@ class Mesh {
   void SetTriangles(std::vector<uint32_t> indices);
   void Clear();
 
-  // Empty while the CPU copy is let go (see ReleaseAfterUpload).
+  // Reading the geometry of a released mesh brings it back from its refill source
+  // first (see ReleaseAfterUpload); it goes again after the next upload.
   const std::vector<Vector3>& Vertices() const;
-  const std::vector<Vector2>& UVs() const { return uvs; }
+  const std::vector<Vector2>& UVs() const;
   const std::vector<uint32_t>& Triangles() const;
   // The buffers themselves, for a collider that keeps them (null when empty).
   const PositionBuffer& SharedVertices() const { return vertices; }
@@ -82,7 +83,6 @@ class Mesh {
   // once the GPU has it; refill brings it back whenever the GPU copy is made again.
   // Buffers shared with a collider stay with it. Any later Set* keeps the release on.
   void ReleaseAfterUpload(Refill refill);
-  bool ReleasesAfterUpload() const { return static_cast<bool>(refill); }
   // Whether the CPU copy is let go at this moment.
   bool IsCpuCopyReleased() const { return released; }
   // Bytes of the CPU copy held by this mesh (shared buffers counted whole).

@@ -112,6 +112,23 @@ TEST_F(RenderTest, ReleasedMeshDrawsTheSameAfterANewContextAndAfterChanges) {
   EXPECT_EQ(mesh->Vertices().size(), 17u);
   EXPECT_FALSE(mesh->IsCpuCopyReleased());
   EXPECT_NEAR(mesh->GetBounds().extents.x, 0.8f, 1e-5f);
+
+  // Per-vertex colours and uvs read back the same after they went.
+  auto corners = [] { return Quad(-0.9f, -0.9f, 0.4f, 0.4f, Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)); };
+  std::shared_ptr<Mesh> mixed = corners();
+  mixed->ReleaseAfterUpload([&](Mesh& target) {
+    auto again = corners();
+    target.SetVertices(again->Vertices());
+    target.SetColors(again->Colors());
+    target.SetUVs(again->UVs());
+    target.SetTriangles(again->Triangles());
+  });
+  MakeShape("mixed", mixed, Material::Create(ShaderKind::Solid));
+  RenderAndRead(*camera);
+  ASSERT_TRUE(mixed->IsCpuCopyReleased());
+  EXPECT_EQ(mixed->ColorAt(1), Color(0, 1, 0, 1));
+  EXPECT_EQ(mixed->UVs().size(), 4u);
+  EXPECT_EQ(mixed->Colors(), corners()->Colors());
 }
 
 }  // namespace
