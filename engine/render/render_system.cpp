@@ -813,7 +813,7 @@ void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& v
     GameObject* object = r->Object();
     if (!OnCameraLayers(camera, *object)) continue;
     const Mesh* mesh = r->DrawMesh();
-    if (!mesh || mesh->Triangles().empty()) continue;
+    if (!mesh || mesh->IndexCount() == 0) continue;
     Bounds world;
     if (!r->WorldBounds(world)) continue;
     Vector3 center = view.MultiplyPoint(world.center);
