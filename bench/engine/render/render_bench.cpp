@@ -203,8 +203,8 @@ void BM_ProcessVersusRsvg(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessVersusRsvg)->Arg(256)->Arg(756)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The same work in one process after start-up (parse, tessellate, draw, read back,
-// encode), per file; the ratio uses the rsvg-convert process times measured here too.
+// The same work in one process after start-up (parse, tessellate, draw with the tool's
+// default renderer, encode), per file; the ratio uses the rsvg-convert process times measured here too.
 void BM_WarmRenderVersusRsvg(benchmark::State& state) {
   namespace fs = std::filesystem;
   int size = int(state.range(0));
@@ -217,7 +217,7 @@ void BM_WarmRenderVersusRsvg(benchmark::State& state) {
   render_tools::SvgPicture renderer;
   std::string error;
   if (files.empty() || !renderer.Open(error)) {
-    state.SkipWithError(files.empty() ? "../shared/corpus is absent" : "no headless GL");
+    state.SkipWithError(files.empty() ? "../shared/corpus is absent" : ("the renderer did not start: " + error).c_str());
     return;
   }
   vector::TessellationOptions options;
