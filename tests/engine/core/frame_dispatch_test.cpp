@@ -24,35 +24,42 @@ std::string Joined(const Journal& journal, bool withFixed = true) {
   return out;
 }
 
-// Overrides one frame callback, publicly.
-class UpdateOnly : public engine::Component {
+// Writes "tag.Callback" lines to a journal; overrides no callback itself.
+class Noter : public engine::Component {
  public:
-  UpdateOnly(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
-  void Update() override { journal->push_back(tag + ".Update"); }
+  Noter(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+
+ protected:
+  void Note(const char* what) { journal->push_back(tag + "." + what); }
+
+ private:
   Journal* journal;
   std::string tag;
+};
+
+// Overrides one frame callback, publicly.
+class UpdateOnly : public Noter {
+ public:
+  using Noter::Noter;
+  void Update() override { Note("Update"); }
 };
 
 // Overrides LateUpdate privately: the engine must still find it.
-class LateOnly : public engine::Component {
+class LateOnly : public Noter {
  public:
-  LateOnly(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+  using Noter::Noter;
 
  private:
-  void LateUpdate() override { journal->push_back(tag + ".LateUpdate"); }
-  Journal* journal;
-  std::string tag;
+  void LateUpdate() override { Note("LateUpdate"); }
 };
 
 // Inherits its only frame callback (FixedUpdate, protected) from an intermediate class.
-class FixedBase : public engine::Component {
+class FixedBase : public Noter {
  public:
-  FixedBase(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+  using Noter::Noter;
 
  protected:
-  void FixedUpdate() override { journal->push_back(tag + ".FixedUpdate"); }
-  Journal* journal;
-  std::string tag;
+  void FixedUpdate() override { Note("FixedUpdate"); }
 };
 class FixedDerived : public FixedBase {
  public:
