@@ -53,6 +53,15 @@ TessellationOptions SVGUtils::GetLowTesselationOptions() { return Options(0.6f, 
 TessellationOptions SVGUtils::GetNormalTesselationOptions() { return Options(0.2f, 0.1f); }
 TessellationOptions SVGUtils::GetHighTesselationOptions() { return Options(0.05f, 0.05f); }
 
+TessellationOptions SVGUtils::GetZoomTesselationOptions(float closestZoom, float screenSide, float screenPixels) {
+  TessellationOptions options = GetHighTesselationOptions();
+  if (!(closestZoom > 0) || !(screenSide > 0) || !(screenPixels > 0)) return options;
+  // The view spans 2 * closestZoom world units of kPixelsPerUnit SVG units each.
+  float svgUnitsPerPixel = 2.0f * closestZoom * kPixelsPerUnit / screenSide;
+  options.maxCordDeviation = screenPixels * svgUnitsPerPixel;
+  return options;
+}
+
 std::string SVGUtils::ColorToHex(engine::Color color) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;

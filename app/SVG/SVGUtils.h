@@ -38,6 +38,12 @@ class SVGUtils {
   static engine::vector::TessellationOptions GetNormalTesselationOptions();
   // Every shape and line mesh of the coloring scene, gradient fills, the share picture.
   static engine::vector::TessellationOptions GetHighTesselationOptions();
+  // The high options with the cord deviation set to `screenPixels` on a screen whose
+  // larger side has `screenSide` pixels when the camera's size (half the view's height
+  // in world units) is closestZoom: what the line art needs to stay smooth at the
+  // closest zoom, and no finer. The high options when an argument is not positive.
+  static engine::vector::TessellationOptions GetZoomTesselationOptions(float closestZoom, float screenSide,
+                                                                       float screenPixels);
 
   // Six upper-case hex digits RRGGBB (channels clamped, rounded half to even; alpha
   // dropped): (1, 0.5, 0, 1) gives "FF8000".

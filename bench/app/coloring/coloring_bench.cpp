@@ -77,9 +77,18 @@ void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const 
   engine::Application::Configure({(dir / "data").string(), (dir / "config").string(), ""});
   engine::PlayerPrefs::Open((dir / "config").string());
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  bool primed = false;
   for (auto _ : state) {
+    if (std::getenv("BENCH_WARM") && !primed) {
+      primed = true;
+      engine::EngineHarness prime;
+      ColoringCommands::StartOpen(file, eState::Basic);
+      SVGManager* manager = SVGManager::InstanceOrNull();
+      prime.RunUntil([&] { return manager->Phase() == SVGManager::LoadPhase::Ready; }, 1000);
+    }
     engine::EngineHarness harness;
     std::filesystem::remove((dir / "data" / (std::filesystem::path(file).filename().string() + ".tpx")));
+    if (std::getenv("BENCH_COLD")) std::filesystem::remove((dir / "data" / (std::filesystem::path(file).filename().string() + ".lines")));
     auto start = std::chrono::steady_clock::now();
     double loadedAt = 0;
     ColoringCommands::StartOpen(file, eState::Basic);
