@@ -35,10 +35,7 @@
 #include "engine/core/settings.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
-#include "engine/vector/mesh_builder.h"
-#include "engine/vector/mesh_cache.h"
 #include "engine/vector/svg_parser.h"
-#include "engine/vector/tessellator.h"
 
 using engine::vector::FillKind;
 using engine::vector::SceneNode;
@@ -193,7 +190,6 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
     camera->minZoom = camera->maxZoom * 0.04f;
   }
   svgscene = std::move(*parsed.scene);
-  svgSource = svgData;
 
   size_t colorLayer = 0;
   if (isSpecial && !IsFreestyle()) {
@@ -401,7 +397,7 @@ void SVGManager::StoreRandomizedPaletteData() {
 engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
   // Screen pixels the line art may stray from its curves at the closest zoom; 0 keeps
   // the fixed high options.
-  float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.25));
+  float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.5));
   const ColoringCamera* camera = cam.Get();
   float side = static_cast<float>(std::max(engine::Screen::Width(), engine::Screen::Height()));
   return SVGUtils::GetZoomTesselationOptions(camera ? camera->minZoom : 0.0f, side, pixels);
@@ -418,52 +414,8 @@ void SVGManager::CreateLinesLayer(int lineartIndex) {
   SceneNode& layer = *root->children[static_cast<size_t>(lineartIndex)];
   std::vector<Shape*> lines;
   SVGUtils::GetLines(layer, lines, 0.8f);
-  engine::vector::TessellationOptions options = LineArtOptions();
-  if (!engine::Settings::GetBool("coloring.lineCache", false)) {
-    SVGUtils::CreateLines(layer, lines, shapesContainer.Get(), options, {0, 0, -0.05f});
-    return;
-  }
-  std::string params = std::to_string(lineartIndex) + " " + std::to_string(options.maxCordDeviation) + " " +
-                       std::to_string(options.samplingStepSize);
-  uint64_t key = engine::vector::MeshCache::Key(svgSource, params);
-  std::string path = HdWallpaperExtension::LocalPath(svgFileName + ".lines", false);
-  std::vector<engine::vector::MeshData> meshes;
-  engine::FileReadResult read = engine::AtomicFile::Read(path, 64u << 20);
-  bool hit = false;
-  if (read.Ok()) {
-    if (auto decoded = engine::vector::MeshCache::Decode(read.content, key)) {
-      meshes = std::move(*decoded);
-      hit = true;
-    } else {
-      engine::Log::Warning("[SVGManager] The line-art cache " + path + " does not fit " + svgFileName + "; ignored");
-    }
-  }
-  if (!hit) {
-    engine::Matrix2D placement = SVGUtils::LinePlacement(layer);
-    for (Shape* shape : lines) {
-      std::vector<engine::vector::Geometry> geometry;
-      if (shape) engine::vector::Tessellator::TessellateShape(*shape, placement, options, geometry);
-      engine::vector::MeshData data;
-      engine::vector::MeshBuilder::FillMesh(data, geometry, SVGUtils::kPixelsPerUnit, false);
-      meshes.push_back(std::move(data));
-    }
-    if (auto bytes = engine::vector::MeshCache::Encode(key, meshes, 64u << 20))
-      (void)engine::AtomicFile::Write(path, *bytes);
-    else
-      engine::Log::Warning("[SVGManager] no encode");
-  }
-  auto material = GalleryManager::Instance()->svgMat;
-  for (engine::vector::MeshData& data : meshes) {
-    engine::GameObject* object = engine::GameObject::Create("Line", shapesContainer.Get());
-    auto* filter = object->AddComponent<engine::MeshFilter>();
-    engine::Mesh& mesh = filter->GetMesh();
-    mesh.SetVertices(std::move(data.positions));
-    mesh.SetColors(std::move(data.colors));
-    mesh.SetTriangles(std::move(data.indices));
-    object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    object->SetLocalScale({1, 1, 1});
-    object->SetLocalPosition({0, 0, -0.05f});
-  }
+  // A few merged meshes, not one object per line: nothing touches a line on its own.
+  SVGUtils::CreateMergedLines(layer, lines, shapesContainer.Get(), LineArtOptions(), {0, 0, -0.05f});
 }
 
 void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {

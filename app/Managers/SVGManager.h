@@ -92,7 +92,6 @@ class SVGManager : public Singleton<SVGManager> {
   void CreateLinesLayer(int lineartIndex);
   // How finely the line art is cut: tied to the camera's closest zoom on this screen.
   engine::vector::TessellationOptions LineArtOptions() const;
-  std::string svgSource;
   void CreateSpecialImageLayer(const std::string& filepath);
 
   // Filling.

@@ -81,6 +81,12 @@ class SVGUtils {
   static void CreateLines(const engine::vector::SceneNode& node, const std::vector<engine::vector::Shape*>& linesList,
                           engine::GameObject* imageParent, const engine::vector::TessellationOptions& options,
                           engine::Vector3 pos);
+  // The same lines as one mesh object named "Lines": the shapes' triangles in list
+  // order, so they overlap as separate objects drawn in that order would. Built piece
+  // by piece, without holding the whole layer's geometry.
+  static void CreateMergedLines(const engine::vector::SceneNode& node,
+                                const std::vector<engine::vector::Shape*>& linesList, engine::GameObject* imageParent,
+                                const engine::vector::TessellationOptions& options, engine::Vector3 pos);
   // One object per fill shape under imageParent: solid shapes as meshes, gradients as
   // meshes with their gradient texture, markers left empty. With isSpecial every fill
   // first becomes white (gradients then stay empty).

@@ -77,18 +77,9 @@ void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const 
   engine::Application::Configure({(dir / "data").string(), (dir / "config").string(), ""});
   engine::PlayerPrefs::Open((dir / "config").string());
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  bool primed = false;
   for (auto _ : state) {
-    if (std::getenv("BENCH_WARM") && !primed) {
-      primed = true;
-      engine::EngineHarness prime;
-      ColoringCommands::StartOpen(file, eState::Basic);
-      SVGManager* manager = SVGManager::InstanceOrNull();
-      prime.RunUntil([&] { return manager->Phase() == SVGManager::LoadPhase::Ready; }, 1000);
-    }
     engine::EngineHarness harness;
     std::filesystem::remove((dir / "data" / (std::filesystem::path(file).filename().string() + ".tpx")));
-    if (std::getenv("BENCH_COLD")) std::filesystem::remove((dir / "data" / (std::filesystem::path(file).filename().string() + ".lines")));
     auto start = std::chrono::steady_clock::now();
     double loadedAt = 0;
     ColoringCommands::StartOpen(file, eState::Basic);
@@ -165,13 +156,14 @@ void BM_OpenArtworkPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenArtworkPalette)->Arg(2)->Arg(40)->Arg(130)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The line-art layer's share of the load: its objects, vertices and CPU bytes.
+// The line-art layer of a loaded artwork: its mesh objects, vertices and the bytes of
+// their CPU lists.
 void MeasureLineArt(benchmark::State& state, SVGManager& manager) {
   engine::GameObject* container = manager.shapesContainer.Get();
   if (!container) return;
   double objects = 0, vertices = 0, bytes = 0;
   for (engine::MeshFilter* filter : container->GetComponentsInChildren<engine::MeshFilter>(true)) {
-    if (filter->Object()->Name() != "Line") continue;
+    if (filter->Object()->Name() != "Lines") continue;
     const engine::Mesh& mesh = filter->GetMesh();
     objects += 1;
     vertices += static_cast<double>(mesh.VertexCount());
