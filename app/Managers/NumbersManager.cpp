@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Managers/SVGManager.h"
+#include "app/SVG/PictureFrame.h"
 #include "app/UI/ColoringCamera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -115,6 +116,10 @@ void NumbersManager::AdjustCanvas() {
   rect->ApplyRootSize();
   float scale = box.width > 0 ? box.width / 100.0f / box.width : 0.01f;
   Object()->SetLocalScale({scale, scale, scale});
+  // The canvas lies over the picture, wherever the view box puts it.
+  engine::Vector2 centre = PictureFrame::Centre(box);
+  engine::Vector3 at = Object()->Position();
+  Object()->SetPosition({centre.x, centre.y, at.z});
   if (engine::GameObject* labels = container.Get()) engine::ui::RectTransform::Of(labels)->ForceLayout();
   Populate();
 }
@@ -150,8 +155,11 @@ void NumbersManager::CreateLabel(size_t index) {
   numbersGO[index] = reference->GetRef<NumberReference>();
   label->SetName("n_" + std::to_string(number.shapeNameCount) + "_c" + std::to_string(number.baseColorID));
   label->SetActive(false);
-  // The container's centre is the world origin; one canvas unit is one SVG unit.
-  engine::Vector2 local{number.coords.x * 100.0f, number.coords.y * 100.0f};
+  // The label's world position in the container (one canvas unit is one SVG unit).
+  engine::GameObject* parent = label->Parent();
+  engine::Vector3 world{number.coords.x, number.coords.y, 0};
+  engine::Vector3 at = parent ? parent->InverseTransformPoint(world) : world;
+  engine::Vector2 local{at.x, at.y};
   auto* rect = engine::ui::RectTransform::Of(label);
   rect->Place({0.5f, 0.5f}, number.size, local);
   label->SetLocalPosition({local.x, local.y, 0});

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Managers/SVGManager.h"
+#include "app/SVG/PictureFrame.h"
 #include "app/SVG/SVGUtils.h"
 #include "engine/vector/mesh_builder.h"
 #include "engine/vector/tessellator.h"
@@ -21,12 +21,9 @@ void SVGNumber::InitalizeCoords(const engine::vector::Shape& baseShape, int _bas
 }
 
 engine::Vector2 SVGNumber::Reposition(const engine::Rect& r) const {
-  // Where the shapes' container puts the marker's centre (see SVGManager::kContainerOffset);
-  // the view box does not move the shapes, so it does not move their labels either.
-  constexpr float k = SVGManager::kContainerOffset;
-  float x = (r.x + std::fabs(r.width) / 2.0f) / SVGUtils::kPixelsPerUnit - k;
-  float y = k - (r.y + std::fabs(r.height) / 2.0f) / SVGUtils::kPixelsPerUnit;
-  return {x, y};
+  // Where the shapes' container puts the marker's centre; the view box does not move the
+  // shapes, so it does not move their labels either.
+  return PictureFrame::WorldPoint({r.x + std::fabs(r.width) / 2.0f, r.y + std::fabs(r.height) / 2.0f});
 }
 
 float SVGNumber::RemapFloat(float input, float initialMin, float initialMax, float newMin, float newMax) {

@@ -5,6 +5,7 @@
 
 #include "app/Managers/NumbersManager.h"
 #include "app/Managers/SVGManager.h"
+#include "app/SVG/PictureFrame.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -39,10 +40,17 @@ void ColoringCamera::CalculateCameraZoom(float viewBoxWidth) {
 void ColoringCamera::UpdateBounds() {
   SVGManager* manager = SVGManager::InstanceOrNull();
   if (!manager) return;
-  xBoundsMin = -manager->viewBox.width * 0.5f / 100.0f;
-  xBoundsMax = manager->viewBox.width * 0.5f / 100.0f;
-  yBoundsMin = -manager->viewBox.height * 0.5f / 100.0f;
-  yBoundsMax = manager->viewBox.height * 0.5f / 100.0f;
+  engine::Vector2 centre = PictureFrame::Centre(manager->viewBox);
+  engine::Vector2 half = PictureFrame::HalfSize(manager->viewBox);
+  xBoundsMin = centre.x - half.x;
+  xBoundsMax = centre.x + half.x;
+  yBoundsMin = centre.y - half.y;
+  yBoundsMax = centre.y + half.y;
+  // The full view looks at the picture's centre: the glide returns there and the camera
+  // starts there whenever it is enabled.
+  originalPos = {centre.x, centre.y, 0};
+  startpos = originalPos;
+  Object()->SetPosition(originalPos);
 }
 
 float ColoringCamera::Size() const {

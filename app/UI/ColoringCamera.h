@@ -44,7 +44,8 @@ class ColoringCamera : public engine::Component {
   // maxZoom for an artwork viewBoxWidth SVG units wide: the size at which its width
   // fills fillPercent of the screen width, and never less than the width in world units.
   void CalculateCameraZoom(float viewBoxWidth);
-  // The camera's centre may move within the view box's rectangle around the origin.
+  // The camera's centre may move within the picture's view box; the home position (the
+  // full view's centre) is the view box's centre.
   void UpdateBounds();
   // Starts (or restarts) the glide back to the full view.
   void StartLerpToCenter();

@@ -133,10 +133,28 @@ class PlayTest : public ArtworkTest {
   }
   // Writes, stores exact colours for and opens a rectangle artwork.
   SVGManager::LoadPhase OpenRects(const std::string& filename, const std::vector<TestRect>& rects,
-                                  eState mode = eState::Basic) {
-    std::string path = Write(filename, RectsSvg(rects));
+                                  eState mode = eState::Basic, const std::string& viewBox = "0 0 512 512") {
+    std::string path = Write(filename, RectsSvg(rects, viewBox));
     if (mode != eState::Freestyle) StoreExactColours(filename, rects);
     return Open(path, mode);
+  }
+
+  // View boxes that are not where a 512 one is: the usual one, one wider than high, one
+  // away from the origin and one reaching before it.
+  static std::vector<engine::Rect> ViewBoxesOfEveryKind() {
+    return {{0, 0, 512, 512}, {0, 0, 1024, 640}, {200, 100, 512, 512}, {-100, -50, 300, 200}};
+  }
+  // Opens an artwork of one red rectangle over the whole view box, its number marker the
+  // rectangle's middle half: the shape's rendered centre is the view box's centre.
+  SVGManager::LoadPhase OpenViewBoxFilling(const std::string& filename, const engine::Rect& box) {
+    return OpenRects(filename, {{box.x, box.y, box.width, box.height, "#CC3333", true}}, eState::Basic,
+                     ViewBoxText(box));
+  }
+  // The viewBox attribute's text of a rectangle ("x y w h").
+  static std::string ViewBoxText(const engine::Rect& box) {
+    std::ostringstream text;
+    text << box.x << " " << box.y << " " << box.width << " " << box.height;
+    return text.str();
   }
 
   ColoringCamera& Camera() { return *Manager().cam.Get(); }

@@ -55,7 +55,7 @@ std::optional<ArtworkFiles> ArtworkOutputs::Write(const ArtworkDocument& documen
     error = "cannot write " + files.svg;
     return std::nullopt;
   }
-  RasterCanvas preview = RasterCanvas::DrawArtwork(document, kPreviewSize, false);
+  RasterCanvas preview = RasterCanvas::DrawArtwork(document, kPreviewSize, false, kPreviewLineScale);
   if (!WritePng((fs::path(folder) / files.picture).string(), preview.Pixels(), preview.Width(), preview.Height(), true)) {
     error = "cannot write " + files.picture;
     return std::nullopt;

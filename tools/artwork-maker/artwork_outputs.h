@@ -19,6 +19,10 @@ class ArtworkOutputs {
  public:
   static constexpr int kPreviewSize = 256;
   static constexpr int kThumbSize = 128;
+  // The uncoloured picture draws its line art as the game draws it in the previews it
+  // renders of works in progress (strokes 1.5 times as wide), so a started artwork's
+  // cell looks like its unstarted neighbours.
+  static constexpr double kPreviewLineScale = 1.5;
 
   // Letters, digits, '.', '_' and '-' only, not starting with a dot, at most 100
   // characters; empty when nothing usable is left.

@@ -6,20 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/clock.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/render/camera.h"
 #include "engine/render/image_codec.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_texture.h"
-#include "engine/render/texture_2d.h"
-#include "engine/render/vector_graphics.h"
 #include "engine/vector/mesh_builder.h"
 #include "engine/vector/svg_parser.h"
 #include "engine/vector/tessellator.h"
+#include "tools/render/gl_picture_renderer.h"
+#include "tools/render/software_rasterizer.h"
 
 namespace render_tools {
 
@@ -58,24 +50,46 @@ vector::TessellationOptions AutoOptions(float pixelsPerUnit) {
   return options;
 }
 
-SvgPicture::SvgPicture() = default;
-
-SvgPicture::~SvgPicture() {
-  target.reset();
-  render.reset();
-  engine.reset();
-  clock.reset();
+bool RendererByName(std::string_view name, Renderer& out) {
+  if (name == "cpu") out = Renderer::Software;
+  else if (name == "gl") out = Renderer::Gl;
+  else return false;
+  return true;
 }
 
+bool CompositingByName(std::string_view name, Compositing& out) {
+  if (name == "samples") out = Compositing::Samples;
+  else if (name == "shapes") out = Compositing::Shapes;
+  else return false;
+  return true;
+}
+
+float PreparedPicture::Extent() const {
+  float extent = std::max(viewWidth, viewHeight);
+  return extent > 0 ? extent : 1.0f;
+}
+
+SvgPicture::SvgPicture(Renderer renderer, Compositing compositing) : renderer(renderer), compositing(compositing) {}
+
+SvgPicture::~SvgPicture() = default;
+
 bool SvgPicture::Open(std::string& error) {
-  clock = std::make_unique<ManualClock>();
-  engine = std::make_unique<Engine>(*clock);
-  render = RenderSystem::CreateHeadless();
-  if (!render) {
-    error = "no headless OpenGL context (EGL with Mesa is needed)";
+  if (renderer != Renderer::Gl) return true;
+  if (!gl) gl = std::make_unique<GlPictureRenderer>();
+  return gl->Open(error);
+}
+
+bool SvgPicture::Draw(const PreparedPicture& prepared, Picture& out, std::string& error) {
+  if (!prepared.ok) {
+    error = prepared.error;
     return false;
   }
-  return true;
+  if (renderer == Renderer::Software) {
+    SoftwareRasterizer::Draw(prepared, compositing, threads, out);
+    return true;
+  }
+  if (!gl && !Open(error)) return false;
+  return gl->Draw(prepared, out, error);
 }
 
 PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const RenderQuality& quality,
@@ -103,6 +117,17 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   // One mesh in document order: triangles draw in index order, later shapes on top.
   // y is flipped so the picture stands upright for a camera looking along +z.
   vector::MeshBuilder::FillMesh(p.mesh, geometries, 1.0f, true);
+  // Each geometry's triangles use only its own run of vertices.
+  size_t geometry = 0, firstVertex = 0;
+  for (size_t t = 0; t * 3 < p.mesh.indices.size(); ++t) {
+    uint32_t vertex = p.mesh.indices[t * 3];
+    bool starts = t == 0;
+    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size()) {
+      firstVertex += geometries[geometry++].vertices.size();
+      starts = true;
+    }
+    if (starts) p.elementFirstTriangle.push_back(uint32_t(t));
+  }
   if (p.gradients)
     p.gradientAtlas =
         vector::MeshBuilder::BuildSprite(geometries, 1.0f, vector::SpriteAlignment::Center, {}, 128, true).texture;
@@ -121,72 +146,12 @@ bool SvgPicture::Render(std::string_view svgText, int size, const RenderQuality&
   return Draw(Prepare(svgText, size, quality, supersample), out, error);
 }
 
-bool SvgPicture::Draw(const PreparedPicture& prepared, Picture& out, std::string& error) {
-  if (!prepared.ok) {
-    error = prepared.error;
-    return false;
+void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out) {
+  out[3] = uint8_t((sum[3] + count / 2) / count);
+  for (int c = 0; c < 3; ++c) {
+    uint32_t v = sum[3] > 0 ? (sum[c] * 255 + sum[3] / 2) / sum[3] : 0;
+    out[c] = uint8_t(std::min<uint32_t>(v, 255));
   }
-  int size = prepared.size;
-  GameObject* stage = GameObject::Create("Stage");
-  auto* renderer = stage->AddComponent<MeshRenderer>();
-  renderer->SetMesh(VectorGraphics::CreateMesh(prepared.mesh));
-  auto material = Material::Create(prepared.gradients ? ShaderKind::Textured : ShaderKind::Solid, "Document");
-  if (prepared.gradients) material->SetMainTexture(VectorGraphics::CreateTexture(prepared.gradientAtlas));
-  renderer->SetSharedMaterial(material);
-
-  float extent = std::max(prepared.viewWidth, prepared.viewHeight);
-  if (!(extent > 0)) extent = 1;
-  GameObject* cameraObject = GameObject::Create("Camera");
-  cameraObject->SetPosition(
-      {prepared.viewX + prepared.viewWidth * 0.5f, -(prepared.viewY + prepared.viewHeight * 0.5f), -10});
-  auto* camera = cameraObject->AddComponent<Camera>();
-  camera->orthographicSize = extent * 0.5f;
-  camera->backgroundColor = Color::Clear();
-  camera->nearClipPlane = -1e6f;
-  camera->farClipPlane = 1e6f;
-  int factor = prepared.supersample;
-  int drawn = size * factor;
-  if (!target || target->Width() != drawn || target->Height() != drawn) target = RenderTexture::Create(drawn, drawn, 4);
-  camera->SetTargetTexture(target);
-  render->RenderCamera(*camera);
-
-  Texture2D read(drawn, drawn, TextureFormat::RGBA32);
-  RenderTexture::SetActive(camera->TargetTexture().get());
-  bool ok = read.ReadPixels(Rect(0, 0, float(drawn), float(drawn)), 0, 0);
-  RenderTexture::SetActive(nullptr);
-  GameObject::DestroyImmediate(stage);
-  GameObject::DestroyImmediate(cameraObject);
-  if (!ok) {
-    error = "cannot read the picture back";
-    return false;
-  }
-
-  // Average factor x factor blocks (the colours are premultiplied by coverage, as
-  // drawn over transparent black), then divide by alpha for a straight-alpha PNG.
-  out.width = out.height = size;
-  out.viewWidth = prepared.viewWidth;
-  out.viewHeight = prepared.viewHeight;
-  out.rgba.assign(size_t(size) * size * 4, 0);
-  auto src = read.RawPixels();
-  int count = factor * factor;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      int sum[4] = {0, 0, 0, 0};
-      for (int j = 0; j < factor; ++j)
-        for (int i = 0; i < factor; ++i) {
-          const uint8_t* p = src.data() + (size_t(y * factor + j) * drawn + size_t(x * factor + i)) * 4;
-          for (int c = 0; c < 4; ++c) sum[c] += p[c];
-        }
-      uint8_t* o = out.rgba.data() + (size_t(size - 1 - y) * size + x) * 4;
-      int alpha = (sum[3] + count / 2) / count;
-      o[3] = uint8_t(alpha);
-      for (int c = 0; c < 3; ++c) {
-        int v = sum[3] > 0 ? (sum[c] * 255 + sum[3] / 2) / sum[3] : 0;
-        o[c] = uint8_t(std::min(v, 255));
-      }
-    }
-  }
-  return true;
 }
 
 std::vector<uint8_t> EncodePicture(const Picture& picture) {

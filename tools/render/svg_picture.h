@@ -1,7 +1,7 @@
 // Renders an SVG document into a square picture, centred, as the gallery previews do:
 // parse, tessellate with one of the game's option sets, fill one mesh in document
-// order (gradients sample the vector module's gradient atlas) and draw it with an
-// orthographic camera into a multisampled render texture.
+// order (gradients sample the vector module's gradient atlas) and draw it, on the CPU
+// (the default: no GL is started at all) or with the engine's GL renderer.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,6 @@
 #include "engine/vector/mesh_data.h"
 #include "engine/vector/sprite_data.h"
 #include "engine/vector/tessellation_options.h"
-
-namespace engine {
-class Engine;
-class ManualClock;
-class RenderSystem;
-class RenderTexture;
-}  // namespace engine
 
 namespace render_tools {
 
@@ -53,24 +46,48 @@ struct PreparedPicture {
   std::string error;
   int size = 0, supersample = 2;
   float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
-  engine::vector::MeshData mesh;
+  engine::vector::MeshData mesh;  // y negated (up), as a camera looking along +z sees it
+  // Where each painted element (a shape's fill or its stroke) starts in the mesh's
+  // triangle list, in document order.
+  std::vector<uint32_t> elementFirstTriangle;
   bool gradients = false;
   engine::vector::ImageData gradientAtlas;
+
+  // The side of the square the view box is fitted into, in user units.
+  float Extent() const;
 };
+
+// Who draws: the CPU rasteriser (default) or the game's GL renderer.
+enum class Renderer { Software, Gl };
+bool RendererByName(std::string_view name, Renderer& out);  // "cpu" or "gl"
+
+// How the CPU rasteriser lays one painted element over what is drawn. Samples: every
+// sample of a pixel is blended on its own, as the game's multisampled drawing does, so
+// two shapes that share an edge leave nothing of what lies under them. Shapes: each
+// element's coverage of a pixel is composited in turn, as SVG renderers (librsvg,
+// cairo) do, so the background shows faintly along shared edges.
+enum class Compositing { Samples, Shapes };
+bool CompositingByName(std::string_view name, Compositing& out);  // "samples" or "shapes"
+
+class GlPictureRenderer;
 
 class SvgPicture {
  public:
   static PreparedPicture Prepare(std::string_view svgText, int size, const RenderQuality& quality, int supersample);
-  // The GL half: draws a prepared picture and reads it back.
+  // Draws a prepared picture (the GL back end reads it back).
   bool Draw(const PreparedPicture& prepared, Picture& out, std::string& error);
 
-  SvgPicture();
+  explicit SvgPicture(Renderer renderer = Renderer::Software, Compositing compositing = Compositing::Samples);
   ~SvgPicture();
-  // False (with error) when no GL is available.
+  // Starts the back end: the GL one makes its context (false, with error, when no GL
+  // is available); the CPU one needs nothing.
   bool Open(std::string& error);
+  // Threads the CPU back end may use for one picture (1 in a batch, which draws
+  // several pictures at once instead).
+  void SetThreads(int count) { threads = count; }
 
-  // Renders svgText into size x size pixels; supersample 2 draws at twice the size
-  // and averages 2 x 2 blocks (16 samples per pixel with 4x MSAA).
+  // Renders svgText into size x size pixels with 4 x supersample^2 samples a pixel
+  // (supersample 2: 16, as 4x MSAA at twice the size averaged in 2 x 2 blocks).
   bool Render(std::string_view svgText, int size, const RenderQuality& quality, int supersample, Picture& out,
               std::string& error);
   bool Render(std::string_view svgText, int size, const engine::vector::TessellationOptions& options,
@@ -79,13 +96,15 @@ class SvgPicture {
   }
 
  private:
-  std::unique_ptr<engine::ManualClock> clock;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::RenderSystem> render;
-  // The multisampled target, kept while the drawn size stays the same (a batch at one
-  // size makes it once).
-  std::shared_ptr<engine::RenderTexture> target;
+  Renderer renderer;
+  Compositing compositing;
+  int threads = 0;  // 0: as the picture's size suggests
+  std::unique_ptr<GlPictureRenderer> gl;
 };
+
+// Writes the average of `count` premultiplied samples (their channel sums) as one
+// straight-alpha pixel.
+void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out);
 
 // PNG bytes of a picture (RGBA); empty on failure.
 std::vector<uint8_t> EncodePicture(const Picture& picture);

@@ -1,5 +1,7 @@
 #include "app/UI/Screens/RecentScreen.h"
 
+#include <algorithm>
+
 #include "app/API/MPEvents.h"
 #include "app/Managers/GalleryManager.h"
 #include "app/Managers/GlobalSceneManager.h"
@@ -19,6 +21,7 @@
 
 namespace {
 constexpr float kFeaturedHeight = 300;
+constexpr float kPanelGap = 20;  // between the grid's lower edge and a panel under it
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* o = object.Get()) o->SetActive(active);
@@ -34,6 +37,8 @@ void RecentScreen::Awake() {
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     rectListView = engine::ui::RectTransform::Of(list->Object())->GetRef<engine::ui::RectTransform>();
     offsetMaxY = rectListView->OffsetMax().y;
+    offsetMinY = rectListView->AnchoredPosition().y - rectListView->SizeDelta().y * rectListView->Pivot().y;
+    laidOutPadding = list->paddingBottom;
   }
   engine::Ref<RecentScreen> self = GetRef<RecentScreen>();
   Invoke("LoadListItems", 0.1f, [self] {
@@ -67,6 +72,7 @@ void RecentScreen::LoadListItems() {
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->IsScreenState(eState::Freestyle)) SetActive(freestyleCategories, true);
   if (gallery->IsScreenState(eState::Daily)) SetActive(dailyPanel, true);
+  FitGridAbovePanels();
   _firstLoading = true;
 }
 
@@ -79,6 +85,35 @@ void RecentScreen::SetGridTop(float offset) {
   if (!rect) return;
   engine::Vector2 max = rect->OffsetMax();
   rect->SetOffsetMax({max.x, offset});
+}
+
+void RecentScreen::SetGridBottom(float offset) {
+  engine::ui::RectTransform* rect = rectListView.Get();
+  if (!rect) return;
+  engine::Vector2 position = rect->AnchoredPosition(), size = rect->SizeDelta();
+  float shift = offset - (position.y - size.y * rect->Pivot().y);
+  rect->SetSizeDelta({size.x, size.y - shift});
+  rect->SetAnchoredPosition({position.x, position.y + shift * (1 - rect->Pivot().y)});
+}
+
+void RecentScreen::FitGridAbovePanels() {
+  GalleryManager* gallery = GalleryManager::Instance();
+  engine::GameObject* panel = gallery->IsScreenState(eState::Daily)       ? commingSoonDaily.Get()
+                              : gallery->IsScreenState(eState::Freestyle) ? freestyleCategories.Get()
+                                                                          : nullptr;
+  if (panel && !panel->ActiveSelf()) panel = nullptr;
+  // The panel stands on this panel's lower edge: its upper corner's offset is its top.
+  float raise = panel ? engine::ui::RectTransform::Of(panel)->OffsetMax().y + kPanelGap : 0;
+  SetGridBottom(offsetMinY + raise);
+  // The room the grid keeps under its last row for panels over its lower part is not
+  // needed where the grid already ends above them.
+  if (engine::ui::RecyclingListView* list = mListView.Get()) {
+    float padding = std::max(0.0f, laidOutPadding - raise);
+    if (list->paddingBottom != padding) {
+      list->paddingBottom = padding;
+      list->SetRowCount(list->RowCount(), true);
+    }
+  }
 }
 
 double RecentScreen::DaysSinceRelease(std::optional<TimePoint> released, TimePoint now) {
@@ -99,6 +134,7 @@ void RecentScreen::FeatureDaily() {
     featured->SetupSVG(gallery->GetCurrentDailyArt(), 0, false);
   }
   SetActive(commingSoonDaily, false);
+  FitGridAbovePanels();
   SetGridTop(offsetMaxY - kFeaturedHeight);
 }
 
@@ -136,6 +172,7 @@ void RecentScreen::UdateUI(TimePoint now) {
     }
     case eState::Story: break;
   }
+  FitGridAbovePanels();
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
@@ -199,6 +236,7 @@ void RecentScreen::SetStateBasic() {
   ClearCurrentCategory();
   UpdateList();
   SetActive(freestyleCategories, false);
+  FitGridAbovePanels();
 }
 
 void RecentScreen::SetDaily() {
@@ -220,4 +258,5 @@ void RecentScreen::SetStateFreestyle() {
   ClearCurrentCategory();
   UpdateList();
   SetActive(freestyleCategories, true);
+  FitGridAbovePanels();
 }

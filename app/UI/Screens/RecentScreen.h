@@ -32,6 +32,7 @@ class RecentScreen : public engine::Component {
   engine::Ref<engine::ui::Text> timerDaily;
   engine::Ref<engine::ui::RectTransform> rectListView;
   float offsetMaxY = 0;
+  float offsetMinY = 0;  // the grid's bottom offset as laid out
   static inline int mItemCountPerRow = 2;
   int mListItemTotalCount = 0;
   int dailyIndex = 0;
@@ -64,7 +65,12 @@ class RecentScreen : public engine::Component {
 
  private:
   void SetGridTop(float offset);
+  void SetGridBottom(float offset);
+  // The grid ends above the panel over its lower part (the coming-soon card in daily
+  // mode, the category strip in freestyle) while it shows, so no cell lies under it.
+  void FitGridAbovePanels();
   void FeatureDaily();
+  float laidOutPadding = 0;  // the grid's room under its last row as laid out
   engine::Subscription artDataSubscription;
   PullToRefresh pull;
 };

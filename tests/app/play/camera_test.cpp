@@ -192,6 +192,47 @@ TEST_F(CameraTest, HintFocusGoesToALabelOrTheShapeAndReportsOnce) {
   EXPECT_EQ(sizeReports, reports);
 }
 
+// Whatever the view box, the full view is centred on the picture and a pan reaches each
+// edge of it and no further. The picture is one rectangle over the whole view box, so its
+// rendered centre is the view box's centre.
+TEST_F(PlayTest, CameraFramesAndBoundsFollowTheViewBox) {
+  int n = 0;
+  for (const engine::Rect& box : ViewBoxesOfEveryKind()) {
+    SCOPED_TRACE(ViewBoxText(box));
+    ASSERT_EQ(OpenViewBoxFilling("frame_" + std::to_string(n++) + ".svg", box), SVGManager::LoadPhase::Ready);
+    float halfW = box.width / 200, halfH = box.height / 200;
+    engine::Vector3 centre = Manager().scObjects[0].center;
+    ColoringCamera& camera = Camera();
+    EXPECT_NEAR(camera.xBoundsMin, centre.x - halfW, 1e-4f);
+    EXPECT_NEAR(camera.xBoundsMax, centre.x + halfW, 1e-4f);
+    EXPECT_NEAR(camera.yBoundsMin, centre.y - halfH, 1e-4f);
+    EXPECT_NEAR(camera.yBoundsMax, centre.y + halfH, 1e-4f);
+    engine::Vector3 home = camera.Object()->Position();
+    EXPECT_NEAR(home.x, centre.x, 1e-4f);
+    EXPECT_NEAR(home.y, centre.y, 1e-4f);
+    EXPECT_FALSE(camera.IsMovedState());
+
+    // A long drag towards the lower right stops at that corner of the picture.
+    camera.SetSize(camera.minZoom);
+    input->PointerDown(0, {540, 960});
+    harness->Step();
+    for (int i = 0; i < 20; ++i) {
+      input->PointerMove(0, {540.0f - 300.0f * (i + 1), 960.0f + 300.0f * (i + 1)});
+      harness->Step();
+    }
+    input->PointerUp(0, {0, 0});
+    harness->Step();
+    EXPECT_NEAR(camera.Object()->Position().x, centre.x + halfW, 1e-4f);
+    EXPECT_NEAR(camera.Object()->Position().y, centre.y - halfH, 1e-4f);
+    // The glide comes back to the centred full view.
+    camera.StartLerpToCenter();
+    harness->RunFor(0.5);
+    EXPECT_NEAR(camera.Object()->Position().x, centre.x, 1e-4f);
+    EXPECT_NEAR(camera.Object()->Position().y, centre.y, 1e-4f);
+    EXPECT_FALSE(camera.IsMovedState());
+  }
+}
+
 TEST(CameraBeforeLoad, PanClampsToTheInitialBounds) {
   engine::Screen::SetSize(1080, 1920);
   engine::EngineHarness harness;

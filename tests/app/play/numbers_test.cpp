@@ -88,6 +88,29 @@ TEST_F(NumbersTest, LabelsSitOnTheirShapesForEveryViewBox) {
   }
 }
 
+// The labels' canvas covers the picture: the view box's size, centred where the shapes
+// put the view box's centre (here the rendered centre of one rectangle over all of it).
+TEST_F(NumbersTest, TheLabelCanvasCoversThePictureForEveryViewBox) {
+  int n = 0;
+  for (const engine::Rect& b : ViewBoxesOfEveryKind()) {
+    SCOPED_TRACE(ViewBoxText(b));
+    ASSERT_EQ(OpenViewBoxFilling("canvas_" + std::to_string(n++) + ".svg", b), SVGManager::LoadPhase::Ready);
+    engine::Vector3 centre = Manager().scObjects[0].center;
+    engine::GameObject* canvas = Labels().Object();
+    EXPECT_NEAR(canvas->Position().x, centre.x, 1e-4f);
+    EXPECT_NEAR(canvas->Position().y, centre.y, 1e-4f);
+    auto* rect = engine::ui::RectTransform::Of(canvas);
+    EXPECT_FLOAT_EQ(rect->Size().x, b.width);
+    EXPECT_FLOAT_EQ(rect->Size().y, b.height);
+    EXPECT_FLOAT_EQ(canvas->LocalScale().x, 0.01f);
+    // The marker is the middle half of the rectangle, so its label sits on the centre.
+    engine::GameObject* label = Labels().GetNumberBuId(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(label->Position().x, centre.x, 1e-3f);
+    EXPECT_NEAR(label->Position().y, centre.y, 1e-3f);
+  }
+}
+
 TEST_F(NumbersTest, VisibilityFollowsTheVisibleWidthAndFillsRemoveLabels) {
   std::vector<TestRect> rects = {{40, 40, 26, 26, "#CC3333", true},  // 13-unit marker
                                  {200, 40, 22, 22, "#CC3333", true}, // 11-unit marker

@@ -55,6 +55,10 @@ class RecentPanelTest : public BrowseTest {
   }
   Clock::time_point Release() { return *engine::Culture::Current().ParseDateTime("2024-03-07 18:00:00"); }
   float GridTop() { return recent->rectListView->OffsetMax().y; }
+  void Layout() {
+    engine::ui::RectTransform::Of(recent->Object())->ForceLayout();
+    recent->mListView->UpdateRows();
+  }
   GalleryScreen* screen = nullptr;
   RecentScreen* recent = nullptr;
 };
@@ -115,6 +119,67 @@ TEST_F(RecentPanelTest, CountdownRunsToTheReleaseThenFeaturesTheArtwork) {
   EXPECT_EQ(recent->dailyThumbnail->currentWallpaper->id, "daily0");
   EXPECT_FALSE(recent->commingSoonDaily->ActiveSelf());
   EXPECT_FLOAT_EQ(GridTop(), recent->offsetMaxY - 300);
+}
+
+// World heights of a laid-out element's lower and upper edges.
+float WorldBottom(engine::GameObject* o) {
+  engine::Rect r = engine::ui::RectTransform::Of(o)->GetRect();
+  return o->TransformPoint({r.x, r.y, 0}).y;
+}
+float WorldTop(engine::GameObject* o) {
+  engine::Rect r = engine::ui::RectTransform::Of(o)->GetRect();
+  return o->TransformPoint({r.x, r.y + r.height, 0}).y;
+}
+
+// The panels over the grid's lower part (the daily coming-soon card, the freestyle
+// category strip) never lie over a cell: the grid ends above the one shown, and scrolled
+// to its end it shows its last row whole. Without such a panel the grid reaches down to
+// where it was laid out.
+TEST_F(RecentPanelTest, PanelsAtTheBottomLeaveEveryCellInSight) {
+  engine::GameObject* grid = recent->mListView->Object();
+  float laidOutBottom = WorldBottom(grid);
+  auto expectInSight = [&](engine::GameObject* panel) {
+    if (panel) EXPECT_GE(WorldBottom(grid), WorldTop(panel) - 0.01f);
+    else EXPECT_NEAR(WorldBottom(grid), laidOutBottom, 0.01f);
+    grid->GetComponent<engine::ui::ScrollRect>()->SetVerticalNormalizedPosition(0);
+    Layout();
+    engine::GameObject* row = recent->mListView->RowAt(recent->mListView->RowCount() - 1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(WorldBottom(row), WorldBottom(grid) - 0.01f);
+    EXPECT_LE(WorldTop(row), WorldTop(grid) + 0.01f);
+  };
+  Dailies(9);
+  ASSERT_TRUE(Press("TabDaily"));
+  struct Case {
+    const char* name;
+    Clock::duration sinceRelease;
+    bool card;
+  };
+  const Case cases[] = {
+      {"counting down", -30min, true}, {"released long ago", 48h, true}, {"featured", 1h, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Laid out and scrolled by hand: a frame would run the countdown on the real clock.
+    recent->UdateUI(Release() + c.sinceRelease);
+    Layout();
+    ASSERT_EQ(recent->commingSoonDaily->ActiveInHierarchy(), c.card);
+    expectInSight(c.card ? recent->commingSoonDaily.Get() : nullptr);
+  }
+  {
+    SCOPED_TRACE("freestyle");
+    gallery->recentFreestyleArts = Arts(9, "free");
+    ASSERT_TRUE(Press("TabFreestyle"));
+    Layout();
+    ASSERT_TRUE(recent->freestyleCategories->ActiveInHierarchy());
+    expectInSight(recent->freestyleCategories.Get());
+  }
+  {
+    SCOPED_TRACE("latest");
+    gallery->recentBasicArts = Arts(9, "latest");
+    ASSERT_TRUE(Press("TabLatest"));
+    Layout();
+    expectInSight(nullptr);
+  }
 }
 
 TEST_F(RecentPanelTest, LatestListAndItsPullToRefresh) {

@@ -1,8 +1,10 @@
-// The render tool: the batch form writes the same bytes as one run per file, and the
-// automatic curve tolerance keeps round edges round at every output size.
+// The render tool: the batch form writes the same bytes as one run per file with either
+// renderer, the CPU renderer starts no GL driver, and the automatic curve tolerance
+// keeps round edges round at every output size with both back ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +28,7 @@ std::string Bytes(const std::string& path) {
 }
 
 bool HaveGL() {
-  render_tools::SvgPicture probe;
+  render_tools::SvgPicture probe(render_tools::Renderer::Gl);
   std::string error;
   return probe.Open(error);
 }
@@ -53,7 +55,6 @@ const std::vector<std::pair<std::string, std::string>> kDocuments = {
 };
 
 TEST(RenderToolTest, BatchWritesTheSameBytesAsOneRunPerFile) {
-  if (!HaveGL()) GTEST_SKIP() << "no headless OpenGL (EGL with Mesa)";
   TempFolder folder;
   std::ofstream list(folder.File("list.txt"));
   list << "# pictures\n\n";
@@ -62,13 +63,30 @@ TEST(RenderToolTest, BatchWritesTheSameBytesAsOneRunPerFile) {
     list << folder.File(name + ".svg") << "\n";
   }
   list.close();
-  for (const char* options : {"auto", "normal"}) {
-    SCOPED_TRACE(options);
-    std::string out = folder.File(std::string("batch_") + options);
-    ASSERT_EQ(RunProgram({kTool, "--batch", folder.File("list.txt"), out, "--size", "96", "--options", options}), 0);
+  struct Case {
+    const char* renderer;
+    const char* options;
+    const char* compositing;
+  } cases[] = {{"cpu", "auto", "samples"}, {"cpu", "normal", "samples"}, {"cpu", "auto", "shapes"},
+               {"gl", "auto", "samples"}, {"gl", "normal", "samples"}};
+  for (const Case& c : cases) {
+    std::string label = std::string(c.renderer) + "_" + c.options + "_" + c.compositing;
+    SCOPED_TRACE(label);
+    if (std::string(c.renderer) == "gl" && !HaveGL()) {
+      std::printf("no headless OpenGL (EGL with Mesa): %s skipped\n", label.c_str());
+      continue;
+    }
+    std::vector<std::string> flags{"--size", "96", "--options", c.options, "--renderer", c.renderer};
+    if (std::string(c.renderer) == "cpu") flags.insert(flags.end(), {"--compositing", c.compositing});
+    std::string out = folder.File("batch_" + label);
+    std::vector<std::string> batch{kTool, "--batch", folder.File("list.txt"), out};
+    batch.insert(batch.end(), flags.begin(), flags.end());
+    ASSERT_EQ(RunProgram(batch), 0);
     for (const auto& [name, svg] : kDocuments) {
-      std::string single = folder.File(name + "_" + options + ".png");
-      ASSERT_EQ(RunProgram({kTool, folder.File(name + ".svg"), single, "--size", "96", "--options", options}), 0);
+      std::string single = folder.File(name + "_" + label + ".png");
+      std::vector<std::string> one{kTool, folder.File(name + ".svg"), single};
+      one.insert(one.end(), flags.begin(), flags.end());
+      ASSERT_EQ(RunProgram(one), 0);
       std::string batchBytes = Bytes(out + "/" + name + ".png");
       EXPECT_FALSE(batchBytes.empty()) << name;
       EXPECT_TRUE(batchBytes == Bytes(single)) << name << " differs between the batch and a single run";
@@ -76,8 +94,30 @@ TEST(RenderToolTest, BatchWritesTheSameBytesAsOneRunPerFile) {
   }
 }
 
+// The CPU renderer's whole point is a process that never loads the GL driver; the
+// dynamic loader's own log (LD_DEBUG) says which libraries a run opened.
+TEST(RenderToolTest, OnlyTheGlRendererLoadsTheDriver) {
+  TempFolder folder;
+  std::ofstream(folder.File("circle.svg")) << kDocuments[0].second;
+  auto loaded = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> argv{kTool, folder.File("circle.svg"), folder.File("out.png"), "--size", "32"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunProgram(argv, {"LD_DEBUG=libs"}, folder.File("loader.txt")), 0);
+    return Bytes(folder.File("loader.txt"));
+  };
+  auto driver = [](const std::string& log) {
+    for (const char* name : {"libEGL_mesa", "libgallium", "libLLVM", "_dri.so"})
+      if (log.find(name) != std::string::npos) return true;
+    return false;
+  };
+  std::string cpu = loaded({});
+  ASSERT_NE(cpu.find("libpng"), std::string::npos) << "the loader's log is not there";
+  EXPECT_FALSE(driver(cpu)) << "the CPU renderer loaded the GL driver";
+  if (!HaveGL()) GTEST_SKIP() << "no headless OpenGL (EGL with Mesa) to see the driver load";
+  EXPECT_TRUE(driver(loaded({"--renderer", "gl"}))) << "the probe does not see the driver";
+}
+
 TEST(RenderToolTest, BatchGoesOnPastABadFileAndReportsIt) {
-  if (!HaveGL()) GTEST_SKIP() << "no headless OpenGL (EGL with Mesa)";
   TempFolder folder;
   std::ofstream(folder.File("good.svg")) << kDocuments[0].second;
   std::ofstream(folder.File("bad.svg")) << "<svg";
@@ -87,6 +127,26 @@ TEST(RenderToolTest, BatchGoesOnPastABadFileAndReportsIt) {
   EXPECT_EQ(RunProgram({kTool, "--batch", folder.File("list.txt"), folder.File("out"), "--size", "32"}), 1);
   EXPECT_FALSE(Bytes(folder.File("out/good.png")).empty());
   EXPECT_TRUE(Bytes(folder.File("out/bad.png")).empty());
+}
+
+// A command line the tool cannot follow stops it with code 2 before anything is drawn.
+TEST(RenderToolTest, RefusesOptionsItCannotFollow) {
+  TempFolder folder;
+  std::ofstream(folder.File("in.svg")) << kDocuments[0].second;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--renderer", "vulkan"},
+      {"--compositing", "painter"},
+      {"--renderer", "gl", "--compositing", "shapes"},  // GL blends every sample
+      {"--jobs", "0"},
+      {"--supersample", "5"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> argv{kTool, folder.File("in.svg"), folder.File("out.png"), "--size", "16"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    SCOPED_TRACE(extra[0] + " " + extra[1]);
+    EXPECT_EQ(RunProgram(argv, {}, folder.File("error.txt")), 2);
+    EXPECT_TRUE(Bytes(folder.File("out.png")).empty());
+  }
 }
 
 // Where a ray from the centre leaves the disc: the distance at which the picture's
@@ -129,21 +189,27 @@ double WorstEdgeError(render_tools::SvgPicture& renderer, float extent, int size
 }
 
 TEST(RenderToolTest, AutoToleranceKeepsACircleWithinHalfAPixelAtAnySize) {
-  render_tools::SvgPicture renderer;
-  std::string error;
-  if (!renderer.Open(error)) GTEST_SKIP() << error;
-  render_tools::RenderQuality automatic;
-  ASSERT_TRUE(render_tools::QualityByName("auto", automatic));
-  for (float extent : {36.0f, 512.0f, 4000.0f})
-    for (int size : {12, 64, 256, 1024}) {
-      SCOPED_TRACE("view box " + std::to_string(extent) + " at " + std::to_string(size) + " px");
-      EXPECT_LT(WorstEdgeError(renderer, extent, size, automatic), 0.5);
+  for (render_tools::Renderer kind : {render_tools::Renderer::Software, render_tools::Renderer::Gl}) {
+    SCOPED_TRACE(kind == render_tools::Renderer::Gl ? "gl" : "cpu");
+    render_tools::SvgPicture renderer(kind);
+    std::string error;
+    if (!renderer.Open(error)) {
+      std::printf("%s: the GL back end skipped\n", error.c_str());
+      continue;
     }
-  // The probe sees the fault the automatic set mends: the game's normal set, meant for
-  // 512-unit artworks, draws a 36-unit circle at 256 px as a polygon.
-  render_tools::RenderQuality normal;
-  ASSERT_TRUE(render_tools::QualityByName("normal", normal));
-  EXPECT_GT(WorstEdgeError(renderer, 36, 256, normal), 0.5);
+    render_tools::RenderQuality automatic;
+    ASSERT_TRUE(render_tools::QualityByName("auto", automatic));
+    for (float extent : {36.0f, 512.0f, 4000.0f})
+      for (int size : {12, 64, 256, 1024}) {
+        SCOPED_TRACE("view box " + std::to_string(extent) + " at " + std::to_string(size) + " px");
+        EXPECT_LT(WorstEdgeError(renderer, extent, size, automatic), 0.5);
+      }
+    // The probe sees the fault the automatic set mends: the game's normal set, meant for
+    // 512-unit artworks, draws a 36-unit circle at 256 px as a polygon.
+    render_tools::RenderQuality normal;
+    ASSERT_TRUE(render_tools::QualityByName("normal", normal));
+    EXPECT_GT(WorstEdgeError(renderer, 36, 256, normal), 0.5);
+  }
 }
 
 }  // namespace

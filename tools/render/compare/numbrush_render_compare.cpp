@@ -1,5 +1,6 @@
 // numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high]
-//                         [--supersample 1|2] [--keep DIR]
+//                         [--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes]
+//                         [--keep DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
 // the same size and framing (the view box fitted and centred; a document whose
 // width/height differ in shape from its view box is zoomed uniformly, not stretched),
@@ -78,7 +79,8 @@ bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, st
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string corpus = "../shared/corpus", optionsName = "auto", keep;
+  std::string corpus = "../shared/corpus", optionsName = "auto", keep, rendererName = "cpu",
+              compositingName = "samples";
   int size = 256, supersample = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     if (a == "--corpus" && next(corpus)) continue;
     if (a == "--options" && next(optionsName)) continue;
     if (a == "--keep" && next(keep)) continue;
+    if (a == "--renderer" && next(rendererName)) continue;
+    if (a == "--compositing" && next(compositingName)) continue;
     if (a == "--size" && next(v)) {
       size = std::atoi(v.c_str());
       continue;
@@ -101,12 +105,17 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high] "
-                 "[--supersample 1|2] [--keep DIR]\n");
+                 "[--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes] [--keep DIR]\n");
     return 2;
   }
   render_tools::RenderQuality options;
-  if (size < 1 || size > 4096 || !render_tools::QualityByName(optionsName, options)) {
-    std::fprintf(stderr, "numbrush-render-compare: bad --size or --options\n");
+  render_tools::Renderer rendererKind;
+  render_tools::Compositing compositing;
+  if (size < 1 || size > 4096 || !render_tools::QualityByName(optionsName, options) ||
+      !render_tools::RendererByName(rendererName, rendererKind) ||
+      !render_tools::CompositingByName(compositingName, compositing) ||
+      (rendererKind == render_tools::Renderer::Gl && compositing != render_tools::Compositing::Samples)) {
+    std::fprintf(stderr, "numbrush-render-compare: bad --size, --options, --renderer or --compositing\n");
     return 2;
   }
   std::vector<fs::path> files;
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
   fs::path work = keep.empty() ? fs::temp_directory_path() / ("numbrush-compare-" + std::to_string(getpid())) : fs::path(keep);
   fs::create_directories(work, ec);
 
-  render_tools::SvgPicture renderer;
+  render_tools::SvgPicture renderer(rendererKind, compositing);
   std::string error;
   if (!renderer.Open(error)) {
     std::fprintf(stderr, "numbrush-render-compare: %s\n", error.c_str());
@@ -207,9 +216,9 @@ int main(int argc, char** argv) {
   }
   std::sort(shares.begin(), shares.end());
   double median = shares.empty() ? 0 : shares[shares.size() / 2];
-  std::printf("\n%d files compared at %d x %d (options %s, supersample %d); %d (%.1f %%) under 2 %% of pixels off; "
-              "median %.2f %%; %zu errors\n",
-              compared, size, size, optionsName.c_str(), supersample, under, compared ? 100.0 * under / compared : 0.0,
-              median * 100, rows.size() - size_t(compared));
+  std::printf("\n%d files compared at %d x %d (options %s, supersample %d, renderer %s, compositing %s); "
+              "%d (%.1f %%) under 2 %% of pixels off; median %.2f %%; %zu errors\n",
+              compared, size, size, optionsName.c_str(), supersample, rendererName.c_str(), compositingName.c_str(),
+              under, compared ? 100.0 * under / compared : 0.0, median * 100, rows.size() - size_t(compared));
   return 0;
 }
