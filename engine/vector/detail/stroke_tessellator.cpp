@@ -10,11 +10,12 @@ constexpr float kPi = 3.14159265f;
 
 // Builds the outline on shared vertices: each piece's four corners are made once and
 // reused by the joins and caps that meet them, a join adds only its centre (and the
-// inner points of a round fan). Half the vertices of one triangle list per piece.
+// inner points of a round fan); where the path turns gently (a finely cut curve) the
+// two pieces share their corners and there is no join at all: two vertices a point.
 class StrokeBuilder {
  public:
   StrokeBuilder(const Stroke& stroke, float tolerance, std::vector<Vector2>& v, std::vector<uint32_t>& i)
-      : w(stroke.halfThickness), stroke(stroke), vertices(v), indices(i) {
+      : w(stroke.halfThickness), tolerance(tolerance), stroke(stroke), vertices(v), indices(i) {
     // A chord of an arc of radius w over the angle s stays within w (1 - cos(s / 2)) of
     // the arc; a tolerance at or above the radius lets a quarter turn be one chord.
     float step = kPi / 8;
@@ -57,11 +58,32 @@ class StrokeBuilder {
   struct Corners {
     uint32_t startLeft, startRight, endLeft, endRight;
   };
-  Corners Piece(Vector2 a, Vector2 b, Vector2 dir) {
-    Vector2 n = Perp(dir) * w;
-    Corners c{Add(a + n), Add(a - n), Add(b + n), Add(b - n)};
-    Quad(c.startLeft, c.startRight, c.endRight, c.endLeft);
-    return c;
+  void Piece(const Corners& c) { Quad(c.startLeft, c.startRight, c.endRight, c.endLeft); }
+
+  // A gentle turn needs no join of its own: both pieces end on the same two corners,
+  // the miter point outside and the crossing of the offset lines inside. Exact for a
+  // miter join within its limit; a round or bevel join may bulge by at most the
+  // tolerance. Gives the left corner's offset from the point and how far the inner
+  // corner moves along each piece.
+  bool Gentle(Vector2 d0, Vector2 d1, Vector2& offset, float& inset) const {
+    if (Vector2::Dot(d0, d1) <= 0) return false;  // a quarter turn or more keeps its join
+    Vector2 bisector = (Perp(d0) + Perp(d1)).Normalized();
+    float c = Vector2::Dot(bisector, Perp(d0));  // cos of half the turn
+    if (!(c > 0)) return false;
+    switch (stroke.join) {
+      case LineJoin::Miter:
+        if (1.0f / c > stroke.miterLimit) return false;
+        break;
+      case LineJoin::Round:
+        if (!(w * (1.0f / c - 1.0f) <= tolerance)) return false;
+        break;
+      case LineJoin::Bevel:
+        if (!(w * (1.0f / c - c) <= tolerance)) return false;
+        break;
+    }
+    offset = bisector * (w / c);
+    inset = w * std::sqrt(std::max(0.0f, 1.0f - c * c)) / c;
+    return true;
   }
 
   void Join(Vector2 p, Vector2 d0, Vector2 d1, const Corners& before, const Corners& after) {
@@ -111,6 +133,7 @@ class StrokeBuilder {
   }
 
   float w;
+  float tolerance;
   const Stroke& stroke;
   std::vector<Vector2>& vertices;
   std::vector<uint32_t>& indices;
@@ -134,18 +157,62 @@ void TessellateStroke(const std::vector<Vector2>& polyline, bool closed, const S
   }
   size_t n = p.size();
   size_t pieces = closed ? n : n - 1;
-  vertices.reserve(vertices.size() + pieces * 6);
+  vertices.reserve(vertices.size() + pieces * 4);
   indices.reserve(indices.size() + pieces * 9);
   std::vector<Vector2> dirs(pieces);
-  std::vector<StrokeBuilder::Corners> corners(pieces);
+  std::vector<float> lengths(pieces);
   for (size_t i = 0; i < pieces; ++i) {
-    dirs[i] = (p[(i + 1) % n] - p[i]).Normalized();
-    corners[i] = b.Piece(p[i], p[(i + 1) % n], dirs[i]);
+    Vector2 d = p[(i + 1) % n] - p[i];
+    lengths[i] = d.Magnitude();
+    dirs[i] = d.Normalized();
+  }
+  // Which points turn gently enough to share their corners (see Gentle).
+  std::vector<char> gentle(n, 0);
+  std::vector<Vector2> offsets(n);
+  std::vector<float> insets(n, 0.0f);
+  auto before = [&](size_t i) { return (i + pieces - 1) % pieces; };
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+    Vector2 d0 = dirs[before(i)], d1 = dirs[i % pieces];
+    if (d0.SqrMagnitude() == 0 || d1.SqrMagnitude() == 0) continue;
+    gentle[i] = b.Gentle(d0, d1, offsets[i], insets[i]);
+  }
+  // A piece too short for the inner corners of both its ends keeps its own corners
+  // there (the outline would fold); that only eases its neighbours.
+  for (size_t k = 0; k < pieces; ++k) {
+    size_t end = (k + 1) % n;
+    if ((gentle[k] ? insets[k] : 0.0f) + (gentle[end] ? insets[end] : 0.0f) > lengths[k]) gentle[k] = gentle[end] = 0;
+  }
+  std::vector<uint32_t> sharedLeft(n), sharedRight(n);
+  for (size_t i = 0; i < n; ++i)
+    if (gentle[i]) {
+      sharedLeft[i] = b.Add(p[i] + offsets[i]);
+      sharedRight[i] = b.Add(p[i] - offsets[i]);
+    }
+  std::vector<StrokeBuilder::Corners> corners(pieces);
+  for (size_t k = 0; k < pieces; ++k) {
+    size_t end = (k + 1) % n;
+    Vector2 normal = StrokeBuilder::Perp(dirs[k]) * b.w;
+    StrokeBuilder::Corners& c = corners[k];
+    if (gentle[k]) {
+      c.startLeft = sharedLeft[k];
+      c.startRight = sharedRight[k];
+    } else {
+      c.startLeft = b.Add(p[k] + normal);
+      c.startRight = b.Add(p[k] - normal);
+    }
+    if (gentle[end]) {
+      c.endLeft = sharedLeft[end];
+      c.endRight = sharedRight[end];
+    } else {
+      c.endLeft = b.Add(p[end] + normal);
+      c.endRight = b.Add(p[end] - normal);
+    }
+    b.Piece(c);
   }
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
-    size_t before = (i + pieces - 1) % pieces, after = i % pieces;
-    if (dirs[before].SqrMagnitude() == 0 || dirs[after].SqrMagnitude() == 0) continue;
-    b.Join(p[i], dirs[before], dirs[after], corners[before], corners[after]);
+    size_t from = before(i), to = i % pieces;
+    if (gentle[i] || dirs[from].SqrMagnitude() == 0 || dirs[to].SqrMagnitude() == 0) continue;
+    b.Join(p[i], dirs[from], dirs[to], corners[from], corners[to]);
   }
   if (!closed) {
     // Looking outward from the start the path's right side is on the left, and back.

@@ -95,12 +95,14 @@ TEST(StrokeTessellation, ZeroLengthSubpathsShowTheirCap) {
   EXPECT_TRUE(StrokeOf({{10, 10}}, false, LineJoin::Miter, LineCap::Butt).empty());
 }
 
-// Round joins and caps make the stroke exactly the points within half the width of the
-// path, up to the arc tolerance; the corners that pieces, joins and caps share leave no
-// gap anywhere along a zigzag, open or closed, at any tolerance (including tolerances
-// above the half width, where a quarter turn is one chord).
+// Round joins and caps make the stroke the points within half the width of the path, up
+// to the tolerance: arcs cut into chords sag inwards, gentle turns drawn as shared miter
+// corners bulge outwards, each by at most the tolerance. The corners that pieces, joins
+// and caps share leave no gap anywhere along a zigzag, open or closed, at any tolerance
+// (including tolerances above the half width, where a quarter turn is one chord).
 TEST(StrokeTessellation, RoundStrokesCoverTheBandWithinTheTolerance) {
-  const Polygon zigzag{{0, 0}, {30, 4}, {34, 30}, {10, 22}, {-6, 40}, {20, 44}};
+  // Sharp corners, and a run of gentle turns (a cut curve) with a short piece among them.
+  const Polygon zigzag{{0, 0}, {30, 4}, {34, 30}, {10, 22}, {-6, 40}, {20, 44}, {26, 44.5f}, {31, 46}, {31.6f, 46.3f}, {36, 49}};
   struct Case {
     float tolerance;
     bool closed;
@@ -122,16 +124,16 @@ TEST(StrokeTessellation, RoundStrokesCoverTheBandWithinTheTolerance) {
     ASSERT_EQ(g.size(), 1u);
     Polygon path = zigzag;
     if (c.closed) path.push_back(zigzag.front());
-    // An arc cut into chords within the tolerance sags inwards by at most the tolerance
-    // (the whole radius when the tolerance is larger).
-    float inward = std::min(c.tolerance, w) + 0.02f;
+    // An arc cut into chords sags inwards by at most the tolerance (the whole radius
+    // when the tolerance is larger); a gentle turn's miter bulges by at most it.
+    float inward = std::min(c.tolerance, w) + 0.02f, outward = c.tolerance + 0.02f;
     int wrong = 0;
-    for (float y = -8; y <= 52; y += 0.37f)
-      for (float x = -14; x <= 42; x += 0.37f) {
+    for (float y = -8; y <= 56; y += 0.37f)
+      for (float x = -14; x <= 44; x += 0.37f) {
         float d = 1e30f;
         for (size_t i = 0; i + 1 < path.size(); ++i) d = std::min(d, DistanceToSegment({x, y}, path[i], path[i + 1]));
         bool covered = CoverCount(g, {x, y}) > 0;
-        if ((d < w - inward && !covered) || (d > w + 0.02f && covered)) ++wrong;
+        if ((d < w - inward && !covered) || (d > w + outward && covered)) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << "tolerance " << c.tolerance << (c.closed ? " closed" : " open");
   }
