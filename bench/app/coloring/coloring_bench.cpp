@@ -7,7 +7,8 @@
 // corpus drawings made into artworks by numbrush-make-artwork (a flag and a world map).
 // Targets: 2,000 shapes under 60 ms at any palette size; the flag under 150 ms; the
 // world map under 250 ms; memory for 2,000 shapes under 25 MB above the empty process
-// (compare rss_MB of /2000 with /100, which is the process and 100 shapes).
+// (compare rss_MB of /2000 with /100, which is the process and 100 shapes). The corpus
+// drawings also report their line-art layer: mesh objects, vertices and CPU megabytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

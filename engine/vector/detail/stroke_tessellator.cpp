@@ -188,25 +188,18 @@ void TessellateStroke(const std::vector<Vector2>& polyline, bool closed, const S
       sharedLeft[i] = b.Add(p[i] + offsets[i]);
       sharedRight[i] = b.Add(p[i] - offsets[i]);
     }
+  // A piece's left and right corners at point i: the shared ones of a gentle turn, else
+  // its own, a normal away.
+  auto cornersAt = [&](size_t i, Vector2 normal, uint32_t& left, uint32_t& right) {
+    left = gentle[i] ? sharedLeft[i] : b.Add(p[i] + normal);
+    right = gentle[i] ? sharedRight[i] : b.Add(p[i] - normal);
+  };
   std::vector<StrokeBuilder::Corners> corners(pieces);
   for (size_t k = 0; k < pieces; ++k) {
-    size_t end = (k + 1) % n;
     Vector2 normal = StrokeBuilder::Perp(dirs[k]) * b.w;
     StrokeBuilder::Corners& c = corners[k];
-    if (gentle[k]) {
-      c.startLeft = sharedLeft[k];
-      c.startRight = sharedRight[k];
-    } else {
-      c.startLeft = b.Add(p[k] + normal);
-      c.startRight = b.Add(p[k] - normal);
-    }
-    if (gentle[end]) {
-      c.endLeft = sharedLeft[end];
-      c.endRight = sharedRight[end];
-    } else {
-      c.endLeft = b.Add(p[end] + normal);
-      c.endRight = b.Add(p[end] - normal);
-    }
+    cornersAt(k, normal, c.startLeft, c.startRight);
+    cornersAt((k + 1) % n, normal, c.endLeft, c.endRight);
     b.Piece(c);
   }
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
