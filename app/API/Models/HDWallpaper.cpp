@@ -1,5 +1,7 @@
 #include "app/API/Models/HDWallpaper.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/device/culture.h"
@@ -11,7 +13,7 @@ constexpr const char* kContext = "HDWallpaper";
 
 // Every text member with its JSON name (the member's own name).
 struct TextField {
-  const char* name;
+  std::string_view name;
   std::string HDWallpaper::*field;
 };
 const TextField kTextFields[] = {
@@ -28,6 +30,16 @@ const TextField kTextFields[] = {
     {"category_image_thumb", &HDWallpaper::category_image_thumb},
     {"image_date", &HDWallpaper::image_date},
 };
+
+constexpr std::string_view kOrderName = "image_order";
+
+// The names in the order of kTextFields, for the answer reader.
+const auto kTextNames = [] {
+  std::array<std::string_view, std::size(kTextFields)> names;
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kTextFields[i].name;
+  return names;
+}();
+const std::string_view kIntegerNames[] = {kOrderName};
 
 std::string LastSegment(const std::string& url) {
   size_t slash = url.rfind('/');
@@ -48,13 +60,25 @@ std::chrono::system_clock::time_point HDWallpaper::GetDate() const {
 HDWallpaper HDWallpaper::FromJson(const nlohmann::json& object) {
   HDWallpaper w;
   for (const auto& [name, field] : kTextFields) engine::JsonMapping::Read(object, name, w.*field, kContext);
-  engine::JsonMapping::Read(object, "image_order", w.image_order, kContext);
+  engine::JsonMapping::Read(object, kOrderName, w.image_order, kContext);
+  return w;
+}
+
+const AnswerReader::Layout& HDWallpaper::ReaderLayout() {
+  static const AnswerReader::Layout layout{kTextNames, kIntegerNames, kContext};
+  return layout;
+}
+
+HDWallpaperPtr HDWallpaper::FromValues(AnswerReader::Values& values) {
+  auto w = std::make_shared<HDWallpaper>();
+  for (size_t i = 0; i < std::size(kTextFields); ++i) (*w).*kTextFields[i].field = std::move(values.texts[i]);
+  w->image_order = values.integers[0];
   return w;
 }
 
 nlohmann::json HDWallpaper::ToJson() const {
   nlohmann::json object = nlohmann::json::object();
-  for (const auto& [name, field] : kTextFields) object[name] = this->*field;
-  object["image_order"] = image_order;
+  for (const auto& [name, field] : kTextFields) object[std::string(name)] = this->*field;
+  object[std::string(kOrderName)] = image_order;
   return object;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One pass over a catalogue answer, {"HD_WALLPAPER": [records]}: the whole text is
+// checked as JSON, as strictly as the engine's JSON reader checks it, while only the
+// members a record keeps are decoded. No document is built, so an answer of thousands
+// of records costs one scan and one record object each.
+//
+// Answers of an unusual shape (no "HD_WALLPAPER", the member twice, a value that is not
+// an array, records that are not objects) are not read here: the reader says so, and
+// the caller reads them the general way, which decides what such an answer means.
+class AnswerReader {
+ public:
+  // The members a record keeps, by JSON name: text members, then 32-bit integers.
+  // context names the record in warnings.
+  struct Layout {
+    std::span<const std::string_view> texts;
+    std::span<const std::string_view> integers;
+    std::string_view context;
+  };
+  // One record's members in the order of its layout; a member that is absent, null or of
+  // another type is "" or 0 (the last of repeated members counts).
+  struct Values {
+    std::vector<std::string> texts;
+    std::vector<int> integers;
+  };
+  enum class Outcome {
+    Answer,     // every record was handed over; members of the wrong type were logged
+    NotAnswer,  // not JSON, or not an object
+    Unusual,    // valid so far but of an unusual shape
+  };
+
+  // Hands each record to onRecord, in order; its values may be moved from. Records
+  // handed over before an outcome other than Answer are void.
+  static Outcome Read(std::string_view text, const Layout& layout, const std::function<void(Values&)>& onRecord);
+};
