@@ -11,6 +11,7 @@
 #include "app/Managers/GlobalSceneManager.h"
 #include "app/Models/DailySaves.h"
 #include "app/Previews/PreviewCamera.h"
+#include "app/Previews/StageMesh.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/UI/Misc/SplashLoader.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -112,8 +113,10 @@ struct GalleryManager::StageBatch {
 void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
   if (!stageBatch || stageBatch->geometry.empty()) return;
   engine::GameObject* object = engine::GameObject::Create("Fills", parent);
-  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(svgMat);
+  std::optional<engine::Color> tint = StageMesh::Fill(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
+  auto* renderer = object->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(svgMat);
+  if (tint) renderer->tint = *tint;
   stageBatch->geometry.clear();
 }
 
@@ -453,8 +456,12 @@ void CreateLineArt(SceneNode& layer, engine::GameObject* stage, const std::share
     engine::vector::Tessellator::TessellateShape(*shape, transform, SVGUtils::GetLowTesselationOptions(), geometry);
   engine::GameObject* object = engine::GameObject::Create("Lines", stage);
   object->SetLocalPosition({0, 0, 0.5f});
-  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), geometry);
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  // Line art is mostly of one colour: then the mesh carries no colours and the
+  // renderer's tint gives it.
+  std::optional<engine::Color> tint = StageMesh::Fill(object->AddComponent<engine::MeshFilter>()->GetMesh(), geometry);
+  auto* renderer = object->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(material);
+  if (tint) renderer->tint = *tint;
 }
 
 SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
