@@ -49,9 +49,11 @@ class Scanner {
     ++p;
     return true;
   }
+  // The end of the text, which a NUL byte also marks after the value (as for the
+  // engine's reader).
   bool AtEnd() {
     SkipSpace();
-    return p == end;
+    return p == end || *p == '\0';
   }
 
   // A string at the cursor, decoded into out when out is given.

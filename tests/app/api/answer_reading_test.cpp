@@ -87,6 +87,8 @@ std::vector<Case> Cases() {
       {"integer too long for a double", Answer(R"({"a":)" + longNumber + "}")},
       {"bad literal", Answer(R"({"id":nul})")},
       {"nul byte", std::string(R"({"HD_WALLPAPER":[)") + '\0' + "]}"},
+      {"nul byte after the answer, then anything", Answer(R"({"id":"1"})") + '\0' + "x,]"},
+      {"nul byte after an object without the list", std::string("{}") + '\0' + "{"},
       {"half a byte order mark", "\xEF\xBB" + Answer("")},
       {"deep nesting, open", Answer(R"({"a":)" + std::string(5000, '['))},
       // Valid JSON of an unusual shape.
