@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -34,6 +36,25 @@ class AnswerReader {
     NotAnswer,  // not JSON, or not an object
     Unusual,    // valid so far but of an unusual shape
   };
+
+  // A text member of Record with its JSON name. A record's table of them gives its
+  // layout's names (Names) and where its values go (Take).
+  template <typename Record>
+  struct TextMember {
+    std::string_view name;
+    std::string Record::*field;
+  };
+  template <typename Record, size_t N>
+  static std::array<std::string_view, N> Names(const TextMember<Record> (&members)[N]) {
+    std::array<std::string_view, N> names;
+    for (size_t i = 0; i < N; ++i) names[i] = members[i].name;
+    return names;
+  }
+  // Moves the text values of a record read with the table's names into record.
+  template <typename Record, size_t N>
+  static void Take(Values& values, const TextMember<Record> (&members)[N], Record& record) {
+    for (size_t i = 0; i < N; ++i) record.*members[i].field = std::move(values.texts[i]);
+  }
 
   // Hands each record to onRecord, in order; its values may be moved from. Records
   // handed over before an outcome other than Answer are void.

@@ -1,7 +1,5 @@
 #include "app/API/Models/Category.h"
 
-#include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/json_mapping.h"
@@ -16,11 +14,7 @@ namespace {
 constexpr std::string_view kContext = "Category";
 
 // Every member (all text) with its JSON name, the member's own name.
-struct TextField {
-  std::string_view name;
-  std::string Category::*field;
-};
-const TextField kTextFields[] = {
+const AnswerReader::TextMember<Category> kTextFields[] = {
     {"cid", &Category::cid},
     {"category_name", &Category::category_name},
     {"category_description", &Category::category_description},
@@ -28,11 +22,7 @@ const TextField kTextFields[] = {
     {"category_image_thumb", &Category::category_image_thumb},
     {"total_wallpaper", &Category::total_wallpaper},
 };
-const auto kTextNames = [] {
-  std::array<std::string_view, std::size(kTextFields)> names;
-  for (size_t i = 0; i < names.size(); ++i) names[i] = kTextFields[i].name;
-  return names;
-}();
+const auto kTextNames = AnswerReader::Names(kTextFields);
 
 }  // namespace
 
@@ -49,6 +39,6 @@ const AnswerReader::Layout& Category::ReaderLayout() {
 
 std::shared_ptr<Category> Category::FromValues(AnswerReader::Values& values) {
   auto category = std::make_shared<Category>();
-  for (size_t i = 0; i < std::size(kTextFields); ++i) (*category).*kTextFields[i].field = std::move(values.texts[i]);
+  AnswerReader::Take(values, kTextFields, *category);
   return category;
 }

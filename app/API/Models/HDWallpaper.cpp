@@ -1,7 +1,5 @@
 #include "app/API/Models/HDWallpaper.h"
 
-#include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/device/culture.h"
@@ -12,11 +10,7 @@ namespace {
 constexpr const char* kContext = "HDWallpaper";
 
 // Every text member with its JSON name (the member's own name).
-struct TextField {
-  std::string_view name;
-  std::string HDWallpaper::*field;
-};
-const TextField kTextFields[] = {
+const AnswerReader::TextMember<HDWallpaper> kTextFields[] = {
     {"id", &HDWallpaper::id},
     {"cat_id", &HDWallpaper::cat_id},
     {"wallpaper_image", &HDWallpaper::wallpaper_image},
@@ -34,11 +28,7 @@ const TextField kTextFields[] = {
 constexpr std::string_view kOrderName = "image_order";
 
 // The names in the order of kTextFields, for the answer reader.
-const auto kTextNames = [] {
-  std::array<std::string_view, std::size(kTextFields)> names;
-  for (size_t i = 0; i < names.size(); ++i) names[i] = kTextFields[i].name;
-  return names;
-}();
+const auto kTextNames = AnswerReader::Names(kTextFields);
 const std::string_view kIntegerNames[] = {kOrderName};
 
 std::string LastSegment(const std::string& url) {
@@ -71,7 +61,7 @@ const AnswerReader::Layout& HDWallpaper::ReaderLayout() {
 
 HDWallpaperPtr HDWallpaper::FromValues(AnswerReader::Values& values) {
   auto w = std::make_shared<HDWallpaper>();
-  for (size_t i = 0; i < std::size(kTextFields); ++i) (*w).*kTextFields[i].field = std::move(values.texts[i]);
+  AnswerReader::Take(values, kTextFields, *w);
   w->image_order = values.integers[0];
   return w;
 }
