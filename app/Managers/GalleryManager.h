@@ -25,7 +25,7 @@ struct SceneNode;
 }  // namespace vector
 }  // namespace engine
 class PreviewCamera;
-class StageLineArt;
+class KeptArtwork;
 class PlayerArtworkData;
 class ServerApi;
 class SplashLoader;
@@ -292,10 +292,8 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   struct StageBatch;
   std::shared_ptr<StageBatch> stageBatch;
   void FlushStageBatch(engine::GameObject* imageParent);
-  // The line art of the artwork drawn last, kept for its next picture; stageKey names the
-  // artwork being built.
-  std::shared_ptr<StageLineArt> lineArt;
-  std::string stageKey;
+  // The drawing and line art of the artwork drawn last, kept for its next picture.
+  std::shared_ptr<KeptArtwork> kept;
   void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
   int preloadSteps = 0;
   int preloadMaxSteps = 0;

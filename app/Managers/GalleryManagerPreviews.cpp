@@ -11,7 +11,7 @@
 #include "app/Managers/GlobalSceneManager.h"
 #include "app/Models/DailySaves.h"
 #include "app/Previews/PreviewCamera.h"
-#include "app/Previews/StageLineArt.h"
+#include "app/Previews/KeptArtwork.h"
 #include "app/Previews/StageMesh.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/UI/Misc/SplashLoader.h"
@@ -425,10 +425,11 @@ void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::str
   }
   playerArtworkData = GetPlayerArtworkData(wallpaper);
   bool special = filename.find("_special") != std::string::npos && currentState != eState::Freestyle;
-  // Names the artwork's text and which layer holds its line art, for the kept line art.
-  stageKey = filename + (special ? "|special|" : "|") + std::to_string(svgString.size()) + "|" +
-             std::to_string(std::hash<std::string>{}(svgString));
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(svgString);
+  // Names the artwork's text and which layer holds its line art, for what the stage keeps.
+  std::string key = filename + (special ? "|special|" : "|") + std::to_string(svgString.size()) + "|" +
+                    std::to_string(std::hash<std::string>{}(svgString));
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  engine::vector::ParseResult parsed = kept->Drawing(svgString, key);
   if (!parsed.scene) {
     DropHead(filename, "its SVG cannot be read (" + parsed.error + ")");
     return;
@@ -480,8 +481,8 @@ void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector:
   engine::GameObject* stage = MakeStage(Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
-  if (!lineArt) lineArt = std::make_shared<StageLineArt>();
-  lineArt->Build(*lines, stage, svgMat, stageKey);
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  kept->BuildLineArt(sceneInfo, *lines, stage, svgMat);
   shuffledChildren = false;
   if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   stageBatch->Index(playerArtworkData.get());
