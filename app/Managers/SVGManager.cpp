@@ -183,6 +183,8 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
     co_return;
   }
   viewBox = *box;
+  // The text is parsed; its memory goes back before the shapes are built.
+  std::string().swap(svgData);
   if (ColoringCamera* camera = cam.Get()) {
     camera->CalculateCameraZoom(viewBox.width);
     camera->SetSize(camera->maxZoom);
@@ -215,6 +217,9 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   if (abandoned) co_return;
   co_await engine::Seconds(0.05f);
 
+  // Every shape keeps the scene it needs; the parsed artwork is not read again, and
+  // freeing it here keeps it out of the peak (the labels come next) and the teardown.
+  svgscene.reset();
   phase = LoadPhase::Ready;
   OnShapesLoaded.Raise();
   CheckAllColorsComplete();

@@ -62,7 +62,14 @@ void SVGShape::AttachMesh(const std::shared_ptr<engine::Material>& material, boo
   origMaterial = renderer->GetMaterial();
   std::vector<engine::vector::Geometry> geometry = Tessellate(scene);
   if (withGradientTexture) origMaterial->SetMainTexture(SVGUtils::GradientTexture(geometry));
-  SVGUtils::FillMesh(filter->GetMesh(), geometry);
+  engine::Mesh& mesh = filter->GetMesh();
+  SVGUtils::FillMesh(mesh, geometry);
+  // Once drawn, the mesh keeps only its GPU copy; the collider keeps its own share of
+  // the positions. A new GL context tessellates the shape again, as it shows now.
+  engine::Ref<SVGShape> self = GetRef<SVGShape>();
+  mesh.ReleaseAfterUpload([self](engine::Mesh& target) {
+    if (SVGShape* shape = self.Get()) SVGUtils::FillMesh(target, Tessellate(shape->scene));
+  });
 }
 
 void SVGShape::AddCollider() {
@@ -70,7 +77,8 @@ void SVGShape::AddCollider() {
   if (!filter || !filter->SharedMesh()) return;
   auto* collider = GetComponent<engine::MeshCollider>();
   if (!collider) collider = Object()->AddComponent<engine::MeshCollider>();
-  collider->SetMesh(filter->SharedMesh()->Vertices(), filter->SharedMesh()->Triangles());
+  // The collider shares the mesh's position and index buffers.
+  collider->SetMesh(filter->SharedMesh()->SharedVertices(), filter->SharedMesh()->SharedTriangles());
   CheckMeshCollider();
 }
 

@@ -8,7 +8,9 @@ namespace engine {
 
 Component::Component() : life(std::make_shared<LifeToken>()) {}
 
-Component::~Component() { life->alive = false; }
+Component::~Component() {
+  if (!destroyed) life->alive = false;
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
@@ -43,7 +45,7 @@ void Component::RefreshState() {
 }
 
 void Component::RunDestroy() {
-  if (!life->alive) return;
+  if (destroyed) return;
   destroyPending = true;
   if (enabledNow) RefreshState();
   if (awoken) OnDestroy();
@@ -52,6 +54,7 @@ void Component::RunDestroy() {
     engine->Delayed().CancelAll(this);
   }
   life->alive = false;
+  destroyed = true;
 }
 
 TaskHandle Component::StartTask(Task task, std::string name) {

@@ -77,6 +77,7 @@ class Component {
   bool awoken = false;
   bool started = false;
   bool destroyPending = false;
+  bool destroyed = false;  // RunDestroy has run (the life token already reads dead)
   int dispatchIndex = -1;
 };
 

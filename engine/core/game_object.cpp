@@ -11,12 +11,36 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name(std::move(name)), life(std::make_shared<LifeToken>()) {}
 
+namespace {
+
+// A teardown walks thousands of objects scattered over the heap; asking for the next
+// few ahead lets their memory arrive while the current one is handled.
+template <typename Owned>
+void PrefetchAhead(const std::vector<std::unique_ptr<Owned>>& list, size_t i) {
+  if (i + 4 >= list.size()) return;
+  const char* ahead = reinterpret_cast<const char*>(list[i + 4].get());
+  __builtin_prefetch(ahead);
+  __builtin_prefetch(ahead + 64);
+}
+
+}  // namespace
+
 GameObject::~GameObject() {
-  // Children first, then own components, so that callbacks see a whole parent.
-  RunDestroyCallbacks();
+  // Children first, then own components, so that callbacks see a whole parent. When the
+  // callbacks have run (a destroyed tree), the walk only frees.
+  bool callbacksDone = destroyCallbacksRun;
+  if (!callbacksDone) RunDestroyCallbacks();
+  for (size_t i = 0; i < children.size(); ++i) {
+    PrefetchAhead(children, i);
+    children[i].reset();
+  }
   children.clear();
+  for (size_t i = 0; i < components.size(); ++i) {
+    PrefetchAhead(components, i);
+    components[i].reset();
+  }
   components.clear();
-  life->alive = false;
+  if (!callbacksDone) life->alive = false;
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -50,10 +74,18 @@ void GameObject::DestroyImmediate(GameObject* object) {
 }
 
 void GameObject::RunDestroyCallbacks() {
-  if (!life->alive) return;
+  // The flag rather than the life token, which sits elsewhere in memory.
+  if (destroyCallbacksRun) return;
+  destroyCallbacksRun = true;
   destroyPending = true;
-  for (auto& child : children) child->RunDestroyCallbacks();
-  for (auto& component : components) component->RunDestroy();
+  for (size_t i = 0; i < children.size(); ++i) {
+    PrefetchAhead(children, i);
+    children[i]->RunDestroyCallbacks();
+  }
+  for (size_t i = 0; i < components.size(); ++i) {
+    PrefetchAhead(components, i);
+    components[i]->RunDestroy();
+  }
   life->alive = false;
 }
 

@@ -159,6 +159,7 @@ class GameObject {
   bool activeSelf = true;
   bool activeInHierarchy = false;
   bool destroyPending = false;
+  bool destroyCallbacksRun = false;  // OnDisable / OnDestroy have run for the whole tree
 
   Vector3 localPosition;
   Quaternion localRotation;

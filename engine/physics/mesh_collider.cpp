@@ -13,20 +13,37 @@ MeshCollider::~MeshCollider() {
   if (world) world->Unregister(*this);
 }
 
+namespace {
+
+const std::vector<Vector3> kNoVertices;
+const std::vector<uint32_t> kNoIndices;
+
+}  // namespace
+
+const std::vector<Vector3>& MeshCollider::Vertices() const { return vertices ? *vertices : kNoVertices; }
+const std::vector<uint32_t>& MeshCollider::Indices() const { return indices ? *indices : kNoIndices; }
+
 void MeshCollider::SetMesh(std::vector<Vector3> positions, std::vector<uint32_t> triangleIndices) {
-  size_t whole = triangleIndices.size() / 3 * 3;
-  size_t kept = 0, dropped = 0;
-  for (size_t i = 0; i < whole; i += 3) {
-    uint32_t a = triangleIndices[i], b = triangleIndices[i + 1], c = triangleIndices[i + 2];
-    if (a >= positions.size() || b >= positions.size() || c >= positions.size()) {
-      ++dropped;
-      continue;
-    }
-    triangleIndices[kept++] = a;
-    triangleIndices[kept++] = b;
-    triangleIndices[kept++] = c;
+  SetMesh(std::make_shared<const std::vector<Vector3>>(std::move(positions)),
+          std::make_shared<const std::vector<uint32_t>>(std::move(triangleIndices)));
+}
+
+void MeshCollider::SetMesh(PositionBuffer positions, IndexBuffer triangleIndices) {
+  size_t count = positions ? positions->size() : 0;
+  const std::vector<uint32_t>& given = triangleIndices ? *triangleIndices : kNoIndices;
+  size_t whole = given.size() / 3 * 3;
+  auto inRange = [&](size_t i) { return given[i] < count && given[i + 1] < count && given[i + 2] < count; };
+  size_t dropped = 0;
+  for (size_t i = 0; i < whole; i += 3)
+    if (!inRange(i)) ++dropped;
+  if (dropped > 0 || whole != given.size()) {
+    // Only the whole triangles in range are kept, in a buffer of the collider's own.
+    std::vector<uint32_t> kept;
+    kept.reserve(whole - dropped * 3);
+    for (size_t i = 0; i < whole; i += 3)
+      if (inRange(i)) kept.insert(kept.end(), {given[i], given[i + 1], given[i + 2]});
+    triangleIndices = std::make_shared<const std::vector<uint32_t>>(std::move(kept));
   }
-  triangleIndices.resize(kept);
   if (dropped > 0)
     Log::Warning("[Physics] MeshCollider on '" + (Object() ? Object()->Name() : std::string("?")) + "': " +
                  std::to_string(dropped) + " triangles name missing vertices and were dropped");
@@ -36,7 +53,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> positions, std::vector<uint32_t>
   if (world) world->Refresh(*this);
 }
 
-void MeshCollider::ClearMesh() { SetMesh({}, {}); }
+void MeshCollider::ClearMesh() { SetMesh(PositionBuffer{}, IndexBuffer{}); }
 
 bool MeshCollider::RefreshWorldTriangles(bool force) {
   GameObject* owner = Object();
@@ -44,14 +61,14 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   uint64_t version = owner->TransformVersion();
   if (!force && version == syncedTransformVersion) return false;
   syncedTransformVersion = version;
-  if (indices.empty()) {
+  if (Indices().empty()) {
     worldTriangles->Clear();
     return true;
   }
   const Matrix4x4& toWorld = owner->LocalToWorld();
   std::vector<Vector3> placed;
-  placed.reserve(vertices.size());
-  for (const Vector3& v : vertices) placed.push_back(toWorld.MultiplyPoint(v));
+  placed.reserve(Vertices().size());
+  for (const Vector3& v : Vertices()) placed.push_back(toWorld.MultiplyPoint(v));
   // The exact tests take Cross(b - a, c - a) as the front; a front corner order is
   // counter-clockwise as seen, so every triangle is turned, except under a mirroring
   // transform, which turns the local order already (the front side stays in front).
@@ -59,7 +76,7 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                       m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                       m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
-  worldTriangles->Build(std::move(placed), indices, determinant >= 0);
+  worldTriangles->Build(std::move(placed), Indices(), determinant >= 0);
   return true;
 }
 
@@ -88,7 +105,7 @@ bool MeshCollider::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
 }
 
 size_t MeshCollider::MemoryBytes() const {
-  return vertices.capacity() * sizeof(Vector3) + indices.capacity() * sizeof(uint32_t) +
+  return Vertices().capacity() * sizeof(Vector3) + Indices().capacity() * sizeof(uint32_t) +
          worldTriangles->MemoryBytes();
 }
 

@@ -30,14 +30,20 @@ class MeshCollider : public Component {
   MeshCollider();
   ~MeshCollider() override;
 
+  using PositionBuffer = std::shared_ptr<const std::vector<Vector3>>;
+  using IndexBuffer = std::shared_ptr<const std::vector<uint32_t>>;
+
   // Replaces the triangles: three indices per triangle. Triangles naming a missing
   // vertex are dropped with one warning; a trailing partial triangle is ignored.
   void SetMesh(std::vector<Vector3> positions, std::vector<uint32_t> triangleIndices);
+  // The same from buffers that a mesh also holds: kept shared, not copied, when every
+  // triangle is whole and in range.
+  void SetMesh(PositionBuffer positions, IndexBuffer triangleIndices);
   void ClearMesh();
-  const std::vector<Vector3>& Vertices() const { return vertices; }
-  const std::vector<uint32_t>& Indices() const { return indices; }
-  size_t TriangleCount() const { return indices.size() / 3; }
-  bool HasTriangles() const { return !indices.empty(); }
+  const std::vector<Vector3>& Vertices() const;
+  const std::vector<uint32_t>& Indices() const;
+  size_t TriangleCount() const { return Indices().size() / 3; }
+  bool HasTriangles() const { return !Indices().empty(); }
 
   // The world box as of the last sync (empty bounds when there are no triangles).
   Bounds WorldBounds() const;
@@ -59,8 +65,8 @@ class MeshCollider : public Component {
   // Brings the world-space triangles up to the object's transform; true when changed.
   bool RefreshWorldTriangles(bool force);
 
-  std::vector<Vector3> vertices;
-  std::vector<uint32_t> indices;
+  PositionBuffer vertices;
+  IndexBuffer indices;
   std::unique_ptr<physics::detail::TriangleTree> worldTriangles;
   uint64_t syncedTransformVersion = 0;
   // Registration with the world.

@@ -5,6 +5,7 @@
 
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/shaders.h"
+#include "engine/render/detail/signature.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/texture.h"
 
@@ -94,7 +95,7 @@ void Batch2D::BeginRecording(int targetWidth, int targetHeight) {
   commands.clear();
   recordedVertices.clear();
   recordedIndices.clear();
-  signature = 14695981039346656037ull;  // FNV-1a offset basis
+  signature = render::detail::kSignatureStart;
   Hash(&width, sizeof width);
   Hash(&height, sizeof height);
 }
@@ -128,12 +129,37 @@ void Batch2D::Submit() {
   recordedIndices.clear();
 }
 
-void Batch2D::Hash(const void* bytes, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) {
-    signature ^= p[i];
-    signature *= 1099511628211ull;  // FNV-1a prime
+void Batch2D::Hash(const void* bytes, size_t size) { render::detail::AddToSignature(signature, bytes, size); }
+
+std::vector<Rect> Batch2D::RecordedAreas() const {
+  std::vector<Rect> boxes;
+  for (const Command& c : commands) {
+    if (c.kind != Command::Kind::Draw || c.vertexCount == 0) continue;
+    const float* v = recordedVertices.data() + c.vertexStart;
+    float x0 = v[0], y0 = v[1], x1 = x0, y1 = y0;
+    for (size_t i = 8; i + 1 < c.vertexCount; i += 8) {
+      x0 = std::min(x0, v[i]);
+      x1 = std::max(x1, v[i]);
+      y0 = std::min(y0, v[i + 1]);
+      y1 = std::max(y1, v[i + 1]);
+    }
+    boxes.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
   }
+  // Boxes whose rows overlap become one: an interface is mostly bars across the
+  // screen, so this leaves a few rectangles and the rows between them out.
+  std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
+  std::vector<Rect> areas;
+  for (const Rect& box : boxes) {
+    if (!areas.empty() && box.y <= areas.back().YMax()) {
+      Rect& last = areas.back();
+      float x0 = std::min(last.x, box.x), x1 = std::max(last.XMax(), box.XMax());
+      float y1 = std::max(last.YMax(), box.YMax());
+      last = Rect(x0, last.y, x1 - x0, y1 - last.y);
+    } else {
+      areas.push_back(box);
+    }
+  }
+  return areas;
 }
 
 void Batch2D::SetClipRect(const Rect& value) {

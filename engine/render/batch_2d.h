@@ -46,6 +46,10 @@ class Batch2D {
   void BeginRecording(int targetWidth, int targetHeight);
   uint64_t EndRecording();
   void Submit();
+  // Rectangles (screen pixels) that together hold all geometry recorded since
+  // BeginRecording, before Submit: nothing outside them is drawn. None when nothing
+  // was recorded.
+  std::vector<Rect> RecordedAreas() const;
 
   // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
   // do not nest here: callers intersect their own.

@@ -11,7 +11,7 @@ namespace engine {
 class MeshFilter : public Component {
  public:
   const std::shared_ptr<Mesh>& SharedMesh() const { return mesh; }
-  void SetSharedMesh(std::shared_ptr<Mesh> value) { mesh = std::move(value); }
+  void SetSharedMesh(std::shared_ptr<Mesh> value);
   // The mesh, created empty on first use.
   Mesh& GetMesh();
 

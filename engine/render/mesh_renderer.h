@@ -14,7 +14,7 @@ class MeshFilter;
 class MeshRenderer : public Renderer {
  public:
   const std::shared_ptr<Mesh>& GetMeshOverride() const { return mesh; }
-  void SetMesh(std::shared_ptr<Mesh> value) { mesh = std::move(value); }
+  void SetMesh(std::shared_ptr<Mesh> value);
 
   Color tint = Color::White();
 

@@ -1,8 +1,10 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -12,12 +14,15 @@
 #include "engine/core/settings.h"
 #include "engine/render/batch_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/gpu_mesh.h"
 #include "engine/render/detail/shaders.h"
+#include "engine/render/detail/signature.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/core/screen.h"
@@ -125,12 +130,12 @@ struct RenderSystem::Impl {
     candidates = gathered;
   }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
-  static constexpr uint64_t kSignatureStart = 14695981039346656037ull;  // FNV-1a offset basis
+  static constexpr uint64_t kSignatureStart = render::detail::kSignatureStart;
   uint64_t signature = kSignatureStart;
   uint64_t lastSignature = kSignatureStart;
-  void Sign(const void* bytes, size_t size);
+  void Sign(const void* bytes, size_t size) { render::detail::AddToSignature(signature, bytes, size); }
   void SignCamera(const Camera& camera, const Matrix4x4& viewProjection);
-  void SignRenderer(const Renderer& renderer, const Mesh* mesh, const Material* material);
+  static void SignRenderer(uint64_t& into, const Renderer& renderer, const Mesh* mesh, const Material* material);
   void CollectVisible(const Camera& camera, const Matrix4x4& view);
   void CollectVisible(const Camera& camera, const Matrix4x4& view, float halfWidth, float halfHeight);
 
@@ -153,10 +158,73 @@ struct RenderSystem::Impl {
   bool IsMoving(const Camera& camera) const {
     return motion.camera.Get() == &camera && camera.clearFlags == CameraClearFlags::SolidColor;
   }
+  // What the moving camera's picture shows, watched so that a frame can tell whether
+  // any of it changed without signing every shape: the gathered renderers (kept
+  // while the structure stamp stays), the count of mesh and material changes, the
+  // camera's layers and background, and per renderer what that count does not see
+  // (its object's transform version and layer, tint and sorting order, the contents
+  // of its textures). When the count moved, or for renderers other than mesh
+  // renderers, each is signed in full and compared with its signature at the watch.
+  struct Watched {
+    const Renderer* renderer;
+    const GameObject* object;
+    const Texture* texture;
+    const Texture* override;
+    uint64_t textureStamp;
+    uint64_t overrideStamp;
+    uint64_t transform;
+    uint64_t signature;  // as SignRenderer signs it
+    Color tint;
+    int sortingOrder;
+    int layer;
+    bool shown;  // on the camera's layers
+    bool signedEveryFrame;  // not a mesh renderer: what it draws is not counted
+  };
+  struct MotionWatch {
+    std::vector<Watched> renderers;
+    uint64_t structure = 0;
+    const Engine* engine = nullptr;
+    uint64_t drawnChanges = 0;
+    uint32_t cullingMask = 0;
+    Color background;
+    bool valid = false;
+    uint64_t generation = 0;
+  } watch;
+  // The same value while nothing the picture shows changed, a new one after.
   uint64_t MotionContent(const Camera& camera);
+  bool WatchedUnchanged(const Camera& camera);
+  void Watch(const Camera& camera);
+  // Runs a change of the renderer's own meshes without counting it as a change of the
+  // watched picture (unless something else changed since the watch was taken).
+  template <typename Change>
+  void OwnMeshChange(Change change) {
+    uint64_t before = render::detail::DrawnChangeCount();
+    change();
+    if (watch.drawnChanges == before) watch.drawnChanges = render::detail::DrawnChangeCount();
+  }
   bool MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const;
   void DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples);
   int DrawMotionQuad(const Matrix4x4& viewProjection);
+
+  // A moving frame that only shows the cached picture goes straight into the
+  // single-sample screen: the quad covers every pixel and needs no multisampling, so
+  // the multisampled screen is neither cleared nor resolved. The overlay still needs
+  // its samples: it is drawn into a transparent multisampled layer, kept while its
+  // recording signs the same, and laid over the picture.
+  struct OverlayLayer {
+    std::unique_ptr<RenderTexture> texture;
+    uint64_t signature = 0;
+    bool valid = false;
+    std::vector<std::array<int, 4>> areas;  // x, y, width, height of the pixels it may cover
+    int draws = 0;
+    std::shared_ptr<Mesh> quad = Mesh::Create("OverlayLayerQuad");
+  } layer;
+  int DrawMotionFrame(Camera& camera, const Matrix4x4& view, bool overlay, uint64_t overlaySignature,
+                      int screenSamples);
+  void DrawOverlayLayer(uint64_t overlaySignature, int screenSamples);
+  void ComposeOverlayLayer();
+  // One textured quad mesh under a matrix, with whatever blending is set.
+  bool DrawTexturedQuad(Mesh& quad, const Matrix4x4& mvp, uint32_t texture);
   void SortItems();
   int DrawItems(const Matrix4x4& viewProjection);
 };
@@ -282,12 +350,13 @@ void RenderSystem::Render() {
     impl->items.clear();
   }
   bool overlay = !impl->passes.empty();
+  uint64_t overlaySignature = 0;
   if (overlay) {
     // A pass may add or remove passes: walk a copy.
     auto passes = impl->passes;
     impl->batch.BeginRecording(w, h);
     for (auto& pass : passes) pass.draw(impl->batch);
-    uint64_t overlaySignature = impl->batch.EndRecording();
+    overlaySignature = impl->batch.EndRecording();
     impl->Sign(&overlaySignature, sizeof overlaySignature);
   }
   bool unchanged = skipUnchanged && impl->drawn && impl->signature == impl->lastSignature;
@@ -299,6 +368,20 @@ void RenderSystem::Render() {
     return;
   }
   impl->lastSignature = impl->signature;
+
+  // The moving camera alone on the screen: its cached picture and the overlay layer,
+  // straight into the single-sample screen.
+  if (screenSamples > 1 && std::next(screenCameras) == cameras.end() && impl->IsMoving(**screenCameras)) {
+    Camera& camera = **screenCameras;
+    Matrix4x4 view = camera.WorldToCameraMatrix();
+    lastDrawCount += impl->DrawMotionFrame(camera, view, overlay, overlaySignature, screenSamples);
+    impl->inRender = false;
+    impl->candidates.clear();
+    impl->screen->MarkContentChanged();
+    impl->drawn = true;
+    Show(w, h, dw, dh);
+    return;
+  }
 
   bool screenCleared = false;
   size_t index = 0;
@@ -343,13 +426,17 @@ void RenderSystem::Render() {
   impl->screen->Resolve();
   impl->screen->MarkContentChanged();
   impl->drawn = true;
+  Show(w, h, dw, dh);
+}
 
+// The resolved screen into the window's drawable, presented.
+void RenderSystem::Show(int w, int h, int dw, int dh) {
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The blit covers the whole drawable, so it is not cleared first (a clear would be
+    // one more pass of the driver over the window's pixels).
     glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context->Present();
@@ -363,30 +450,107 @@ void RenderSystem::CacheWhileMoving(Camera* camera) {
   if (camera == current) return;
   impl->motion.camera = camera ? camera->GetRef<Camera>() : Ref<Camera>();
   impl->motion.valid = false;
+  impl->layer.valid = false;
+  impl->watch.valid = false;
   if (!camera) {
-    impl->motion.texture.reset();  // a full draw follows; the picture is not kept
+    impl->motion.texture.reset();  // a full draw follows; the pictures are not kept
+    impl->layer.texture.reset();
+    impl->watch.renderers = {};
     Invalidate();
   }
 }
 
 Camera* RenderSystem::MovingCamera() const { return impl->motion.camera.Get(); }
 int RenderSystem::CacheDrawCount() const { return impl->motion.draws; }
+int RenderSystem::OverlayLayerDrawCount() const { return impl->layer.draws; }
+
+namespace {
+
+bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
 
 // What the moving camera's picture depends on besides the camera itself: every
 // gathered renderer on its layers, with its mesh, material, textures, tint and place.
 uint64_t RenderSystem::Impl::MotionContent(const Camera& camera) {
-  uint64_t saved = signature;
-  signature = kSignatureStart;
-  for (const Candidate& c : candidates) {
-    Renderer* r = c.renderer;
-    GameObject* object = r->Object();
-    if (!OnCameraLayers(camera, *object)) continue;
-    SignRenderer(*r, r->DrawMesh(), r->SharedMaterial().get());
+  if (WatchedUnchanged(camera)) return watch.generation;
+  // Taken again; the picture changed unless the same renderers sign the same, in the
+  // same order (objects came or went elsewhere: the interface, other layers).
+  bool comparable = watch.valid && watch.cullingMask == camera.cullingMask &&
+                    SameColor(watch.background, camera.backgroundColor);
+  std::vector<Watched> before = std::move(watch.renderers);
+  Watch(camera);
+  auto shown = [](const std::vector<Watched>& list) {
+    std::vector<std::pair<const Renderer*, uint64_t>> out;
+    for (const Watched& w : list)
+      if (w.shown) out.emplace_back(w.renderer, w.signature);
+    return out;
+  };
+  if (!comparable || shown(before) != shown(watch.renderers)) ++watch.generation;
+  return watch.generation;
+}
+
+bool RenderSystem::Impl::WatchedUnchanged(const Camera& camera) {
+  if (!watch.valid || watch.engine != gatheredBy || watch.structure != gatheredStamp ||
+      watch.cullingMask != camera.cullingMask || !SameColor(watch.background, camera.backgroundColor) ||
+      watch.renderers.size() != candidates.size())
+    return false;
+  // Some mesh or material changed somewhere (not necessarily in the picture): every
+  // shown renderer is signed in full, as when the watch was taken.
+  uint64_t drawnChanges = render::detail::DrawnChangeCount();
+  bool deep = drawnChanges != watch.drawnChanges;
+  for (Watched& w : watch.renderers) {
+    if (w.object->layer != w.layer) return false;
+    if (!w.shown) continue;
+    const Renderer& r = *w.renderer;
+    uint64_t transform = w.object->TransformVersion();
+    if (!deep && !w.signedEveryFrame) {
+      if (r.sortingOrder != w.sortingOrder || !SameColor(r.TintColor(), w.tint)) return false;
+      if (w.texture && w.texture->ContentVersion() != w.textureStamp) return false;
+      if (w.override && w.override->ContentVersion() != w.overrideStamp) return false;
+      if (transform == w.transform) continue;
+      // Marked as moved: its matrix, in the signature, tells whether it did.
+    }
+    uint64_t signature = kSignatureStart;
+    SignRenderer(signature, r, r.DrawMesh(), r.SharedMaterial().get());
+    if (signature != w.signature) return false;
+    w.transform = transform;
   }
-  Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
-  uint64_t content = signature;
-  signature = saved;
-  return content;
+  watch.drawnChanges = drawnChanges;
+  return true;
+}
+
+void RenderSystem::Impl::Watch(const Camera& camera) {
+  watch.renderers.clear();
+  for (const Candidate& c : candidates) {
+    const Renderer& r = *c.renderer;
+    const GameObject& object = *r.Object();
+    Watched w{};
+    w.renderer = &r;
+    w.object = &object;
+    w.layer = object.layer;
+    w.shown = OnCameraLayers(camera, object);
+    if (w.shown) {
+      const Material* material = r.SharedMaterial().get();
+      w.texture = material ? material->MainTexture().get() : nullptr;
+      w.textureStamp = w.texture ? w.texture->ContentVersion() : 0;
+      w.override = r.TextureOverride();
+      w.overrideStamp = w.override ? w.override->ContentVersion() : 0;
+      w.transform = object.TransformVersion();
+      w.tint = r.TintColor();
+      w.sortingOrder = r.sortingOrder;
+      w.signature = kSignatureStart;
+      SignRenderer(w.signature, r, r.DrawMesh(), material);
+      w.signedEveryFrame = !dynamic_cast<const MeshRenderer*>(&r);
+    }
+    watch.renderers.push_back(w);
+  }
+  watch.structure = gatheredStamp;
+  watch.engine = gatheredBy;
+  watch.drawnChanges = render::detail::DrawnChangeCount();
+  watch.cullingMask = camera.cullingMask;
+  watch.background = camera.backgroundColor;
+  watch.valid = true;
 }
 
 // The picture serves while nothing it shows changed, the zoom stays within its
@@ -448,34 +612,124 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   motion.valid = true;
   ++motion.draws;
   // The quad spans the picture in the drawing camera's space.
-  Mesh& quad = *motion.quad;
-  quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
-                    {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
-  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  quad.SetColors(std::vector<Color>(4, Color::White()));
-  quad.SetTriangles({0, 1, 2, 0, 2, 3});
+  OwnMeshChange([this] {
+    Mesh& quad = *motion.quad;
+    quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
+                      {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
+    quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    quad.SetColors(std::vector<Color>(4, Color::White()));
+    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+  });
 }
 
 // The picture as one opaque textured quad under the camera's current matrices.
 int RenderSystem::Impl::DrawMotionQuad(const Matrix4x4& viewProjection) {
   if (!motion.valid) return 0;
+  glDisable(GL_BLEND);
+  bool drawn = DrawTexturedQuad(*motion.quad, viewProjection * motion.cameraToWorld, motion.texture->BindableTexture());
+  glEnable(GL_BLEND);
+  return drawn ? 1 : 0;
+}
+
+bool RenderSystem::Impl::DrawTexturedQuad(Mesh& quad, const Matrix4x4& mvp, uint32_t texture) {
   const render::detail::ShaderProgram& program = shaders.For(ShaderKind::Textured);
-  render::detail::GpuMesh& gpu = motion.quad->Gpu();
-  uint32_t id = motion.texture->BindableTexture();
-  if (!program.program || !id || !gpu.Prepare(*motion.quad)) return 0;
+  render::detail::GpuMesh& gpu = quad.Gpu();
+  if (!program.program || !texture || !gpu.Prepare(quad)) return false;
   glUseProgram(program.program);
-  Matrix4x4 mvp = viewProjection * motion.cameraToWorld;
   glUniformMatrix4fv(program.mvp, 1, GL_FALSE, &mvp.m[0][0]);
   glUniform4f(program.color, 1, 1, 1, 1);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(gpu.VertexArray());
   glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   glUseProgram(0);
+  return true;
+}
+
+// The moving frame on the single-sample screen: the cached picture (drawn again
+// first when it no longer fits), then the overlay layer over it.
+int RenderSystem::Impl::DrawMotionFrame(Camera& camera, const Matrix4x4& view, bool overlay,
+                                        uint64_t overlaySignature, int screenSamples) {
+  if (!MotionCacheFits(camera, view, motion.frameContent)) {
+    DrawMotionCache(camera, view, screenSamples);
+    motion.content = motion.frameContent;
+  }
+  if (overlay && (!layer.valid || layer.signature != overlaySignature || !layer.texture ||
+                  layer.texture->Width() != screen->Width() || layer.texture->Height() != screen->Height()))
+    DrawOverlayLayer(overlaySignature, screenSamples);
+  uint32_t framebuffer = screen->ReadFramebuffer();
+  if (!framebuffer) return 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, screen->Width(), screen->Height());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  int drawn = DrawMotionQuad(camera.ProjectionMatrix() * view);
+  if (!drawn) {
+    Color c = camera.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (overlay && layer.valid) ComposeOverlayLayer();
+  return drawn;
+}
+
+// The recorded overlay into a layer cleared to transparent. Drawn with the overlay's
+// straight-alpha blending (colour by source alpha, alpha by one), the layer holds
+// colour already multiplied by its alpha, so laying it over the picture with
+// (one, one minus source alpha) gives what drawing the overlay there would.
+void RenderSystem::Impl::DrawOverlayLayer(uint64_t overlaySignature, int screenSamples) {
+  int w = screen->Width(), h = screen->Height();
+  layer.valid = false;
+  if (!layer.texture || layer.texture->Width() != w || layer.texture->Height() != h) {
+    layer.texture = std::make_unique<RenderTexture>(w, h, screenSamples);
+    layer.texture->SetName("OverlayLayer");
+    layer.texture->SetFilterMode(FilterMode::Point);
+  }
+  uint32_t framebuffer = layer.texture->DrawFramebuffer();
+  if (!framebuffer) return;
+  layer.areas.clear();
+  for (const Rect& area : batch.RecordedAreas()) {
+    int x0 = std::clamp(static_cast<int>(std::floor(area.x)), 0, w);
+    int y0 = std::clamp(static_cast<int>(std::floor(area.y)), 0, h);
+    int x1 = std::clamp(static_cast<int>(std::ceil(area.XMax())), 0, w);
+    int y1 = std::clamp(static_cast<int>(std::ceil(area.YMax())), 0, h);
+    if (x1 > x0 && y1 > y0) layer.areas.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  batch.Submit();
+  layer.texture->Resolve();
+  layer.signature = overlaySignature;
+  layer.valid = true;
+  ++layer.draws;
+  if (layer.quad->Triangles().empty()) {
+    OwnMeshChange([this] {
+      Mesh& quad = *layer.quad;
+      quad.SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+      quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+      quad.SetColors(std::vector<Color>(4, Color::White()));
+      quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    });
+  }
+}
+
+// The layer over the screen bound now, only where it may cover anything.
+void RenderSystem::Impl::ComposeOverlayLayer() {
+  glEnable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
-  return 1;
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Matrix4x4 whole = Matrix4x4::Ortho(0, 1, 0, 1, -1, 1);
+  for (const auto& [x, y, width, height] : layer.areas) {
+    glScissor(x, y, width, height);
+    DrawTexturedQuad(*layer.quad, whole, layer.texture->BindableTexture());
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // Everything of a camera's sorted list that reaches the pixels: the camera, then per
@@ -488,12 +742,12 @@ void RenderSystem::Impl::SignCamera(const Camera& camera, const Matrix4x4& viewP
   Sign(&camera.backgroundColor, sizeof camera.backgroundColor);
   int clear = static_cast<int>(camera.clearFlags);
   Sign(&clear, sizeof clear);
-  for (const DrawItem& item : items) SignRenderer(*item.renderer, item.mesh, item.material);
+  for (const DrawItem& item : items) SignRenderer(signature, *item.renderer, item.mesh, item.material);
 }
 
 // One renderer as drawn: the renderer, its mesh, material and textures with their
 // change stamps, its sorting order, tint and matrix.
-void RenderSystem::Impl::SignRenderer(const Renderer& r, const Mesh* mesh, const Material* material) {
+void RenderSystem::Impl::SignRenderer(uint64_t& into, const Renderer& r, const Mesh* mesh, const Material* material) {
   Texture* main = material ? material->MainTexture().get() : nullptr;
   Texture* override = r.TextureOverride();
   struct {
@@ -509,19 +763,11 @@ void RenderSystem::Impl::SignRenderer(const Renderer& r, const Mesh* mesh, const
     int64_t sortingOrder;  // wide, so the struct has no unset padding
   } ids{&r, mesh, mesh ? mesh->Version() : 0, material, material ? material->Version() : 0, main,
         main ? main->ContentVersion() : 0, override, override ? override->ContentVersion() : 0, r.sortingOrder};
-  Sign(&ids, sizeof ids);
+  render::detail::AddToSignature(into, &ids, sizeof ids);
   Color tint = r.TintColor();
-  Sign(&tint, sizeof tint);
-  Matrix4x4 model = r.Object()->LocalToWorld();
-  Sign(&model, sizeof model);
-}
-
-void RenderSystem::Impl::Sign(const void* bytes, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) {
-    signature ^= p[i];
-    signature *= 1099511628211ull;  // FNV-1a prime
-  }
+  render::detail::AddToSignature(into, &tint, sizeof tint);
+  const Matrix4x4& model = r.Object()->LocalToWorld();
+  render::detail::AddToSignature(into, &model, sizeof model);
 }
 
 // The camera pass in four steps: bind the target, collect what the camera sees, sort
@@ -567,7 +813,7 @@ void RenderSystem::Impl::CollectVisible(const Camera& camera, const Matrix4x4& v
     GameObject* object = r->Object();
     if (!OnCameraLayers(camera, *object)) continue;
     const Mesh* mesh = r->DrawMesh();
-    if (!mesh || mesh->Triangles().empty()) continue;
+    if (!mesh || mesh->IndexCount() == 0) continue;
     Bounds world;
     if (!r->WorldBounds(world)) continue;
     Vector3 center = view.MultiplyPoint(world.center);

@@ -83,6 +83,8 @@ class RenderSystem : public EngineSystem {
   Camera* MovingCamera() const;
   // Times the moving camera's cache was drawn (stats and tests).
   int CacheDrawCount() const;
+  // Times the overlay was drawn into its layer for moving frames (stats and tests).
+  int OverlayLayerDrawCount() const;
 
   // Draws one camera now into its target (outside the frame: tests, tools).
   void RenderCamera(Camera& camera);
@@ -90,6 +92,8 @@ class RenderSystem : public EngineSystem {
   uint32_t ScreenReadFramebuffer();
 
  private:
+  void Show(int width, int height, int drawableWidth, int drawableHeight);
+
   struct Impl;
   std::unique_ptr<GLContext> context;
   std::unique_ptr<Impl> impl;

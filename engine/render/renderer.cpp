@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/render/detail/change_stamp.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -11,6 +12,7 @@ namespace engine {
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> value) {
   sharedMaterial = std::move(value);
   ownsMaterial = false;
+  render::detail::MarkDrawnChanged();
 }
 
 std::shared_ptr<Material> Renderer::GetMaterial() {

@@ -12,7 +12,7 @@ namespace engine {
 class SpriteRenderer : public Renderer {
  public:
   const std::shared_ptr<Sprite>& GetSprite() const { return sprite; }
-  void SetSprite(std::shared_ptr<Sprite> value) { sprite = std::move(value); }
+  void SetSprite(std::shared_ptr<Sprite> value);
 
   Color color = Color::White();
 

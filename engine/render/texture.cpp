@@ -5,11 +5,11 @@
 
 namespace engine {
 
-Texture::Texture() : contentVersion(render::detail::NextChangeStamp()) {}
+Texture::Texture() : contentVersion(render::detail::NextTextureStamp()) {}
 
 Texture::~Texture() = default;
 
-void Texture::MarkContentChanged() { contentVersion = render::detail::NextChangeStamp(); }
+void Texture::MarkContentChanged() { contentVersion = render::detail::NextTextureStamp(); }
 
 void Texture::SetFilterMode(FilterMode mode) {
   if (mode != filterMode) {

@@ -26,6 +26,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_2d.h"
 #include "engine/core/screen.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
@@ -196,11 +197,16 @@ BENCHMARK(BM_IdleFrame2000)->Unit(benchmark::kMillisecond);
 
 // A frame while one finger drags the picture back and forth, on 2,000 shapes;
 // argument 1 draws the 1080 x 1920 screen every frame, as the window does (the CPU
-// column is then the main thread's share: the walk, the signature, the GL calls).
+// column is then the main thread's share: the walk, the signature, the GL calls);
+// argument 2 also waits for each frame's pixels, as the window's present does (a
+// headless context is never presented, so without it the driver may put the
+// drawing off), so the wall column is the whole frame.
 void BM_PanFrame2000(benchmark::State& state) {
   Session session(std::filesystem::temp_directory_path(), 20);
   auto render = QuietRenderer();
   if (render && state.range(0) != 0) render->SetScreenOnDemand(false);
+  bool wait = state.range(0) == 2;
+  engine::Texture2D probe(1, 1, engine::TextureFormat::RGB24);
   engine::Vector2 p{540, 960};
   session.input->PointerDown(0, p);
   session.harness->RunFrames(3);
@@ -209,6 +215,7 @@ void BM_PanFrame2000(benchmark::State& state) {
     p.x += (frame++ / 20) % 2 == 0 ? 6.0f : -6.0f;
     session.input->PointerMove(0, p);
     session.harness->Step();
+    if (wait) probe.ReadPixels(engine::Rect(0, 0, 1, 1), 0, 0);
   }
   session.input->PointerUp(0, p);
   session.harness->Step();
@@ -218,9 +225,10 @@ void BM_PanFrame2000(benchmark::State& state) {
     state.counters["target_wall_ms"] = 16.7;
     // The shapes are drawn in full only when the moving camera's cached picture is.
     if (render) state.counters["cache_draws"] = render->CacheDrawCount();
+    if (render) state.counters["overlay_layer_draws"] = render->OverlayLayerDrawCount();
   }
 }
-BENCHMARK(BM_PanFrame2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame2000)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,13 +10,42 @@
 namespace engine::render::detail {
 namespace {
 
-// Interleaved vertex: position, colour (normalised bytes), uv: 24 bytes.
+// Interleaved vertex: position and colour (normalised bytes), 16 bytes; uvs follow
+// only for meshes that have them (the uv attribute of others reads as zero).
 struct PackedVertex {
+  float x, y, z;
+  uint8_t r, g, b, a;
+};
+static_assert(sizeof(PackedVertex) == 16);
+struct PackedVertexUV {
   float x, y, z;
   uint8_t r, g, b, a;
   float u, v;
 };
-static_assert(sizeof(PackedVertex) == 24);
+static_assert(sizeof(PackedVertexUV) == 24);
+
+template <typename Packed>
+std::vector<Packed> Pack(const Mesh& mesh) {
+  const auto& positions = mesh.Vertices();
+  const auto& uvs = mesh.UVs();
+  std::vector<Packed> packed(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    Packed& p = packed[i];
+    p.x = positions[i].x;
+    p.y = positions[i].y;
+    p.z = positions[i].z;
+    uint32_t rgba = mesh.ColorAt(i).ToRGBA32();  // red in the low byte
+    p.r = static_cast<uint8_t>(rgba);
+    p.g = static_cast<uint8_t>(rgba >> 8);
+    p.b = static_cast<uint8_t>(rgba >> 16);
+    p.a = static_cast<uint8_t>(rgba >> 24);
+    if constexpr (sizeof(Packed) == sizeof(PackedVertexUV)) {
+      p.u = i < uvs.size() ? uvs[i].x : 0.0f;
+      p.v = i < uvs.size() ? uvs[i].y : 0.0f;
+    }
+  }
+  return packed;
+}
 
 }  // namespace
 
@@ -36,6 +65,7 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
     uploadedVersion = 0;
   }
   if (uploadedVersion == mesh.Version()) return indexCount > 0;
+  mesh.RestoreCpuCopy();
   uploadedVersion = mesh.Version();
   const auto& positions = mesh.Vertices();
   const auto& triangles = mesh.Triangles();
@@ -44,49 +74,55 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
     indexCount = 0;
     return false;
   }
+  bool uvs = !mesh.UVs().empty();
   if (!vao) {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ibo);
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(16));
   } else {
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (uvs != withUVs || vboCapacity == 0) {
+    // The layout follows whether the mesh has uvs; the store is made anew for it.
+    GLsizei stride = uvs ? sizeof(PackedVertexUV) : sizeof(PackedVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+    if (uvs) {
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+    } else {
+      glDisableVertexAttribArray(2);
+    }
+    withUVs = uvs;
+    vboCapacity = 0;
   }
 
-  const auto& colors = mesh.Colors();
-  const auto& uvs = mesh.UVs();
-  std::vector<PackedVertex> packed(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    PackedVertex& p = packed[i];
-    p.x = positions[i].x;
-    p.y = positions[i].y;
-    p.z = positions[i].z;
-    uint32_t rgba = i < colors.size() ? colors[i].ToRGBA32() : 0xFFFFFFFFu;
-    p.r = static_cast<uint8_t>(rgba);  // ToRGBA32 keeps red in the low byte
-    p.g = static_cast<uint8_t>(rgba >> 8);
-    p.b = static_cast<uint8_t>(rgba >> 16);
-    p.a = static_cast<uint8_t>(rgba >> 24);
-    p.u = i < uvs.size() ? uvs[i].x : 0.0f;
-    p.v = i < uvs.size() ? uvs[i].y : 0.0f;
+  std::vector<PackedVertex> plain;
+  std::vector<PackedVertexUV> textured;
+  const void* data = nullptr;
+  size_t vboBytes = 0;
+  if (uvs) {
+    textured = Pack<PackedVertexUV>(mesh);
+    data = textured.data();
+    vboBytes = textured.size() * sizeof(PackedVertexUV);
+  } else {
+    plain = Pack<PackedVertex>(mesh);
+    data = plain.data();
+    vboBytes = plain.size() * sizeof(PackedVertex);
   }
-  size_t vboBytes = packed.size() * sizeof(PackedVertex);
   size_t iboBytes = triangles.size() * sizeof(uint32_t);
   // Reuse the buffer store when it is large enough; a mesh refilled with similar
   // geometry then costs one copy and no reallocation.
   if (vboBytes > vboCapacity) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), packed.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), data, GL_STATIC_DRAW);
     vboCapacity = vboBytes;
   } else {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vboBytes), packed.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vboBytes), data);
   }
   if (iboBytes > iboCapacity) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes), triangles.data(), GL_STATIC_DRAW);
@@ -94,6 +130,7 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
   } else {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iboBytes), triangles.data());
   }
+  mesh.AfterUpload();
   return true;
 }
 

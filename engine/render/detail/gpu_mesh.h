@@ -1,5 +1,6 @@
 // Internal: the GPU copy of a Mesh (vertex array, interleaved vertex buffer, index
-// buffer), refreshed when the mesh's version moves on.
+// buffer), refreshed when the mesh's version moves on. Vertices are 16 bytes
+// (position, colour bytes), 24 with uvs.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,13 @@ namespace render::detail {
 class GpuMesh {
  public:
   ~GpuMesh();
-  // Uploads when the mesh changed; false when there is nothing to draw.
+  // Uploads when the mesh changed (bringing a released CPU copy back for it and letting
+  // it go after); false when there is nothing to draw.
   bool Prepare(const Mesh& mesh);
   uint32_t VertexArray() const { return vao; }
   int IndexCount() const { return indexCount; }
+  // Bytes given to the GPU for this mesh (vertex and index buffers).
+  size_t GpuBytes() const { return vboCapacity + iboCapacity; }
 
  private:
   uint64_t contextId = 0;
@@ -23,6 +27,7 @@ class GpuMesh {
   uint64_t uploadedVersion = 0;
   int indexCount = 0;
   size_t vboCapacity = 0, iboCapacity = 0;
+  bool withUVs = false;
 };
 
 }  // namespace render::detail

@@ -50,6 +50,63 @@ TEST(Scenes, LoadReplacesObjectsExceptSurvivorsAndRaisesLoaded) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nope"));
 }
 
+// A part of many objects unloaded at once: every component is disabled and destroyed
+// exactly once, each subtree before its parent and siblings in order; references read
+// null in every OnDestroy, and the objects moved to the persistent scene run on.
+TEST(Scenes, UnloadingAWideTreeRunsEveryDestroyCallbackOnceInOrder) {
+  std::vector<std::string> j;  // outlives the harness, which still records on teardown
+  engine::EngineHarness h;
+  struct SeesOthersGone : engine::Component {
+    std::vector<engine::Ref<GameObject>> others;
+    std::vector<std::string>* journal = nullptr;
+    void OnDestroy() override {
+      for (const auto& other : others)
+        if (other) journal->push_back("alive:" + other->Name());
+    }
+  };
+  std::vector<engine::Ref<GameObject>> all;
+  engine::SceneManager::Register("Wide", [&](engine::Scene&) {
+    GameObject* root = GameObject::Create("root");
+    for (int i = 0; i < 7; ++i) {
+      GameObject* child = GameObject::Create("c" + std::to_string(i), root);
+      child->AddComponent<Recorder>(&j, "c" + std::to_string(i) + "a");
+      child->AddComponent<Recorder>(&j, "c" + std::to_string(i) + "b");
+      GameObject::Create("g", child)->AddComponent<Recorder>(&j, "g" + std::to_string(i));
+      all.push_back(child->GetRef());
+    }
+    root->AddComponent<Recorder>(&j, "root");
+    auto* watcher = root->AddComponent<SeesOthersGone>();
+    watcher->journal = &j;
+    watcher->others = all;
+  });
+  engine::SceneManager::Register("Empty", [](engine::Scene&) {});
+  auto& scenes = h.GetEngine().Scenes();
+  ASSERT_TRUE(scenes.LoadSceneImmediate("Wide"));
+  GameObject* keeper = GameObject::Create("keeper");
+  keeper->AddComponent<Recorder>(&j, "keeper");
+  scenes.DontDestroyOnLoad(keeper);
+  h.Step();
+  j.clear();
+
+  scenes.LoadScene("Empty");
+  std::vector<std::string> expected;
+  for (int i = 0; i < 7; ++i) {
+    std::string c = "c" + std::to_string(i), g = "g" + std::to_string(i);
+    for (const std::string& tag : {g, c + "a", c + "b"})
+      expected.insert(expected.end(), {tag + ".OnDisable", tag + ".OnDestroy"});
+  }
+  expected.insert(expected.end(), {"root.OnDisable", "root.OnDestroy"});
+  EXPECT_EQ(j, expected);
+  for (const auto& ref : all) EXPECT_FALSE(ref);
+
+  j.clear();
+  h.Step();
+  std::vector<std::string> updates;
+  for (const std::string& line : j)
+    if (line.ends_with(".Update")) updates.push_back(line);
+  EXPECT_EQ(updates, (std::vector<std::string>{"keeper.Update"}));
+}
+
 TEST(Templates, InstantiateBuildsAWholeTreeUnderParent) {
   engine::EngineHarness h;
   engine::Resources::RegisterTemplate("Prefabs/Test/Card", [](GameObject& root) {

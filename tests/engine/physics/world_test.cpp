@@ -217,6 +217,38 @@ TEST_F(PhysicsWorldTest, BadInputIsRefusedWithALogLine) {
   EXPECT_TRUE(world.Raycast(FromCamera(0.1f, 0.1f), hit));
 }
 
+TEST_F(PhysicsWorldTest, SharedBuffersAreKeptWholeOrTrimmedIntoTheCollidersOwn) {
+  auto square = std::make_shared<const std::vector<Vector3>>(
+      std::vector<Vector3>{{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> indices;
+    bool shared;  // the collider holds the given index buffer itself
+    size_t triangles;
+    bool hitsUpperRight;
+  } cases[] = {
+      {"whole and in range", {0, 2, 1, 2, 3, 1}, true, 2, true},
+      {"a triangle past the vertices", {0, 2, 1, 2, 9, 1}, false, 1, false},
+      {"a partial triangle at the end", {0, 2, 1, 2, 3, 1, 0}, false, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    auto indices = std::make_shared<const std::vector<uint32_t>>(c.indices);
+    GameObject* object = GameObject::Create(c.name);
+    auto* collider = object->AddComponent<MeshCollider>();
+    collider->SetMesh(square, indices);
+    EXPECT_EQ(&collider->Vertices(), square.get());
+    EXPECT_EQ(&collider->Indices() == indices.get(), c.shared);
+    EXPECT_EQ(collider->TriangleCount(), c.triangles);
+    RaycastHit hit;
+    EXPECT_TRUE(collider->Raycast(FromCamera(-0.3f, -0.3f), hit, 20));
+    EXPECT_EQ(collider->Raycast(FromCamera(0.3f, 0.3f), hit, 20), c.hitsUpperRight);
+    GameObject::DestroyImmediate(object);
+  }
+  EXPECT_EQ(square.use_count(), 1) << "a destroyed collider let its share go";
+}
+
 // Records the pointer events its object receives.
 class PointerRecorder : public engine::Component, public engine::ColliderPointerHandler {
  public:
