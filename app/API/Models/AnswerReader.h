@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-// One pass over a catalogue answer, {"HD_WALLPAPER": [records]}: the whole text is
-// checked as JSON, as strictly as the engine's JSON reader checks it, while only the
-// members a record keeps are decoded. No document is built, so an answer of thousands
-// of records costs one scan and one record object each.
+// One pass over a catalogue answer, {"HD_WALLPAPER": [records]}, on nlohmann's SAX
+// parser: the whole text is checked by the same parser, as strictly, as the document
+// reading, while only the members a record keeps are taken from its events. No document
+// is built, so an answer of thousands of records costs one parse and one record object
+// each.
 //
 // Answers of an unusual shape (no "HD_WALLPAPER", the member twice, a value that is not
 // an array, records that are not objects) are not read here: the reader says so, and
