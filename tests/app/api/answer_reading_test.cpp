@@ -153,8 +153,13 @@ Reading ExpectSameReading(const Case& c, bool lenient) {
 }
 
 TEST(AnswerReading, OnePassReadingAgreesWithTheDocumentReading) {
-  int answers = 0, refused = 0, lenientOnly = 0, warned = 0;
+  int answers = 0, refused = 0, lenientOnly = 0, warned = 0, onePass = 0;
   for (const Case& c : Cases()) {
+    {
+      engine::LogCapture quiet;
+      onePass += AnswerReader::Read(c.text, HDWallpaper::ReaderLayout(), [](AnswerReader::Values&) {}) ==
+                 AnswerReader::Outcome::Answer;
+    }
     Reading strict = ExpectSameReading<LatestResponse, HDWallpaper>(c, false);
     Reading lenient = ExpectSameReading<LatestResponse, HDWallpaper>(c, true);
     ExpectSameReading<CategoryListResponse, Category>(c, false);
@@ -170,6 +175,9 @@ TEST(AnswerReading, OnePassReadingAgreesWithTheDocumentReading) {
   EXPECT_GE(refused, 30);
   EXPECT_GE(lenientOnly, 2);
   EXPECT_GE(warned, 3);
+  // Answers of the usual shape are read by the one pass itself, not handed to the
+  // document reading.
+  EXPECT_GE(onePass, 15);
 }
 
 }  // namespace
