@@ -15,9 +15,8 @@ class Mesh;
 // no texture coordinates (nothing drawn solid reads them).
 class StageMesh {
  public:
-  // Fills mesh with the pieces. A vertex that the next triangles of its piece repeat
-  // (strokes come as separate triangles, each with its own corners) is stored once.
-  // When every piece has the same colour the mesh keeps no colours and that colour is
+  // Fills mesh with the pieces, their vertices as the tessellator shares them (strokes
+  // already reuse their corners across joins and caps). When every piece has the same colour the mesh keeps no colours and that colour is
   // returned, for the renderer's tint; otherwise each vertex keeps its piece's colour.
   static std::optional<engine::Color> Fill(engine::Mesh& mesh, const std::vector<engine::vector::Geometry>& pieces);
 };

@@ -1,5 +1,5 @@
 // The stage's solid meshes draw exactly the tessellated triangles, in order, with their
-// colours: stored once where strokes repeat a corner, tinted when all share one colour.
+// colours, the tessellator's vertices kept as they are, tinted when all share one colour.
 #include <gtest/gtest.h>
 
 #include "app/Previews/StageMesh.h"
@@ -43,12 +43,11 @@ TEST(StageMeshTest, DrawsEveryTriangleInOrderWithItsColour) {
     const char* name;
     std::vector<Geometry> pieces;
     std::optional<Color> tint;
-    bool fewerVertices;  // strokes repeat corners that the mesh keeps once
   } cases[] = {
-      {"one stroke colour", {Tessellated(true, black), Tessellated(true, black)}, black, true},
-      {"strokes of two colours", {Tessellated(true, black), Tessellated(true, red)}, std::nullopt, true},
-      {"fills of one colour", {Tessellated(false, red), Tessellated(false, red)}, red, false},
-      {"clear and white fills", {Tessellated(false, clear), Tessellated(false, Color::White())}, std::nullopt, false},
+      {"one stroke colour", {Tessellated(true, black), Tessellated(true, black)}, black},
+      {"strokes of two colours", {Tessellated(true, black), Tessellated(true, red)}, std::nullopt},
+      {"fills of one colour", {Tessellated(false, red), Tessellated(false, red)}, red},
+      {"clear and white fills", {Tessellated(false, clear), Tessellated(false, Color::White())}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +71,7 @@ TEST(StageMeshTest, DrawsEveryTriangleInOrderWithItsColour) {
       }
     }
     EXPECT_EQ(corner, triangles.size());
-    EXPECT_EQ(mesh.VertexCount() < vertices, c.fewerVertices) << mesh.VertexCount() << " of " << vertices;
+    EXPECT_EQ(mesh.VertexCount(), vertices);
   }
   engine::Mesh empty;
   EXPECT_FALSE(StageMesh::Fill(empty, {}));
