@@ -25,6 +25,7 @@ struct SceneNode;
 }  // namespace vector
 }  // namespace engine
 class PreviewCamera;
+class KeptArtwork;
 class PlayerArtworkData;
 class ServerApi;
 class SplashLoader;
@@ -291,6 +292,8 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   struct StageBatch;
   std::shared_ptr<StageBatch> stageBatch;
   void FlushStageBatch(engine::GameObject* imageParent);
+  // The drawing and line art of the artwork drawn last, kept for its next picture.
+  std::shared_ptr<KeptArtwork> kept;
   void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
   int preloadSteps = 0;
   int preloadMaxSteps = 0;

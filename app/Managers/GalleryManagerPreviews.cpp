@@ -11,6 +11,8 @@
 #include "app/Managers/GlobalSceneManager.h"
 #include "app/Models/DailySaves.h"
 #include "app/Previews/PreviewCamera.h"
+#include "app/Previews/KeptArtwork.h"
+#include "app/Previews/StageMesh.h"
 #include "app/SVG/SVGUtils.h"
 #include "app/UI/Misc/SplashLoader.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -112,8 +114,10 @@ struct GalleryManager::StageBatch {
 void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
   if (!stageBatch || stageBatch->geometry.empty()) return;
   engine::GameObject* object = engine::GameObject::Create("Fills", parent);
-  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(svgMat);
+  std::optional<engine::Color> tint = StageMesh::Fill(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
+  auto* renderer = object->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(svgMat);
+  if (tint) renderer->tint = *tint;
   stageBatch->geometry.clear();
 }
 
@@ -420,12 +424,17 @@ void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::str
     return;
   }
   playerArtworkData = GetPlayerArtworkData(wallpaper);
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(svgString);
+  bool special = filename.find("_special") != std::string::npos && currentState != eState::Freestyle;
+  // Names the artwork's text and which layer holds its line art, for what the stage keeps.
+  std::string key = filename + (special ? "|special|" : "|") + std::to_string(svgString.size()) + "|" +
+                    std::to_string(std::hash<std::string>{}(svgString));
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  engine::vector::ParseResult parsed = kept->Drawing(svgString, key);
   if (!parsed.scene) {
     DropHead(filename, "its SVG cannot be read (" + parsed.error + ")");
     return;
   }
-  if (filename.find("_special") != std::string::npos && currentState != eState::Freestyle)
+  if (special)
     CreateByPartsForSpecial(wallpaper, *parsed.scene, reCreate);
   else
     CreateByParts(wallpaper, *parsed.scene, reCreate);
@@ -438,23 +447,6 @@ engine::GameObject* MakeStage(engine::GameObject* manager) {
   engine::GameObject* stage = engine::GameObject::Create("PreviewStage", manager);
   stage->SetPosition({kStageX, 0, 0});
   return stage;
-}
-
-// The line art as one mesh at z 0.5, strokes 1.5 times as wide, every shape placed as
-// SVGUtils::CreateLines places it (by the layer's child 1, or child 0 when alone).
-void CreateLineArt(SceneNode& layer, engine::GameObject* stage, const std::shared_ptr<engine::Material>& material) {
-  if (layer.children.empty()) return;
-  std::vector<Shape*> lineShapes;
-  SVGUtils::GetLines(layer, lineShapes, 1.5f);
-  const auto& placing = layer.children.size() == 1 ? layer.children[0] : layer.children[1];
-  engine::Matrix2D transform = placing ? placing->transform : engine::Matrix2D::Identity();
-  std::vector<engine::vector::Geometry> geometry;
-  for (Shape* shape : lineShapes)
-    engine::vector::Tessellator::TessellateShape(*shape, transform, SVGUtils::GetLowTesselationOptions(), geometry);
-  engine::GameObject* object = engine::GameObject::Create("Lines", stage);
-  object->SetLocalPosition({0, 0, 0.5f});
-  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), geometry);
-  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
 }
 
 SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
@@ -489,7 +481,8 @@ void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector:
   engine::GameObject* stage = MakeStage(Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
-  CreateLineArt(*lines, stage, svgMat);
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  kept->BuildLineArt(sceneInfo, *lines, stage, svgMat);
   shuffledChildren = false;
   if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   stageBatch->Index(playerArtworkData.get());

@@ -32,6 +32,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/core/screen.h"
+#include "engine/core/settings.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/vector/svg_parser.h"
@@ -398,6 +399,15 @@ void SVGManager::StoreRandomizedPaletteData() {
   playerArtdata.randomizardColorList = randomizedColorList;
 }
 
+engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
+  // Screen pixels the line art may stray from its curves at the closest zoom; 0 keeps
+  // the fixed high options.
+  float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.5));
+  const ColoringCamera* camera = cam.Get();
+  float side = static_cast<float>(std::max(engine::Screen::Width(), engine::Screen::Height()));
+  return SVGUtils::GetZoomTesselationOptions(camera ? camera->minZoom : 0.0f, side, pixels);
+}
+
 void SVGManager::CreateLinesLayer(int lineartIndex) {
   SceneNode* root = svgscene && svgscene->scene.root ? svgscene->scene.root.get() : nullptr;
   if (!root || lineartIndex < 0 || static_cast<size_t>(lineartIndex) >= root->children.size() ||
@@ -409,7 +419,8 @@ void SVGManager::CreateLinesLayer(int lineartIndex) {
   SceneNode& layer = *root->children[static_cast<size_t>(lineartIndex)];
   std::vector<Shape*> lines;
   SVGUtils::GetLines(layer, lines, 0.8f);
-  SVGUtils::CreateLines(layer, lines, shapesContainer.Get(), SVGUtils::GetHighTesselationOptions(), {0, 0, -0.05f});
+  // A few merged meshes, not one object per line: nothing touches a line on its own.
+  SVGUtils::CreateMergedLines(layer, lines, shapesContainer.Get(), LineArtOptions(), {0, 0, -0.05f});
 }
 
 void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {

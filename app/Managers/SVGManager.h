@@ -17,6 +17,7 @@
 #include "engine/math/vector2.h"
 #include "engine/physics/ray.h"
 #include "engine/vector/scene.h"
+#include "engine/vector/tessellation_options.h"
 
 namespace engine {
 class GameObject;
@@ -89,6 +90,8 @@ class SVGManager : public Singleton<SVGManager> {
   void UpdateColoringScreen();
   void StoreRandomizedPaletteData();
   void CreateLinesLayer(int lineartIndex);
+  // How finely the line art is cut: tied to the camera's closest zoom on this screen.
+  engine::vector::TessellationOptions LineArtOptions() const;
   void CreateSpecialImageLayer(const std::string& filepath);
 
   // Filling.

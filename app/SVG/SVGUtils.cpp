@@ -53,6 +53,15 @@ TessellationOptions SVGUtils::GetLowTesselationOptions() { return Options(0.6f, 
 TessellationOptions SVGUtils::GetNormalTesselationOptions() { return Options(0.2f, 0.1f); }
 TessellationOptions SVGUtils::GetHighTesselationOptions() { return Options(0.05f, 0.05f); }
 
+TessellationOptions SVGUtils::GetZoomTesselationOptions(float closestZoom, float screenSide, float screenPixels) {
+  TessellationOptions options = GetHighTesselationOptions();
+  if (!(closestZoom > 0) || !(screenSide > 0) || !(screenPixels > 0)) return options;
+  // The view spans 2 * closestZoom world units of kPixelsPerUnit SVG units each.
+  float svgUnitsPerPixel = 2.0f * closestZoom * kPixelsPerUnit / screenSide;
+  options.maxCordDeviation = screenPixels * svgUnitsPerPixel;
+  return options;
+}
+
 std::string SVGUtils::ColorToHex(engine::Color color) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;
@@ -179,6 +188,68 @@ void SVGUtils::CreateLines(const engine::vector::SceneNode& node, const std::vec
     object->SetLocalScale({1, 1, 1});
     object->SetLocalPosition(pos);
   }
+}
+
+namespace {
+
+// One "Lines" object drawing the pieces, in their order, from lists of their exact size
+// (the mesh keeps them as long as the picture lives).
+void AddLinesObject(engine::GameObject* parent, engine::Vector3 pos, const std::vector<Geometry>& pieces) {
+  size_t vertexCount = 0, indexCount = 0;
+  for (const Geometry& g : pieces) {
+    vertexCount += g.vertices.size();
+    indexCount += g.indices.size();
+  }
+  std::vector<engine::Vector3> positions;
+  std::vector<engine::Color> colors;
+  std::vector<uint32_t> indices;
+  positions.reserve(vertexCount);
+  colors.reserve(vertexCount);
+  indices.reserve(indexCount);
+  const float toWorld = 1.0f / SVGUtils::kPixelsPerUnit;
+  for (const Geometry& g : pieces) {
+    auto base = static_cast<uint32_t>(positions.size());
+    for (engine::Vector2 v : g.vertices) positions.emplace_back(v.x * toWorld, v.y * toWorld, 0.0f);
+    colors.insert(colors.end(), g.vertices.size(), g.color);
+    for (uint32_t index : g.indices) indices.push_back(base + index);
+  }
+  engine::GameObject* object = engine::GameObject::Create("Lines", parent);
+  object->SetLocalScale({1, 1, 1});
+  object->SetLocalPosition(pos);
+  engine::Mesh& mesh = object->AddComponent<engine::MeshFilter>()->GetMesh();
+  mesh.SetVertices(std::move(positions));
+  mesh.SetColors(std::move(colors));
+  mesh.SetTriangles(std::move(indices));
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(GalleryMaterial(false));
+}
+
+}  // namespace
+
+void SVGUtils::CreateMergedLines(const engine::vector::SceneNode& node, const std::vector<Shape*>& linesList,
+                                 engine::GameObject* imageParent, const TessellationOptions& options,
+                                 engine::Vector3 pos) {
+  if (node.children.empty()) {
+    engine::Log::Warning("[SVGUtils] The line-art layer has no child node; no lines are drawn");
+    return;
+  }
+  engine::Matrix2D transform = LinePlacement(node);
+  // Meshes of about kChunkVertices each: few objects and draws, and the pieces waiting
+  // for their mesh stay small (one mesh for a whole heavy layer costs more to build).
+  constexpr size_t kChunkVertices = 1u << 16;
+  std::vector<Geometry> pieces;
+  size_t waiting = 0;
+  for (const Shape* shape : linesList) {
+    if (!shape) continue;
+    size_t before = pieces.size();
+    engine::vector::Tessellator::TessellateShape(*shape, transform, options, pieces);
+    for (size_t i = before; i < pieces.size(); ++i) waiting += pieces[i].vertices.size();
+    if (waiting >= kChunkVertices) {
+      AddLinesObject(imageParent, pos, pieces);
+      pieces.clear();
+      waiting = 0;
+    }
+  }
+  if (!pieces.empty()) AddLinesObject(imageParent, pos, pieces);
 }
 
 void SVGUtils::CreateSingleGradientShape(engine::GameObject* imageParent, Shape& currentShape,

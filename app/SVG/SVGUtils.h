@@ -38,6 +38,12 @@ class SVGUtils {
   static engine::vector::TessellationOptions GetNormalTesselationOptions();
   // Every shape and line mesh of the coloring scene, gradient fills, the share picture.
   static engine::vector::TessellationOptions GetHighTesselationOptions();
+  // The high options with the cord deviation set to `screenPixels` on a screen whose
+  // larger side has `screenSide` pixels when the camera's size (half the view's height
+  // in world units) is closestZoom: what the line art needs to stay smooth at the
+  // closest zoom, and no finer. The high options when an argument is not positive.
+  static engine::vector::TessellationOptions GetZoomTesselationOptions(float closestZoom, float screenSide,
+                                                                       float screenPixels);
 
   // Six upper-case hex digits RRGGBB (channels clamped, rounded half to even; alpha
   // dropped): (1, 0.5, 0, 1) gives "FF8000".
@@ -75,6 +81,12 @@ class SVGUtils {
   static void CreateLines(const engine::vector::SceneNode& node, const std::vector<engine::vector::Shape*>& linesList,
                           engine::GameObject* imageParent, const engine::vector::TessellationOptions& options,
                           engine::Vector3 pos);
+  // The same lines as one mesh object named "Lines": the shapes' triangles in list
+  // order, so they overlap as separate objects drawn in that order would. Built piece
+  // by piece, without holding the whole layer's geometry.
+  static void CreateMergedLines(const engine::vector::SceneNode& node,
+                                const std::vector<engine::vector::Shape*>& linesList, engine::GameObject* imageParent,
+                                const engine::vector::TessellationOptions& options, engine::Vector3 pos);
   // One object per fill shape under imageParent: solid shapes as meshes, gradients as
   // meshes with their gradient texture, markers left empty. With isSpecial every fill
   // first becomes white (gradients then stay empty).

@@ -9,14 +9,36 @@ void Category::SetIcon(std::shared_ptr<IconPicture> value) {
   OnIconChanged.Raise();
 }
 
+namespace {
+
+constexpr std::string_view kContext = "Category";
+
+// Every member (all text) with its JSON name, the member's own name.
+const AnswerReader::TextMember<Category> kTextFields[] = {
+    {"cid", &Category::cid},
+    {"category_name", &Category::category_name},
+    {"category_description", &Category::category_description},
+    {"category_image", &Category::category_image},
+    {"category_image_thumb", &Category::category_image_thumb},
+    {"total_wallpaper", &Category::total_wallpaper},
+};
+const auto kTextNames = AnswerReader::Names(kTextFields);
+
+}  // namespace
+
 std::shared_ptr<Category> Category::FromJson(const nlohmann::json& object) {
   auto category = std::make_shared<Category>();
-  using engine::JsonMapping;
-  JsonMapping::Read(object, "cid", category->cid, "Category");
-  JsonMapping::Read(object, "category_name", category->category_name, "Category");
-  JsonMapping::Read(object, "category_description", category->category_description, "Category");
-  JsonMapping::Read(object, "category_image", category->category_image, "Category");
-  JsonMapping::Read(object, "category_image_thumb", category->category_image_thumb, "Category");
-  JsonMapping::Read(object, "total_wallpaper", category->total_wallpaper, "Category");
+  for (const auto& [name, field] : kTextFields) engine::JsonMapping::Read(object, name, (*category).*field, kContext);
+  return category;
+}
+
+const AnswerReader::Layout& Category::ReaderLayout() {
+  static const AnswerReader::Layout layout{kTextNames, {}, kContext};
+  return layout;
+}
+
+std::shared_ptr<Category> Category::FromValues(AnswerReader::Values& values) {
+  auto category = std::make_shared<Category>();
+  AnswerReader::Take(values, kTextFields, *category);
   return category;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/API/Models/AnswerReader.h"
 #include "engine/core/event.h"
 #include "engine/render/sprite.h"
 
@@ -33,6 +34,9 @@ class Category {
   // Missing members stay empty, unknown members are ignored, a member of the wrong type
   // stays empty with a warning.
   static std::shared_ptr<Category> FromJson(const nlohmann::json& object);
+  // The same reading in one pass over a whole answer (AnswerReader).
+  static const AnswerReader::Layout& ReaderLayout();
+  static std::shared_ptr<Category> FromValues(AnswerReader::Values& values);
 
  private:
   std::shared_ptr<IconPicture> icon;

@@ -10,11 +10,7 @@ namespace {
 constexpr const char* kContext = "HDWallpaper";
 
 // Every text member with its JSON name (the member's own name).
-struct TextField {
-  const char* name;
-  std::string HDWallpaper::*field;
-};
-const TextField kTextFields[] = {
+const AnswerReader::TextMember<HDWallpaper> kTextFields[] = {
     {"id", &HDWallpaper::id},
     {"cat_id", &HDWallpaper::cat_id},
     {"wallpaper_image", &HDWallpaper::wallpaper_image},
@@ -28,6 +24,12 @@ const TextField kTextFields[] = {
     {"category_image_thumb", &HDWallpaper::category_image_thumb},
     {"image_date", &HDWallpaper::image_date},
 };
+
+constexpr std::string_view kOrderName = "image_order";
+
+// The names in the order of kTextFields, for the answer reader.
+const auto kTextNames = AnswerReader::Names(kTextFields);
+const std::string_view kIntegerNames[] = {kOrderName};
 
 std::string LastSegment(const std::string& url) {
   size_t slash = url.rfind('/');
@@ -48,13 +50,25 @@ std::chrono::system_clock::time_point HDWallpaper::GetDate() const {
 HDWallpaper HDWallpaper::FromJson(const nlohmann::json& object) {
   HDWallpaper w;
   for (const auto& [name, field] : kTextFields) engine::JsonMapping::Read(object, name, w.*field, kContext);
-  engine::JsonMapping::Read(object, "image_order", w.image_order, kContext);
+  engine::JsonMapping::Read(object, kOrderName, w.image_order, kContext);
+  return w;
+}
+
+const AnswerReader::Layout& HDWallpaper::ReaderLayout() {
+  static const AnswerReader::Layout layout{kTextNames, kIntegerNames, kContext};
+  return layout;
+}
+
+HDWallpaperPtr HDWallpaper::FromValues(AnswerReader::Values& values) {
+  auto w = std::make_shared<HDWallpaper>();
+  AnswerReader::Take(values, kTextFields, *w);
+  w->image_order = values.integers[0];
   return w;
 }
 
 nlohmann::json HDWallpaper::ToJson() const {
   nlohmann::json object = nlohmann::json::object();
-  for (const auto& [name, field] : kTextFields) object[name] = this->*field;
-  object["image_order"] = image_order;
+  for (const auto& [name, field] : kTextFields) object[std::string(name)] = this->*field;
+  object[std::string(kOrderName)] = image_order;
   return object;
 }

@@ -7,8 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/API/Models/AnswerReader.h"
+
 // One artwork of the catalogue, as the server sends it. Members are mapped to JSON by
 // their own names; `filename` keys the artwork in every file, list and cache.
+class HDWallpaper;
+using HDWallpaperPtr = std::shared_ptr<HDWallpaper>;
+
 class HDWallpaper {
  public:
   std::string id;
@@ -38,6 +43,10 @@ class HDWallpaper {
   // Missing members keep their defaults; unknown members are ignored; a member of the
   // wrong type keeps its default with a warning.
   static HDWallpaper FromJson(const nlohmann::json& object);
+  // The same reading in one pass over a whole answer (AnswerReader): the members kept,
+  // and the record made of one record's values.
+  static const AnswerReader::Layout& ReaderLayout();
+  static HDWallpaperPtr FromValues(AnswerReader::Values& values);
   // Every field under its own name; image_order as a number, the rest as strings.
   nlohmann::json ToJson() const;
 
@@ -45,5 +54,4 @@ class HDWallpaper {
 };
 
 // Records are shared between the catalogue lists, the player's works and the cells.
-using HDWallpaperPtr = std::shared_ptr<HDWallpaper>;
 using HDWallpaperList = std::vector<HDWallpaperPtr>;

@@ -7,9 +7,9 @@ auto Make = [](const nlohmann::json& record) { return std::make_shared<HDWallpap
 }  // namespace
 
 std::optional<LatestResponse> LatestResponse::Parse(std::string_view text) {
-  return AnswerRecords::Parse<LatestResponse>(text, Make);
+  return AnswerRecords::Parse<LatestResponse, HDWallpaper>(text, Make);
 }
 
 std::optional<LatestResponse> LatestResponse::ParseAnswer(std::string_view text, size_t& dropped, std::string& kept) {
-  return AnswerRecords::Parse<LatestResponse>(text, Make, &dropped, &kept);
+  return AnswerRecords::Parse<LatestResponse, HDWallpaper>(text, Make, &dropped, &kept);
 }

@@ -7,7 +7,8 @@
 // corpus drawings made into artworks by numbrush-make-artwork (a flag and a world map).
 // Targets: 2,000 shapes under 60 ms at any palette size; the flag under 150 ms; the
 // world map under 250 ms; peak memory for 2,000 shapes under 25 MB above the empty
-// process (BM_PeakMemory, each figure taken in a fresh process).
+// process (BM_PeakMemory, each figure taken in a fresh process). The corpus drawings
+// also report their line-art layer: mesh objects, vertices and CPU megabytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,7 +34,10 @@
 #include "app/Managers/SVGManager.h"
 #include "bench/support/process_memory.h"
 #include "engine/core/application.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
@@ -76,7 +81,9 @@ double ThreadCpuSeconds() {
 
 // Opens file once per iteration (a fresh engine each time, no saved progress) and
 // reports the time to OnShapesLoaded, the shape count and the memory.
-void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const std::string& file, double targetMs) {
+// `measure`, when given, adds its counters from the loaded manager.
+void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const std::string& file, double targetMs,
+               const std::function<void(benchmark::State&, SVGManager&)>& measure = {}) {
   engine::Application::Configure({(dir / "data").string(), (dir / "config").string(), ""});
   engine::PlayerPrefs::Open((dir / "config").string());
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -95,6 +102,7 @@ void OpenTimed(benchmark::State& state, const std::filesystem::path& dir, const 
     state.counters["shapes"] = static_cast<double>(manager->shapeNameCount);
     state.counters["colors"] = static_cast<double>(manager->colorsList.size());
     state.counters["rss_MB"] = StatusMegabytes("VmRSS:");
+    if (measure) measure(state, *manager);
   }
   state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
   if (targetMs > 0) state.counters["target_ms"] = targetMs;
@@ -172,6 +180,24 @@ void BM_OpenArtworkPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenArtworkPalette)->Arg(2)->Arg(40)->Arg(130)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The line-art layer of a loaded artwork: its mesh objects, vertices and the bytes of
+// their CPU lists.
+void MeasureLineArt(benchmark::State& state, SVGManager& manager) {
+  engine::GameObject* container = manager.shapesContainer.Get();
+  if (!container) return;
+  double objects = 0, vertices = 0, bytes = 0;
+  for (engine::MeshFilter* filter : container->GetComponentsInChildren<engine::MeshFilter>(true)) {
+    if (filter->Object()->Name() != "Lines") continue;
+    const engine::Mesh& mesh = filter->GetMesh();
+    objects += 1;
+    vertices += static_cast<double>(mesh.VertexCount());
+    bytes += static_cast<double>(mesh.CpuBytes());
+  }
+  state.counters["line_objects"] = objects;
+  state.counters["line_vertices"] = vertices;
+  state.counters["line_MB"] = bytes / (1024.0 * 1024.0);
+}
+
 // A corpus drawing made into an artwork by the artwork maker (needs ../shared/corpus).
 void BM_OpenCorpusArtwork(benchmark::State& state, const char* stem, double targetMs) {
   namespace fs = std::filesystem;
@@ -199,7 +225,7 @@ void BM_OpenCorpusArtwork(benchmark::State& state, const char* stem, double targ
     fs::remove_all(dir);
     return;
   }
-  OpenTimed(state, dir, made.string(), targetMs);
+  OpenTimed(state, dir, made.string(), targetMs, MeasureLineArt);
   fs::remove_all(dir);
 }
 BENCHMARK_CAPTURE(BM_OpenCorpusArtwork, flag, "notoflag_MX-CAM", 150)->UseManualTime()->Unit(benchmark::kMillisecond);

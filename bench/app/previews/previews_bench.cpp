@@ -1,7 +1,10 @@
 // The gallery previews' targets:
 //   BM_ProgressPreview   a 2,000-shape artwork with half its shapes filled: built on the
 //                        stage, rendered at 256 x 256, read back, PNG-written and cached
-//                        (from CreateImage to OnImageLoaded; frames run back to back)
+//                        (from CreateImage to OnImageLoaded; frames run back to back).
+//                        /0: a text not drawn before each time (an artwork's first
+//                        picture); /1: the same artwork again (each return from
+//                        colouring it), whose line art the stage keeps
 //   BM_StartUp           300 saved works: the start-up loading from the first latest list
 //                        to the switch to the main part; reports the work's wall time,
 //                        the fixed waits (1.5 s) and the longest frame
@@ -55,6 +58,7 @@ std::filesystem::path Folder(const std::string& name) {
 
 void BM_ProgressPreview(benchmark::State& state) {
   int shapes = static_cast<int>(state.range(0));
+  bool again = state.range(1) != 0;
   std::filesystem::path dir = Folder("preview");
   engine::EngineHarness harness;
   auto render = engine::RenderSystem::CreateHeadless();
@@ -76,10 +80,13 @@ void BM_ProgressPreview(benchmark::State& state) {
   gallery->CreateImage(record, svg, true);
   harness.RunUntil([&] { return announced; }, 100);
   double longestFrame = 0, build = 0;
+  int drawn = 0;
   for (auto _ : state) {
     announced = false;
+    // A comment makes another text of the same drawing, which the stage has not drawn.
+    std::string text = again ? svg : svg + "<!-- " + std::to_string(++drawn) + " -->\n";
     auto start = Clock::now();
-    gallery->CreateImage(record, svg, true);
+    gallery->CreateImage(record, text, true);
     build += Seconds(start);
     while (!announced) {
       auto frame = Clock::now();
@@ -90,11 +97,12 @@ void BM_ProgressPreview(benchmark::State& state) {
   }
   state.counters["longest_frame_ms"] = longestFrame * 1000;
   state.counters["build_ms"] = build * 1000 / static_cast<double>(state.iterations());
+  state.counters["target_ms"] = 40;
   loaded.Reset();
   engine::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ProgressPreview)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProgressPreview)->Args({2000, 0})->Args({2000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_StartUp(benchmark::State& state) {
   int works = static_cast<int>(state.range(0));
@@ -134,6 +142,8 @@ void BM_StartUp(benchmark::State& state) {
     state.SetIterationTime(work + 1.5);
     state.counters["work_s"] = work;
     state.counters["longest_frame_ms"] = longestFrame * 1000;
+    state.counters["target_s"] = 3;
+    state.counters["frame_target_ms"] = 50;
     state.counters["finished"] = static_cast<double>(gallery->dataBasicFinished.size());
     state.counters["unfinished"] = static_cast<double>(gallery->dataBasicUnfinished.size());
   }

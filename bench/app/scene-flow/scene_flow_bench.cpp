@@ -7,6 +7,7 @@
 // - InitImages: 500 stored artworks in every list (latest, daily, freestyle, five basic,
 //   one freestyle and two story categories), offline, from InitImages until every stored
 //   answer is announced and kept: the frame time spent in all.
+// Each prints its target beside its figure (target_ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -79,6 +80,7 @@ void BM_ColdStartToStartScreen(benchmark::State& state) {
     auto start = Clock::now();
     int status = std::system(command.c_str());
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["target_ms"] = 1500;
     if (status != 0) state.SkipWithError("the game did not reach the start screen");
   }
   server.Stop();
@@ -117,6 +119,8 @@ void BM_SwitchToColoring(benchmark::State& state) {
     state.SetIterationTime(seconds);
     state.counters["shapes"] = static_cast<double>(SVGManager::InstanceOrNull()->shapeNameCount);
     state.counters["beyond_fades_ms"] = (seconds - 2 * SceneFlowPrefabs::kFadeSeconds) * 1000.0;
+    // The two fades and the load the switch waits for (about 60 ms).
+    state.counters["target_ms"] = (2 * SceneFlowPrefabs::kFadeSeconds + 0.06) * 1000.0;
   }
   engine::PlayerPrefs::Close();
   fs::remove_all(dir);
@@ -178,6 +182,7 @@ void BM_InitImagesWithStoredAnswers(benchmark::State& state) {
     if (!complete) state.SkipWithError("not every stored answer arrived");
     state.SetIterationTime(frames);
     state.counters["frames_after_call"] = count;
+    state.counters["target_ms"] = 20;
   }
   engine::PlayerPrefs::Close();
   fs::remove_all(dir);

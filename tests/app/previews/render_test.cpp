@@ -66,6 +66,31 @@ TEST_F(RenderTest, StageNumberingAndColoursMatchTheGoldenPictures) {
   }
 }
 
+// The line art of the artwork drawn last is kept for its next picture (the cases above
+// draw sq.svg three times): a new text under the same name is drawn from the new text.
+TEST_F(RenderTest, TheLineArtFollowsTheArtworksText) {
+  if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
+  std::string black = FixtureText("squares.svg"), red = black;
+  red.replace(red.find("stroke=\"#000000\""), 16, "stroke=\"#FF0000\"");
+  HDWallpaperPtr record = Record("sq.svg");
+  gallery->recentBasicArts.push_back(record);
+  // The left edge of the top-left square (rows are stored bottom first).
+  for (const std::string* text : {&black, &red, &black}) {
+    events.clear();
+    SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath("sq.svg", false), *text);
+    ASSERT_TRUE(gallery->ReCreateImageFull(*record));
+    ASSERT_TRUE(RunUntilAnnounced("sq.svg"));
+    std::shared_ptr<engine::Texture2D> picture = Announced("sq.svg");
+    engine::Color edge = picture->GetPixel(8, 192);
+    SCOPED_TRACE(text == &red ? "red lines" : "black lines");
+    EXPECT_LT(edge.g, 0.3f);
+    EXPECT_EQ(edge.r > 0.7f, text == &red);
+    if (text != &red) {
+      EXPECT_TRUE(MatchesGolden(*picture, "numbered_none"));
+    }
+  }
+}
+
 TEST_F(RenderTest, CaptureWritesTheModesFileAndCacheName) {
   if (!HasRenderer()) GTEST_SKIP() << "no GL renderer";
   for (eState mode : {eState::Basic, eState::Freestyle}) {

@@ -1,6 +1,7 @@
 // Stroke outlines: width, joins (miter with limit, round, bevel), caps, closed contours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/vector/tessellator.h"
@@ -92,6 +93,50 @@ TEST(StrokeTessellation, ZeroLengthSubpathsShowTheirCap) {
   EXPECT_GT(CoverCount(StrokeOf({{10, 10}}, false, LineJoin::Miter, LineCap::Round), {12, 12}), 0);
   EXPECT_GT(CoverCount(StrokeOf({{10, 10}}, false, LineJoin::Miter, LineCap::Square), {14, 13}), 0);
   EXPECT_TRUE(StrokeOf({{10, 10}}, false, LineJoin::Miter, LineCap::Butt).empty());
+}
+
+// Round joins and caps make the stroke the points within half the width of the path, up
+// to the tolerance: arcs cut into chords sag inwards, gentle turns drawn as shared miter
+// corners bulge outwards, each by at most the tolerance. The corners that pieces, joins
+// and caps share leave no gap anywhere along a zigzag, open or closed, at any tolerance
+// (including tolerances above the half width, where a quarter turn is one chord).
+TEST(StrokeTessellation, RoundStrokesCoverTheBandWithinTheTolerance) {
+  // Sharp corners, and a run of gentle turns (a cut curve) with a short piece among them.
+  const Polygon zigzag{{0, 0}, {30, 4}, {34, 30}, {10, 22}, {-6, 40}, {20, 44}, {26, 44.5f}, {31, 46}, {31.6f, 46.3f}, {36, 49}};
+  struct Case {
+    float tolerance;
+    bool closed;
+  } cases[] = {{0.05f, false}, {0.05f, true}, {1.0f, false}, {1.0f, true}, {8.0f, false}};
+  const float w = 5.0f;
+  for (const Case& c : cases) {
+    Shape shape;
+    BezierContour contour;
+    contour.closed = c.closed;
+    for (size_t i = 0; i + 1 < zigzag.size(); ++i)
+      contour.segments.push_back(BezierSegment::Line(zigzag[i], zigzag[i + 1]));
+    if (c.closed) contour.segments.push_back(BezierSegment::Line(zigzag.back(), zigzag.front()));
+    shape.contours.push_back(contour);
+    shape.pathProps.stroke = Stroke{engine::Color(0, 0, 0, 1), w, LineJoin::Round, LineCap::Round, 4};
+    TessellationOptions options;
+    options.maxCordDeviation = c.tolerance;
+    std::vector<Geometry> g;
+    Tessellator::TessellateShape(shape, engine::Matrix2D::Identity(), options, g);
+    ASSERT_EQ(g.size(), 1u);
+    Polygon path = zigzag;
+    if (c.closed) path.push_back(zigzag.front());
+    // An arc cut into chords sags inwards by at most the tolerance (the whole radius
+    // when the tolerance is larger); a gentle turn's miter bulges by at most it.
+    float inward = std::min(c.tolerance, w) + 0.02f, outward = c.tolerance + 0.02f;
+    int wrong = 0;
+    for (float y = -8; y <= 56; y += 0.37f)
+      for (float x = -14; x <= 44; x += 0.37f) {
+        float d = 1e30f;
+        for (size_t i = 0; i + 1 < path.size(); ++i) d = std::min(d, DistanceToSegment({x, y}, path[i], path[i + 1]));
+        bool covered = CoverCount(g, {x, y}) > 0;
+        if ((d < w - inward && !covered) || (d > w + outward && covered)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "tolerance " << c.tolerance << (c.closed ? " closed" : " open");
+  }
 }
 
 TEST(StrokeTessellation, StrokesScaleWithTheirTransform) {
