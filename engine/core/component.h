@@ -4,10 +4,13 @@
 // activation through the hierarchy. Across frames hold GetRef(), never the pointer.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
@@ -15,6 +18,10 @@
 namespace engine {
 
 class GameObject;
+
+// The callbacks the engine calls every frame (or every physics step), one dispatch list each.
+enum class FrameCallback : uint8_t { Update, LateUpdate, FixedUpdate };
+inline constexpr int kFrameCallbackCount = 3;
 
 class Component {
  public:
@@ -69,6 +76,24 @@ class Component {
   // Brings the callbacks in line with enabled / active-in-hierarchy.
   void RefreshState();
   void RunDestroy();
+  bool Overrides(FrameCallback which) const { return (frameCallbacks >> static_cast<int>(which)) & 1u; }
+
+  // Which frame callbacks class T overrides, found from the type of &T::Update (a pointer
+  // to a Component member unless some class on the way down declares its own). An
+  // override this scope cannot name (private or protected in a subclass) counts as one,
+  // so a callback is skipped only when T certainly keeps the empty default.
+  template <typename T>
+  static constexpr uint8_t FrameCallbacksOf() {
+    using Default = void (Component::*)();
+    uint8_t mask = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Default>; })
+      mask |= 1u << static_cast<int>(FrameCallback::Update);
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Default>; })
+      mask |= 1u << static_cast<int>(FrameCallback::LateUpdate);
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Default>; })
+      mask |= 1u << static_cast<int>(FrameCallback::FixedUpdate);
+    return mask;
+  }
 
   GameObject* object = nullptr;
   std::shared_ptr<LifeToken> life;
@@ -78,7 +103,11 @@ class Component {
   bool started = false;
   bool destroyPending = false;
   bool destroyed = false;  // RunDestroy has run (the life token already reads dead)
-  int dispatchIndex = -1;
+  // Set by GameObject::AddComponent from the concrete class; all of them until then.
+  uint8_t frameCallbacks = (1u << kFrameCallbackCount) - 1;
+  bool registered = false;  // counted among the engine's active components
+  // Position in each of the engine's dispatch lists, -1 when not in it.
+  std::array<int, kFrameCallbackCount> dispatchIndex{-1, -1, -1};
 };
 
 }  // namespace engine

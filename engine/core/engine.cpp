@@ -60,42 +60,54 @@ void Engine::MarkStructureChanged() { structureStamp = NextStructureStamp(); }
 
 void Engine::RegisterActive(Component* component) {
   MarkStructureChanged();
-  component->dispatchIndex = static_cast<int>(active.size());
-  active.push_back(component);
+  component->registered = true;
+  ++activeCount;
+  for (int i = 0; i < kFrameCallbackCount; ++i) {
+    if (!component->Overrides(static_cast<FrameCallback>(i))) continue;
+    component->dispatchIndex[i] = static_cast<int>(dispatch[i].items.size());
+    dispatch[i].items.push_back(component);
+  }
   if (!component->started) pendingStart.push_back(component->GetRef());
 }
 
 void Engine::UnregisterActive(Component* component) {
   MarkStructureChanged();
-  int index = component->dispatchIndex;
-  if (index >= 0 && index < static_cast<int>(active.size()) && active[index] == component) {
-    active[index] = nullptr;  // compacted after the current pass, keeping the order
-    activeHoles = true;
+  if (component->registered) --activeCount;
+  component->registered = false;
+  for (int i = 0; i < kFrameCallbackCount; ++i) {
+    std::vector<Component*>& items = dispatch[i].items;
+    int index = component->dispatchIndex[i];
+    if (index >= 0 && index < static_cast<int>(items.size()) && items[index] == component) {
+      items[index] = nullptr;  // compacted after the current pass, keeping the order
+      dispatch[i].holes = true;
+    }
+    component->dispatchIndex[i] = -1;
   }
-  component->dispatchIndex = -1;
 }
 
 void Engine::CompactActive() {
-  if (!activeHoles) return;
-  size_t out = 0;
-  for (Component* c : active) {
-    if (!c) continue;
-    c->dispatchIndex = static_cast<int>(out);
-    active[out++] = c;
+  for (int i = 0; i < kFrameCallbackCount; ++i) {
+    DispatchList& list = dispatch[i];
+    if (!list.holes) continue;
+    size_t out = 0;
+    for (Component* c : list.items) {
+      if (!c) continue;
+      c->dispatchIndex[i] = static_cast<int>(out);
+      list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.holes = false;
   }
-  active.resize(out);
-  activeHoles = false;
 }
 
-size_t Engine::ActiveComponentCount() const {
-  return std::count_if(active.begin(), active.end(), [](const Component* c) { return c != nullptr; });
-}
+size_t Engine::ActiveComponentCount() const { return activeCount; }
 
 template <typename F>
-void Engine::ForEachActive(F&& call) {
-  size_t count = active.size();  // components enabled during the pass start next frame
+void Engine::ForEachActive(FrameCallback which, F&& call) {
+  std::vector<Component*>& items = dispatch[static_cast<int>(which)].items;
+  size_t count = items.size();  // components enabled during the pass start next frame
   for (size_t i = 0; i < count; ++i) {
-    Component* c = active[i];
+    Component* c = items[i];
     if (c && c->started) call(c);
   }
   CompactActive();
@@ -123,7 +135,7 @@ void Engine::RunFixedSteps(float unscaledDelta) {
     ++steps;
     t.inFixedStep = true;
     t.fixedTime += t.fixedDeltaTime;
-    ForEachActive([](Component* c) { c->FixedUpdate(); });
+    ForEachActive(FrameCallback::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
     for (EngineSystem* s : std::vector<EngineSystem*>(systems)) s->FixedStep();
     t.inFixedStep = false;
   }
@@ -153,10 +165,10 @@ void Engine::Step() {
   RunStarts();
   RunFixedSteps(unscaled);                                                  // 2. physics
   RunStarts();
-  ForEachActive([](Component* c) { c->Update(); });                         // 3. per frame
+  ForEachActive(FrameCallback::Update, [](Component* c) { c->Update(); });  // 3. per frame
   tasks.ResumeFrame(t.frameCount, t.time, t.unscaledTime);
   delayed.RunDue(t.time, t.unscaledTime);
-  ForEachActive([](Component* c) { c->LateUpdate(); });                     // 4. late
+  ForEachActive(FrameCallback::LateUpdate, [](Component* c) { c->LateUpdate(); });  // 4. late
   for (EngineSystem* s : std::vector<EngineSystem*>(systems)) s->Render();  // 5. render
   tasks.ResumeEndOfFrame(t.frameCount);                                     // 6. end of frame
   FlushDestroyed();                                                         // 7. destroy

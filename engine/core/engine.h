@@ -4,19 +4,19 @@
 // nlohmann-json (settings).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/component.h"
 #include "engine/core/delayed_calls.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/task_scheduler.h"
 
 namespace engine {
-
-class Component;
 
 // Runs frames. One Engine exists at a time; game code reaches it through Instance().
 // Each frame: input, physics steps, Update, tasks, delayed calls, LateUpdate,
@@ -72,15 +72,22 @@ class Engine {
   void FlushDestroyed();
   void CompactActive();
   template <typename F>
-  void ForEachActive(F&& call);
+  void ForEachActive(FrameCallback which, F&& call);
+
+  // The enabled components whose class overrides one frame callback, in the order they
+  // were enabled; a disabled one leaves a hole until the current pass ends.
+  struct DispatchList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
 
   Clock& clock;
   std::unique_ptr<SceneManager> scenes;
   TaskScheduler tasks;
   DelayedCalls delayed;
   std::vector<EngineSystem*> systems;
-  std::vector<Component*> active;
-  bool activeHoles = false;
+  std::array<DispatchList, kFrameCallbackCount> dispatch;
+  size_t activeCount = 0;
   uint64_t structureStamp;
   std::vector<Ref<Component>> pendingStart;
   std::vector<Ref<GameObject>> destroyObjects;

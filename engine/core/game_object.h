@@ -90,6 +90,7 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    raw->frameCallbacks = Component::FrameCallbacksOf<T>();
     Attach(std::move(owned));
     return raw;
   }

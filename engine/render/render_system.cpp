@@ -32,6 +32,9 @@ namespace engine {
 namespace {
 
 RenderSystem* instance = nullptr;
+// How many draws DrawItems queues between flushes (see there). Every 64 cut the peak
+// memory of 2,000 shapes on llvmpipe more but made the frame about a tenth slower.
+constexpr int kDrawsPerFlush = 256;
 
 // One renderer of the frame, with its place in the hierarchy walk.
 struct Candidate {
@@ -888,7 +891,10 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
     glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
-    ++drawCount;
+    // Hand the queued draws to the driver now and then: otherwise it keeps a whole
+    // frame's commands (thousands of shapes) before drawing a pixel, which was a third
+    // of the peak memory of a large artwork on the software rasteriser.
+    if (++drawCount % kDrawsPerFlush == 0) glFlush();
   }
   glBindVertexArray(0);
   glUseProgram(0);
