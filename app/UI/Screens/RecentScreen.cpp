@@ -53,10 +53,7 @@ void RecentScreen::OnEnable() {
     RecentScreen* screen = self.Get();
     if (!screen) return;
     screen->isUpdating = false;
-    bool online = engine::Network::IsReachable();
-    SetActive(screen->textInternet, !online);
-    if (engine::ui::RectTransform* grid = screen->content.Get()) grid->Object()->SetActive(online);
-    if (online) screen->UdateUI();
+    if (screen->ShowOnlineState()) screen->UdateUI();
   });
 }
 
@@ -219,10 +216,15 @@ void RecentScreen::OnGetItemByIndex(engine::GameObject* row, int index) {
 
 void RecentScreen::ClearCurrentCategory() { GalleryManager::Instance()->currentCategory.clear(); }
 
-void RecentScreen::UpdateList() {
+bool RecentScreen::ShowOnlineState() {
   bool online = engine::Network::IsReachable();
   SetActive(textInternet, !online);
   if (engine::ui::RectTransform* grid = content.Get()) grid->Object()->SetActive(online);
+  return online;
+}
+
+void RecentScreen::UpdateList() {
+  ShowOnlineState();
   GalleryManager::Instance()->GetLatestArts();
 }
 
