@@ -172,9 +172,7 @@ void RecentScreen::UdateUI(TimePoint now) {
   FitGridAbovePanels();
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
-    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
-    list->Refresh();
-    list->Reset();
+    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));  // back at the top
   }
 }
 
