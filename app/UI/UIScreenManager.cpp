@@ -39,6 +39,14 @@ UINotification* StandaloneSaveToast() {
   toast = made->GetRef<UINotification>();
   return made;
 }
+
+// Logs a save's result and, on success, confirms it with own, or with the standalone
+// toast when own is null.
+void ShowSaveResult(bool success, const std::string& path, UINotification* own) {
+  engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
+  if (!success) return;
+  if (UINotification* toast = own ? own : StandaloneSaveToast()) toast->OnShow();
+}
 }  // namespace
 
 UIScreenManager* UIScreenManager::InstanceOrNull() { return Registered().Get(); }
@@ -77,16 +85,11 @@ void UIScreenManager::Update() {
 void UIScreenManager::ReportSaveResult(bool success, const std::string& path) {
   if (UIScreenManager* manager = InstanceOrNull()) return manager->OnSaveGalleryUpdated(success, path);
   // No manager has run yet (the game opened straight into colouring).
-  engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
-  if (UINotification* toast = success ? StandaloneSaveToast() : nullptr) toast->OnShow();
+  ShowSaveResult(success, path, nullptr);
 }
 
 void UIScreenManager::OnSaveGalleryUpdated(bool success, const std::string& path) {
-  engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
-  if (!success) return;
-  UINotification* toast = notification.Get();
-  if (!toast || !IsActiveAndEnabled()) toast = StandaloneSaveToast();
-  if (toast) toast->OnShow();
+  ShowSaveResult(success, path, IsActiveAndEnabled() ? notification.Get() : nullptr);
 }
 
 std::optional<std::string> UIScreenManager::GetScreenTemplate(const std::string& screenName) {

@@ -61,19 +61,17 @@ void CategoryCell::UnHighlightOther() {
 
 void CategoryCell::OnPress() {
   if (isActive || !category) return;
-  Style(true);
   Highlight();
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->currentCategory = category->cid;
   UIScreenManager* screens = UIScreenManager::Instance();
-  if (gallery->CurrentState() == eState::Basic) {
-    gallery->UpdateArtsByCategory(category->cid);
-    gallery->GetArtsByCurrentCat();
-    if (auto* drawer = dynamic_cast<DrawerScreen*>(screens->GetActiveScreen(ScreenNames::DRAWER_SCREEN))) drawer->OnBack();
-  } else if (gallery->CurrentState() == eState::Freestyle) {
+  eState state = gallery->CurrentState();
+  if (state == eState::Basic || state == eState::Freestyle) {
     gallery->UpdateArtsByCategory(category->cid);
     gallery->GetArtsByCurrentCat();
   }
+  if (state == eState::Basic)
+    if (auto* drawer = dynamic_cast<DrawerScreen*>(screens->GetActiveScreen(ScreenNames::DRAWER_SCREEN))) drawer->OnBack();
   if (auto* screen = dynamic_cast<GalleryScreen*>(screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN)))
     screen->ResetGrid();
 }

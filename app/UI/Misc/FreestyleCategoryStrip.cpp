@@ -26,7 +26,6 @@ void FreestyleCategoryStrip::Rebuild() {
     if (!category) continue;
     engine::GameObject* cell = engine::Resources::Instantiate(cellTemplate, row);
     if (!cell) return;
-    cell->SetName("Category" + std::to_string(index));
     engine::ui::RectTransform::Of(cell)->SetAnchoredPosition({x, 0});
     cell->GetComponent<CategoryCell>()->SetItemData(category, index++);
     x += cellWidth + spacing;

@@ -1,6 +1,7 @@
 #include "app/UI/Misc/RecentThumbnail.h"
 
 #include "app/Managers/GalleryManager.h"
+#include "app/Models/PlayerArtworkData.h"
 #include "app/UI/Screens/ResetScreen.h"
 #include "app/UI/UIScreenManager.h"
 #include "app/Utils/HdWallpaperExtension.h"
@@ -95,11 +96,9 @@ void RecentThumbnail::Reaload(const std::string& _fileName) {
 
 void RecentThumbnail::HandleImageLoaded(const std::string& idImage, const std::shared_ptr<engine::Texture2D>& _sprite) {
   if (IsDestroyed() || !currentWallpaper || idImage != currentWallpaper->filename()) return;
-  if (HasProgress(*currentWallpaper)) {
-    // A progress file that cannot be read counts as no progress.
-    SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*currentWallpaper, IsFreestyle()));
-    isComplited = loaded.Ok() && loaded.data.isCompleted;
-  }
+  // A progress file that cannot be read counts as no progress.
+  std::shared_ptr<PlayerArtworkData> progress = GalleryManager::Instance()->GetPlayerArtworkData(currentWallpaper);
+  isComplited = progress && progress->isCompleted;
   SetShown(loader, false);
   if (engine::ui::RawImage* preview = image.Get()) preview->SetTexture(_sprite);
 

@@ -31,10 +31,5 @@ void StoryCell::ShowIcon() {
 }
 
 void StoryCell::OnPress() {
-  for (engine::GameObject* o = Object()->Parent(); o; o = o->Parent()) {
-    if (auto* screen = o->GetComponent<StoryScreen>()) {
-      screen->OnStoryCategoryPress(category);
-      return;
-    }
-  }
+  if (auto* screen = Object()->GetComponentInParent<StoryScreen>()) screen->OnStoryCategoryPress(category);
 }

@@ -128,7 +128,6 @@ void GalleryScreen::SetItemTotal(int total) {
   mListItemTotalCount = total;
   engine::ui::RecyclingListView* list = mListView.Get();
   if (!list) return;
-  list->Refresh();
   list->SetRowCount(GridRows::RowCount(total, GlobalSceneManager::GetItemCountPerRow(this)), true);
 }
 

@@ -82,9 +82,7 @@ void MyFeedsScreen::UpdateUI(bool isCompleted) {
   mListItemTotalCount = displayData ? static_cast<int>(displayData->size()) : 0;
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
-    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
-    list->Refresh();
-    list->Reset();
+    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));  // back at the top
   }
 }
 

@@ -53,10 +53,7 @@ void RecentScreen::OnEnable() {
     RecentScreen* screen = self.Get();
     if (!screen) return;
     screen->isUpdating = false;
-    bool online = engine::Network::IsReachable();
-    SetActive(screen->textInternet, !online);
-    if (engine::ui::RectTransform* grid = screen->content.Get()) grid->Object()->SetActive(online);
-    if (online) screen->UdateUI();
+    if (screen->ShowOnlineState()) screen->UdateUI();
   });
 }
 
@@ -175,9 +172,7 @@ void RecentScreen::UdateUI(TimePoint now) {
   FitGridAbovePanels();
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
-    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow), true);
-    list->Refresh();
-    list->Reset();
+    list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));  // back at the top
   }
 }
 
@@ -219,10 +214,15 @@ void RecentScreen::OnGetItemByIndex(engine::GameObject* row, int index) {
 
 void RecentScreen::ClearCurrentCategory() { GalleryManager::Instance()->currentCategory.clear(); }
 
-void RecentScreen::UpdateList() {
+bool RecentScreen::ShowOnlineState() {
   bool online = engine::Network::IsReachable();
   SetActive(textInternet, !online);
   if (engine::ui::RectTransform* grid = content.Get()) grid->Object()->SetActive(online);
+  return online;
+}
+
+void RecentScreen::UpdateList() {
+  ShowOnlineState();
   GalleryManager::Instance()->GetLatestArts();
 }
 

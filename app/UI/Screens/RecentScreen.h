@@ -64,6 +64,9 @@ class RecentScreen : public engine::Component {
   void Update() override { Tick(std::chrono::system_clock::now()); }
 
  private:
+  // Shows the grid when the network is reachable, the no-internet text otherwise;
+  // returns whether it is.
+  bool ShowOnlineState();
   void SetGridTop(float offset);
   void SetGridBottom(float offset);
   // The grid ends above the panel over its lower part (the coming-soon card in daily

@@ -95,9 +95,7 @@ void StoryScreen::OnStoryCategoryPress(const CategoryPtr& _category) {
   mListItemTotalCount = arts ? static_cast<int>(arts->size()) : 0;
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(this);
   if (engine::ui::RecyclingListView* grid = mListView_StoryArtworks.Get()) {
-    grid->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));
-    grid->Refresh();
-    grid->Reset();
+    grid->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));  // back at the top
   }
 }
 
