@@ -119,14 +119,12 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   vector::MeshBuilder::FillMesh(p.mesh, geometries, 1.0f, true);
   // Each geometry's triangles use only its own run of vertices.
   size_t geometry = 0, firstVertex = 0;
+  p.elementOfTriangle.reserve(p.mesh.indices.size() / 3);
   for (size_t t = 0; t * 3 < p.mesh.indices.size(); ++t) {
     uint32_t vertex = p.mesh.indices[t * 3];
-    bool starts = t == 0;
-    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size()) {
+    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size())
       firstVertex += geometries[geometry++].vertices.size();
-      starts = true;
-    }
-    if (starts) p.elementFirstTriangle.push_back(uint32_t(t));
+    p.elementOfTriangle.push_back(uint32_t(geometry));
   }
   if (p.gradients)
     p.gradientAtlas =
