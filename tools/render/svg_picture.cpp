@@ -107,10 +107,12 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   const vector::SceneInfo& info = *parsed.scene;
   // The view box fits the picture, centred.
   const Rect& box = info.viewBox;
-  float extent = std::max(box.width, box.height);
-  if (!(extent > 0)) extent = 1;
+  p.viewX = box.x;
+  p.viewY = box.y;
+  p.viewWidth = box.width;
+  p.viewHeight = box.height;
   const vector::TessellationOptions options =
-      quality.automatic ? AutoOptions(float(size) / extent) : quality.fixed;
+      quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
   std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
   p.gradients = std::any_of(geometries.begin(), geometries.end(),
                             [](const vector::Geometry& g) { return !g.uvs.empty(); });
@@ -131,10 +133,6 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
         vector::MeshBuilder::BuildSprite(geometries, 1.0f, vector::SpriteAlignment::Center, {}, 128, true).texture;
   p.size = size;
   p.supersample = std::clamp(supersample, 1, 4);
-  p.viewX = box.x;
-  p.viewY = box.y;
-  p.viewWidth = box.width;
-  p.viewHeight = box.height;
   p.ok = true;
   return p;
 }
