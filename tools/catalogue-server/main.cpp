@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -77,9 +76,7 @@ std::string FirstLine(const std::string& path) {
 nlohmann::json RunState() {
   std::ifstream in("var/catalogue-server.json");
   if (!in) return nlohmann::json::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
   return state.is_object() ? state : nlohmann::json::object();
 }
 

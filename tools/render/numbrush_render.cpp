@@ -189,7 +189,6 @@ int main(int argc, char** argv) {
   std::string optionsName = "auto";
   render_tools::Renderer rendererKind = render_tools::Renderer::Software;
   render_tools::Compositing compositing = render_tools::Compositing::Samples;
-  bool compositingGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
@@ -207,7 +206,6 @@ int main(int argc, char** argv) {
     } else if (a == "--compositing") {
       if (!hasValue || !render_tools::CompositingByName(args[++i], compositing))
         return Usage("--compositing takes samples or shapes");
-      compositingGiven = true;
     } else if (a == "--jobs") {
       if (!hasValue || !ParseInt(args[++i], jobs) || jobs < 1 || jobs > 256) return Usage("--jobs takes 1..256");
     } else if (a == "--batch") {
@@ -226,7 +224,7 @@ int main(int argc, char** argv) {
   render_tools::RenderQuality quality;
   if (!render_tools::QualityByName(optionsName, quality)) return Usage("--options takes auto, low, normal or high");
   bool gl = rendererKind == render_tools::Renderer::Gl;
-  if (gl && compositingGiven && compositing != render_tools::Compositing::Samples)
+  if (gl && compositing != render_tools::Compositing::Samples)
     return Usage("--compositing shapes needs --renderer cpu (GL blends every sample)");
 
   std::vector<std::string> inputs;

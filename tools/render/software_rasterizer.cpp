@@ -43,7 +43,7 @@ struct Scene {
   const std::vector<engine::Vector2>* uvs = nullptr;
   const engine::vector::ImageData* atlas = nullptr;  // null without gradients
   const std::vector<uint32_t>* indices = nullptr;
-  std::vector<uint32_t> elementOf;           // per triangle
+  const std::vector<uint32_t>* elementOf = nullptr;  // per triangle
   std::vector<std::vector<uint32_t>> bands;  // per band, its triangles in order
 };
 
@@ -169,11 +169,13 @@ class Band {
       ResolveSamples(out);
     } else {
       std::fill(pixels.begin(), pixels.end(), 0.0f);
+      const std::vector<uint32_t>& elementOf = *scene.elementOf;
       uint32_t element = ~0u;
       for (uint32_t t : triangles) {
-        if (scene.elementOf[t] != element) {
+        uint32_t of = t < elementOf.size() ? elementOf[t] : 0;
+        if (of != element) {
           Composite();
-          element = scene.elementOf[t];
+          element = of;
         }
         CoverShape(indices + size_t(t) * 3, qBegin, qEnd);
       }
@@ -334,11 +336,7 @@ void SoftwareRasterizer::Draw(const PreparedPicture& prepared, Compositing compo
   scene.indices = &mesh.indices;
 
   size_t triangles = mesh.indices.size() / 3;
-  scene.elementOf.resize(triangles);
-  for (size_t e = 0, t = 0; t < triangles; ++t) {
-    while (e + 1 < prepared.elementFirstTriangle.size() && prepared.elementFirstTriangle[e + 1] <= t) ++e;
-    scene.elementOf[t] = uint32_t(e);
-  }
+  scene.elementOf = &prepared.elementOfTriangle;
   size_t rowBytes = size_t(scene.factor) * size_t(scene.drawn) * 16;  // 4 samples of 4 bytes a drawn pixel
   scene.bandRows = int(std::clamp(kBandBytes / rowBytes, size_t(1), size_t(kBandRows)));
   int bandCount = (scene.size + scene.bandRows - 1) / scene.bandRows;

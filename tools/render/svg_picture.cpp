@@ -107,10 +107,12 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   const vector::SceneInfo& info = *parsed.scene;
   // The view box fits the picture, centred.
   const Rect& box = info.viewBox;
-  float extent = std::max(box.width, box.height);
-  if (!(extent > 0)) extent = 1;
+  p.viewX = box.x;
+  p.viewY = box.y;
+  p.viewWidth = box.width;
+  p.viewHeight = box.height;
   const vector::TessellationOptions options =
-      quality.automatic ? AutoOptions(float(size) / extent) : quality.fixed;
+      quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
   std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
   p.gradients = std::any_of(geometries.begin(), geometries.end(),
                             [](const vector::Geometry& g) { return !g.uvs.empty(); });
@@ -119,24 +121,18 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   vector::MeshBuilder::FillMesh(p.mesh, geometries, 1.0f, true);
   // Each geometry's triangles use only its own run of vertices.
   size_t geometry = 0, firstVertex = 0;
+  p.elementOfTriangle.reserve(p.mesh.indices.size() / 3);
   for (size_t t = 0; t * 3 < p.mesh.indices.size(); ++t) {
     uint32_t vertex = p.mesh.indices[t * 3];
-    bool starts = t == 0;
-    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size()) {
+    while (geometry + 1 < geometries.size() && vertex >= firstVertex + geometries[geometry].vertices.size())
       firstVertex += geometries[geometry++].vertices.size();
-      starts = true;
-    }
-    if (starts) p.elementFirstTriangle.push_back(uint32_t(t));
+    p.elementOfTriangle.push_back(uint32_t(geometry));
   }
   if (p.gradients)
     p.gradientAtlas =
         vector::MeshBuilder::BuildSprite(geometries, 1.0f, vector::SpriteAlignment::Center, {}, 128, true).texture;
   p.size = size;
   p.supersample = std::clamp(supersample, 1, 4);
-  p.viewX = box.x;
-  p.viewY = box.y;
-  p.viewWidth = box.width;
-  p.viewHeight = box.height;
   p.ok = true;
   return p;
 }

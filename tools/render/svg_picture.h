@@ -47,9 +47,9 @@ struct PreparedPicture {
   int size = 0, supersample = 2;
   float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
   engine::vector::MeshData mesh;  // y negated (up), as a camera looking along +z sees it
-  // Where each painted element (a shape's fill or its stroke) starts in the mesh's
-  // triangle list, in document order.
-  std::vector<uint32_t> elementFirstTriangle;
+  // Per triangle of the mesh, the painted element (a shape's fill or its stroke) it
+  // belongs to; the numbers rise in document order.
+  std::vector<uint32_t> elementOfTriangle;
   bool gradients = false;
   engine::vector::ImageData gradientAtlas;
 

@@ -42,15 +42,18 @@ constexpr double kOutlineAlongOthers = 0.3;
 // Lightness (CIELAB L*) at or below which a fill reads as an outline colour.
 constexpr double kOutlineLightness = 32.0;
 
+IntPoint ToIntPoint(double x, double y) {
+  return IntPoint(static_cast<ClipperLib::cInt>(std::llround(x * kScale)),
+                  static_cast<ClipperLib::cInt>(std::llround(y * kScale)));
+}
+
 Paths ToPaths(const Region& region) {
   Paths paths;
   for (const Ring& ring : region.rings) {
     if (ring.size() < 3) continue;
     Path path;
     path.reserve(ring.size());
-    for (const Point& p : ring)
-      path.push_back(IntPoint(static_cast<ClipperLib::cInt>(std::llround(p.x * kScale)),
-                              static_cast<ClipperLib::cInt>(std::llround(p.y * kScale))));
+    for (const Point& p : ring) path.push_back(ToIntPoint(p.x, p.y));
     paths.push_back(std::move(path));
   }
   return paths;
@@ -272,10 +275,8 @@ void AbsorbSmallPieces(std::vector<Piece>& pieces, const RegionLocator& locator,
 }
 
 Path FramePath(const Bounds& b) {
-  auto at = [](double x, double y) {
-    return IntPoint(static_cast<ClipperLib::cInt>(std::llround(x * kScale)), static_cast<ClipperLib::cInt>(std::llround(y * kScale)));
-  };
-  return {at(b.minX, b.minY), at(b.maxX, b.minY), at(b.maxX, b.maxY), at(b.minX, b.maxY)};
+  return {ToIntPoint(b.minX, b.minY), ToIntPoint(b.maxX, b.minY), ToIntPoint(b.maxX, b.maxY),
+          ToIntPoint(b.minX, b.maxY)};
 }
 
 bool Inside(const Bounds& inner, const Bounds& outer) {

@@ -65,10 +65,6 @@ Region RegionOps::Intersect(const Region& a, const Region& b) { return Run(Clipp
 
 Region RegionOps::Difference(const Region& a, const Region& b) { return Run(ClipperLib::ctDifference, ToPaths(a), ToPaths(b)); }
 
-}  // namespace artwork
-
-namespace artwork {
-
 std::vector<Ring> RegionOps::ClipPolyline(const Ring& points, const Bounds& box) {
   std::vector<Ring> out;
   if (points.size() < 2) return out;
