@@ -471,6 +471,14 @@ namespace {
 
 bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A white rectangle from (x0, y0) to (x1, y1) showing a whole texture.
+void FillTexturedQuad(Mesh& quad, float x0, float y0, float x1, float y1) {
+  quad.SetVertices({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  quad.SetColors(std::vector<Color>(4, Color::White()));
+  quad.SetTriangles({0, 1, 2, 0, 2, 3});
+}
+
 }  // namespace
 
 // What the moving camera's picture depends on besides the camera itself: every
@@ -616,12 +624,7 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   ++motion.draws;
   // The quad spans the picture in the drawing camera's space.
   OwnMeshChange([this] {
-    Mesh& quad = *motion.quad;
-    quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
-                      {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
-    quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    quad.SetColors(std::vector<Color>(4, Color::White()));
-    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    FillTexturedQuad(*motion.quad, -motion.halfWidth, -motion.halfHeight, motion.halfWidth, motion.halfHeight);
   });
 }
 
@@ -711,13 +714,7 @@ void RenderSystem::Impl::DrawOverlayLayer(uint64_t overlaySignature, int screenS
   layer.valid = true;
   ++layer.draws;
   if (layer.quad->Triangles().empty()) {
-    OwnMeshChange([this] {
-      Mesh& quad = *layer.quad;
-      quad.SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-      quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-      quad.SetColors(std::vector<Color>(4, Color::White()));
-      quad.SetTriangles({0, 1, 2, 0, 2, 3});
-    });
+    OwnMeshChange([this] { FillTexturedQuad(*layer.quad, 0, 0, 1, 1); });
   }
 }
 
