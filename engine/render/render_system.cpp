@@ -207,6 +207,16 @@ struct RenderSystem::Impl {
   }
   bool MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const;
   void DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples);
+  // Draws the picture again when it no longer fits this frame's view and content.
+  void RefreshMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples) {
+    if (MotionCacheFits(camera, view, motion.frameContent)) return;
+    DrawMotionCache(camera, view, screenSamples);
+    motion.content = motion.frameContent;
+  }
+  // The picture's size in pixels for the current screen: the view and its margins.
+  static int MotionCacheExtent(int screenPixels) {
+    return static_cast<int>(std::lround(screenPixels * (1 + 2 * kMotionMargin)));
+  }
   int DrawMotionQuad(const Matrix4x4& viewProjection);
 
   // A moving frame that only shows the cached picture goes straight into the
@@ -400,11 +410,7 @@ void RenderSystem::Render() {
     }
     Matrix4x4 view = camera.WorldToCameraMatrix();
     if (impl->IsMoving(camera)) {
-      uint64_t content = impl->motion.frameContent;
-      if (!impl->MotionCacheFits(camera, view, content)) {
-        impl->DrawMotionCache(camera, view, screenSamples);
-        impl->motion.content = content;
-      }
+      impl->RefreshMotionCache(camera, view, screenSamples);
       if (!impl->BindTarget(camera, screenSamples)) continue;
       lastDrawCount += impl->DrawMotionQuad(camera.ProjectionMatrix() * view);
       continue;
@@ -569,8 +575,7 @@ void RenderSystem::Impl::Watch(const Camera& camera) {
 bool RenderSystem::Impl::MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const {
   if (!motion.valid || !motion.texture || content != motion.content) return false;
   int w = Screen::Width(), h = Screen::Height();
-  if (motion.texture->Width() != static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin))) ||
-      motion.texture->Height() != static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin))))
+  if (motion.texture->Width() != MotionCacheExtent(w) || motion.texture->Height() != MotionCacheExtent(h))
     return false;
   float size = std::fabs(camera.orthographicSize);
   if (size <= 0 || motion.size / size > kMotionZoomIn || size / motion.size > kMotionZoomOut) return false;
@@ -589,8 +594,7 @@ bool RenderSystem::Impl::MotionCacheFits(const Camera& camera, const Matrix4x4& 
 // screen's pixel density and samples.
 void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples) {
   int w = Screen::Width(), h = Screen::Height();
-  int cw = static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin)));
-  int ch = static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin)));
+  int cw = MotionCacheExtent(w), ch = MotionCacheExtent(h);
   if (!motion.texture || motion.texture->Width() != cw || motion.texture->Height() != ch) {
     motion.texture = std::make_unique<RenderTexture>(cw, ch, screenSamples);
     motion.texture->SetName("MotionCache");
@@ -657,10 +661,7 @@ bool RenderSystem::Impl::DrawTexturedQuad(Mesh& quad, const Matrix4x4& mvp, uint
 // first when it no longer fits), then the overlay layer over it.
 int RenderSystem::Impl::DrawMotionFrame(Camera& camera, const Matrix4x4& view, bool overlay,
                                         uint64_t overlaySignature, int screenSamples) {
-  if (!MotionCacheFits(camera, view, motion.frameContent)) {
-    DrawMotionCache(camera, view, screenSamples);
-    motion.content = motion.frameContent;
-  }
+  RefreshMotionCache(camera, view, screenSamples);
   if (overlay && (!layer.valid || layer.signature != overlaySignature || !layer.texture ||
                   layer.texture->Width() != screen->Width() || layer.texture->Height() != screen->Height()))
     DrawOverlayLayer(overlaySignature, screenSamples);
