@@ -133,6 +133,7 @@ struct RenderSystem::Impl {
     candidates = gathered;
   }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
+  static bool BindForCamera(RenderTexture& target, const Camera& camera);
   static constexpr uint64_t kSignatureStart = render::detail::kSignatureStart;
   uint64_t signature = kSignatureStart;
   uint64_t lastSignature = kSignatureStart;
@@ -604,18 +605,8 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   motion.halfWidth = motion.size * camera.Aspect() * static_cast<float>(cw) / static_cast<float>(std::max(w, 1));
   motion.cameraToWorld = view.Inverse();
   motion.valid = false;
-  uint32_t framebuffer = motion.texture->DrawFramebuffer();
-  if (!framebuffer) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, cw, ch);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  Color c = camera.backgroundColor;
-  glClearColor(c.r, c.g, c.b, c.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // A moving camera clears to its colour (see IsMoving), as the picture needs.
+  if (!BindForCamera(*motion.texture, camera)) return;
   Matrix4x4 projection = camera.ProjectionMatrix();
   projection.m[0][0] *= static_cast<float>(w) / static_cast<float>(cw);
   projection.m[1][1] *= static_cast<float>(h) / static_cast<float>(ch);
@@ -784,10 +775,16 @@ RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSa
       screen = std::make_unique<RenderTexture>(w, h, screenSamples);
     target = screen.get();
   }
-  uint32_t framebuffer = target->DrawFramebuffer();
-  if (!framebuffer) return nullptr;
+  return BindForCamera(*target, camera) ? target : nullptr;
+}
+
+// The target's whole drawing framebuffer, bound with the state cameras draw in and
+// cleared as the camera asks; false when it has no framebuffer.
+bool RenderSystem::Impl::BindForCamera(RenderTexture& target, const Camera& camera) {
+  uint32_t framebuffer = target.DrawFramebuffer();
+  if (!framebuffer) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, target->Width(), target->Height());
+  glViewport(0, 0, target.Width(), target.Height());
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -798,7 +795,7 @@ RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSa
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  return target;
+  return true;
 }
 
 // The candidates on the camera's layers whose world bounds meet its view, in camera space.
