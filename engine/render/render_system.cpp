@@ -132,6 +132,11 @@ struct RenderSystem::Impl {
     }
     candidates = gathered;
   }
+  // The frame's renderers are let go; nothing is drawn until the next Gather.
+  void EndFrame() {
+    inRender = false;
+    candidates.clear();
+  }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
   static bool BindForCamera(RenderTexture& target, const Camera& camera);
   static constexpr uint64_t kSignatureStart = render::detail::kSignatureStart;
@@ -333,8 +338,7 @@ void RenderSystem::Render() {
   auto screenCameras = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->TargetTexture(); });
   for (auto it = cameras.begin(); it != screenCameras; ++it) RenderCamera(**it);
   if (!drawScreen) {
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     return;
   }
 
@@ -375,8 +379,7 @@ void RenderSystem::Render() {
   }
   bool unchanged = skipUnchanged && impl->drawn && impl->signature == impl->lastSignature;
   if (unchanged) {
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     lastFrameSkipped = true;
     context->Idle();
     return;
@@ -389,8 +392,7 @@ void RenderSystem::Render() {
     Camera& camera = **screenCameras;
     Matrix4x4 view = camera.WorldToCameraMatrix();
     lastDrawCount += impl->DrawMotionFrame(camera, view, overlay, overlaySignature, screenSamples);
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     impl->screen->MarkContentChanged();
     impl->drawn = true;
     Show(w, h, dw, dh);
@@ -431,8 +433,7 @@ void RenderSystem::Render() {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
     impl->batch.Submit();
   }
-  impl->inRender = false;
-  impl->candidates.clear();
+  impl->EndFrame();
   impl->screen->Resolve();
   impl->screen->MarkContentChanged();
   impl->drawn = true;
