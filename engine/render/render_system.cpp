@@ -23,6 +23,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_layers.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/core/screen.h"
@@ -51,8 +52,7 @@ struct DrawItem {
 };
 
 bool OnCameraLayers(const Camera& camera, const GameObject& object) {
-  unsigned layerBit = object.layer >= 0 && object.layer < 32 ? 1u << object.layer : 0u;
-  return (camera.cullingMask & layerBit) != 0;
+  return (camera.cullingMask & RenderLayers::Mask(object.layer)) != 0;
 }
 
 void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
