@@ -132,20 +132,23 @@ struct Parsers {
 
 Parsers MakeParsers(const icu::Locale& locale) {
   using Style = icu::DateFormat::EStyle;
+  // Each style pattern is asked of ICU once: every ask builds a whole format.
+  const icu::UnicodeString defaultPattern = DefaultPattern(locale);
+  const icu::UnicodeString shortDate = WithFullYear(StylePattern(locale, Style::kShort, Style::kNone));
   const icu::UnicodeString patterns[] = {
-      DefaultPattern(locale),
+      defaultPattern,
       WithFullYear(StylePattern(locale, Style::kShort, Style::kShort)),
-      WithFullYear(StylePattern(locale, Style::kShort, Style::kNone)),
+      shortDate,
       // The short date with a 24-hour time, as servers write it in every culture.
-      WithFullYear(StylePattern(locale, Style::kShort, Style::kNone)) + u" HH:mm:ss",
-      WithFullYear(StylePattern(locale, Style::kShort, Style::kNone)) + u" HH:mm",
+      shortDate + u" HH:mm:ss",
+      shortDate + u" HH:mm",
       u"yyyy-MM-dd HH:mm:ss",
       u"yyyy-MM-dd'T'HH:mm:ss",
       u"yyyy-MM-dd HH:mm",
       u"yyyy-MM-dd",
   };
   Parsers parsers;
-  parsers.defaultFormat = MakeFormat(DefaultPattern(locale), locale);
+  parsers.defaultFormat = MakeFormat(defaultPattern, locale);
   for (const icu::UnicodeString& pattern : patterns) {
     if (pattern.isEmpty()) continue;
     auto format = MakeFormat(WithPlainSpaces(pattern), locale);

@@ -103,7 +103,9 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::RebuildMesh() {
-  if (!mesh) return;
+  // An idle system leaves its empty mesh alone: every rebuild is a new mesh version,
+  // which the renderer counts as a change of what it draws.
+  if (!mesh || (particles.empty() && mesh->VertexCount() == 0)) return;
   std::vector<Vector3> vertices;
   std::vector<Color> vertexColors;
   std::vector<uint32_t> triangles;

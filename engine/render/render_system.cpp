@@ -23,6 +23,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_layers.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/core/screen.h"
@@ -51,8 +52,7 @@ struct DrawItem {
 };
 
 bool OnCameraLayers(const Camera& camera, const GameObject& object) {
-  unsigned layerBit = object.layer >= 0 && object.layer < 32 ? 1u << object.layer : 0u;
-  return (camera.cullingMask & layerBit) != 0;
+  return (camera.cullingMask & RenderLayers::Mask(object.layer)) != 0;
 }
 
 void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
@@ -132,7 +132,13 @@ struct RenderSystem::Impl {
     }
     candidates = gathered;
   }
+  // The frame's renderers are let go; nothing is drawn until the next Gather.
+  void EndFrame() {
+    inRender = false;
+    candidates.clear();
+  }
   RenderTexture* BindTarget(const Camera& camera, int screenSamples);
+  static bool BindForCamera(RenderTexture& target, const Camera& camera);
   static constexpr uint64_t kSignatureStart = render::detail::kSignatureStart;
   uint64_t signature = kSignatureStart;
   uint64_t lastSignature = kSignatureStart;
@@ -207,6 +213,16 @@ struct RenderSystem::Impl {
   }
   bool MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const;
   void DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples);
+  // Draws the picture again when it no longer fits this frame's view and content.
+  void RefreshMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples) {
+    if (MotionCacheFits(camera, view, motion.frameContent)) return;
+    DrawMotionCache(camera, view, screenSamples);
+    motion.content = motion.frameContent;
+  }
+  // The picture's size in pixels for the current screen: the view and its margins.
+  static int MotionCacheExtent(int screenPixels) {
+    return static_cast<int>(std::lround(screenPixels * (1 + 2 * kMotionMargin)));
+  }
   int DrawMotionQuad(const Matrix4x4& viewProjection);
 
   // A moving frame that only shows the cached picture goes straight into the
@@ -322,8 +338,7 @@ void RenderSystem::Render() {
   auto screenCameras = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->TargetTexture(); });
   for (auto it = cameras.begin(); it != screenCameras; ++it) RenderCamera(**it);
   if (!drawScreen) {
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     return;
   }
 
@@ -364,8 +379,7 @@ void RenderSystem::Render() {
   }
   bool unchanged = skipUnchanged && impl->drawn && impl->signature == impl->lastSignature;
   if (unchanged) {
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     lastFrameSkipped = true;
     context->Idle();
     return;
@@ -378,8 +392,7 @@ void RenderSystem::Render() {
     Camera& camera = **screenCameras;
     Matrix4x4 view = camera.WorldToCameraMatrix();
     lastDrawCount += impl->DrawMotionFrame(camera, view, overlay, overlaySignature, screenSamples);
-    impl->inRender = false;
-    impl->candidates.clear();
+    impl->EndFrame();
     impl->screen->MarkContentChanged();
     impl->drawn = true;
     Show(w, h, dw, dh);
@@ -400,11 +413,7 @@ void RenderSystem::Render() {
     }
     Matrix4x4 view = camera.WorldToCameraMatrix();
     if (impl->IsMoving(camera)) {
-      uint64_t content = impl->motion.frameContent;
-      if (!impl->MotionCacheFits(camera, view, content)) {
-        impl->DrawMotionCache(camera, view, screenSamples);
-        impl->motion.content = content;
-      }
+      impl->RefreshMotionCache(camera, view, screenSamples);
       if (!impl->BindTarget(camera, screenSamples)) continue;
       lastDrawCount += impl->DrawMotionQuad(camera.ProjectionMatrix() * view);
       continue;
@@ -424,8 +433,7 @@ void RenderSystem::Render() {
     glBindFramebuffer(GL_FRAMEBUFFER, impl->screen->DrawFramebuffer());
     impl->batch.Submit();
   }
-  impl->inRender = false;
-  impl->candidates.clear();
+  impl->EndFrame();
   impl->screen->Resolve();
   impl->screen->MarkContentChanged();
   impl->drawn = true;
@@ -470,6 +478,14 @@ int RenderSystem::OverlayLayerDrawCount() const { return impl->layer.draws; }
 namespace {
 
 bool SameColor(const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A white rectangle from (x0, y0) to (x1, y1) showing a whole texture.
+void FillTexturedQuad(Mesh& quad, float x0, float y0, float x1, float y1) {
+  quad.SetVertices({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
+  quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  quad.SetColors(std::vector<Color>(4, Color::White()));
+  quad.SetTriangles({0, 1, 2, 0, 2, 3});
+}
 
 }  // namespace
 
@@ -561,8 +577,7 @@ void RenderSystem::Impl::Watch(const Camera& camera) {
 bool RenderSystem::Impl::MotionCacheFits(const Camera& camera, const Matrix4x4& view, uint64_t content) const {
   if (!motion.valid || !motion.texture || content != motion.content) return false;
   int w = Screen::Width(), h = Screen::Height();
-  if (motion.texture->Width() != static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin))) ||
-      motion.texture->Height() != static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin))))
+  if (motion.texture->Width() != MotionCacheExtent(w) || motion.texture->Height() != MotionCacheExtent(h))
     return false;
   float size = std::fabs(camera.orthographicSize);
   if (size <= 0 || motion.size / size > kMotionZoomIn || size / motion.size > kMotionZoomOut) return false;
@@ -581,8 +596,7 @@ bool RenderSystem::Impl::MotionCacheFits(const Camera& camera, const Matrix4x4& 
 // screen's pixel density and samples.
 void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, int screenSamples) {
   int w = Screen::Width(), h = Screen::Height();
-  int cw = static_cast<int>(std::lround(w * (1 + 2 * kMotionMargin)));
-  int ch = static_cast<int>(std::lround(h * (1 + 2 * kMotionMargin)));
+  int cw = MotionCacheExtent(w), ch = MotionCacheExtent(h);
   if (!motion.texture || motion.texture->Width() != cw || motion.texture->Height() != ch) {
     motion.texture = std::make_unique<RenderTexture>(cw, ch, screenSamples);
     motion.texture->SetName("MotionCache");
@@ -592,18 +606,8 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   motion.halfWidth = motion.size * camera.Aspect() * static_cast<float>(cw) / static_cast<float>(std::max(w, 1));
   motion.cameraToWorld = view.Inverse();
   motion.valid = false;
-  uint32_t framebuffer = motion.texture->DrawFramebuffer();
-  if (!framebuffer) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, cw, ch);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  Color c = camera.backgroundColor;
-  glClearColor(c.r, c.g, c.b, c.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // A moving camera clears to its colour (see IsMoving), as the picture needs.
+  if (!BindForCamera(*motion.texture, camera)) return;
   Matrix4x4 projection = camera.ProjectionMatrix();
   projection.m[0][0] *= static_cast<float>(w) / static_cast<float>(cw);
   projection.m[1][1] *= static_cast<float>(h) / static_cast<float>(ch);
@@ -616,12 +620,7 @@ void RenderSystem::Impl::DrawMotionCache(Camera& camera, const Matrix4x4& view, 
   ++motion.draws;
   // The quad spans the picture in the drawing camera's space.
   OwnMeshChange([this] {
-    Mesh& quad = *motion.quad;
-    quad.SetVertices({{-motion.halfWidth, -motion.halfHeight, 0}, {motion.halfWidth, -motion.halfHeight, 0},
-                      {motion.halfWidth, motion.halfHeight, 0}, {-motion.halfWidth, motion.halfHeight, 0}});
-    quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    quad.SetColors(std::vector<Color>(4, Color::White()));
-    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    FillTexturedQuad(*motion.quad, -motion.halfWidth, -motion.halfHeight, motion.halfWidth, motion.halfHeight);
   });
 }
 
@@ -654,10 +653,7 @@ bool RenderSystem::Impl::DrawTexturedQuad(Mesh& quad, const Matrix4x4& mvp, uint
 // first when it no longer fits), then the overlay layer over it.
 int RenderSystem::Impl::DrawMotionFrame(Camera& camera, const Matrix4x4& view, bool overlay,
                                         uint64_t overlaySignature, int screenSamples) {
-  if (!MotionCacheFits(camera, view, motion.frameContent)) {
-    DrawMotionCache(camera, view, screenSamples);
-    motion.content = motion.frameContent;
-  }
+  RefreshMotionCache(camera, view, screenSamples);
   if (overlay && (!layer.valid || layer.signature != overlaySignature || !layer.texture ||
                   layer.texture->Width() != screen->Width() || layer.texture->Height() != screen->Height()))
     DrawOverlayLayer(overlaySignature, screenSamples);
@@ -711,13 +707,7 @@ void RenderSystem::Impl::DrawOverlayLayer(uint64_t overlaySignature, int screenS
   layer.valid = true;
   ++layer.draws;
   if (layer.quad->Triangles().empty()) {
-    OwnMeshChange([this] {
-      Mesh& quad = *layer.quad;
-      quad.SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-      quad.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-      quad.SetColors(std::vector<Color>(4, Color::White()));
-      quad.SetTriangles({0, 1, 2, 0, 2, 3});
-    });
+    OwnMeshChange([this] { FillTexturedQuad(*layer.quad, 0, 0, 1, 1); });
   }
 }
 
@@ -786,10 +776,16 @@ RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSa
       screen = std::make_unique<RenderTexture>(w, h, screenSamples);
     target = screen.get();
   }
-  uint32_t framebuffer = target->DrawFramebuffer();
-  if (!framebuffer) return nullptr;
+  return BindForCamera(*target, camera) ? target : nullptr;
+}
+
+// The target's whole drawing framebuffer, bound with the state cameras draw in and
+// cleared as the camera asks; false when it has no framebuffer.
+bool RenderSystem::Impl::BindForCamera(RenderTexture& target, const Camera& camera) {
+  uint32_t framebuffer = target.DrawFramebuffer();
+  if (!framebuffer) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, target->Width(), target->Height());
+  glViewport(0, 0, target.Width(), target.Height());
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -800,7 +796,7 @@ RenderTexture* RenderSystem::Impl::BindTarget(const Camera& camera, int screenSa
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  return target;
+  return true;
 }
 
 // The candidates on the camera's layers whose world bounds meet its view, in camera space.
