@@ -87,3 +87,20 @@ TEST_F(ParticleSystemTest, StartsWithItsObjectAndStopsAndClearsWhenItIsSwitchedO
 }
 
 }  // namespace
+
+namespace {
+
+// Every rebuilt mesh is a change the renderer redraws for, so a system with no
+// flakes must leave its empty mesh as it is, frame after frame.
+TEST_F(ParticleSystemTest, AnIdleSystemLeavesItsEmptyMeshUnchanged) {
+  system->duration = 0.1f;
+  system->Play();
+  for (int i = 0; i < 300; ++i) system->Simulate(0.01f);  // emits, then every flake dies
+  ASSERT_EQ(system->ParticleCount(), 0u);
+  ASSERT_EQ(system->GetMesh()->VertexCount(), 0u);
+  const auto version = system->GetMesh()->Version();
+  for (int i = 0; i < 10; ++i) system->Simulate(0.01f);
+  EXPECT_EQ(system->GetMesh()->Version(), version);
+}
+
+}  // namespace
