@@ -135,12 +135,17 @@ void GalleryManager::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
-    catchedSprite.Touch(CacheName(filename));
-    Record(CacheName(filename), filename, PreviewSource::Cache);
-    OnImageLoaded.Raise(filename, cached);
+    ServeCached(filename, cached);
     return;
   }
   LoadRecentInOrder(wallpaper);
+}
+
+void GalleryManager::ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached) {
+  std::string cacheName = CacheName(filename);
+  catchedSprite.Touch(cacheName);
+  Record(cacheName, filename, PreviewSource::Cache);
+  OnImageLoaded.Raise(filename, cached);
 }
 
 void GalleryManager::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
@@ -166,9 +171,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
     co_await engine::EndOfFrame();
-    catchedSprite.Touch(CacheName(filename));
-    Record(CacheName(filename), filename, PreviewSource::Cache);
-    OnImageLoaded.Raise(filename, cached);
+    ServeCached(filename, cached);
     LoadInOrder();
     co_return;
   }
