@@ -196,11 +196,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
     LoadLocalTexture(path, wallpaper);
     co_return;
   }
-  if (wallpaper->non_color_wallpaper_image.empty()) {
-    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
-      wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
-  }
-  LoadNonColor(wallpaper);
+  LoadNonColorOrBasic(wallpaper);
 }
 
 void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper) {
@@ -215,16 +211,20 @@ void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaper
     engine::Log::Warning("[Gallery] The preview file " + path + " cannot be decoded; making it again");
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    if (wallpaper->non_color_wallpaper_image.empty()) {
-      if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
-        wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
-    }
-    LoadNonColor(wallpaper);
+    LoadNonColorOrBasic(wallpaper);
     return;
   }
   texture->SetName(CacheName(filename));
   pendingSources[filename] = PreviewSource::PreviewFile;
   OnCreateSprite(filename, texture);
+}
+
+void GalleryManager::LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper) {
+  if (wallpaper->non_color_wallpaper_image.empty()) {
+    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
+      wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
+  }
+  LoadNonColor(wallpaper);
 }
 
 void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
