@@ -127,6 +127,11 @@ std::string GalleryManager::CacheName(const std::string& filename) const {
   return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
 }
 
+std::string GalleryManager::PreviewPath(const std::string& filename) const {
+  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
+                                           : HdWallpaperExtension::LocalPath(filename, true);
+}
+
 std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
   return catchedSprite.Find(CacheName(filename));
 }
@@ -175,9 +180,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
     LoadInOrder();
     co_return;
   }
-  bool freestyle = currentState == eState::Freestyle;
-  std::string path = freestyle ? HdWallpaperExtension::FreestyleLocalPath(*wallpaper, true)
-                               : HdWallpaperExtension::LocalPath(*wallpaper, true);
+  std::string path = PreviewPath(filename);
   if (path.empty()) {
     DropHead(filename, "its file name cannot name a file");
     co_return;
@@ -346,8 +349,7 @@ void GalleryManager::Record(const std::string& cacheName, const std::string& fil
   record.filename = filename;
   record.cacheName = cacheName;
   record.source = source;
-  record.path = currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
-                                                  : HdWallpaperExtension::LocalPath(filename, true);
+  record.path = PreviewPath(filename);
   if (std::shared_ptr<engine::Texture2D> cached = catchedSprite.Find(cacheName)) {
     record.width = cached->Width();
     record.height = cached->Height();
@@ -633,10 +635,8 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
     // The stage went with a cleared order, or nothing could be read.
     if (!cleared) DropHead(_fileName, "the picture could not be read back");
   } else {
-    bool freestyle = currentState == eState::Freestyle;
-    texture->SetName(freestyle ? HdWallpaperExtension::FreestyleName(_fileName, false) : _fileName);
-    std::string path = freestyle ? HdWallpaperExtension::FreestyleLocalPath(_fileName, true)
-                                 : HdWallpaperExtension::LocalPath(_fileName, true);
+    texture->SetName(CacheName(_fileName));
+    std::string path = PreviewPath(_fileName);
     std::vector<uint8_t> png = texture->EncodeToPNG();
     if (path.empty() ||
         engine::AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) !=
