@@ -366,8 +366,7 @@ void GalleryManager::ReloadCurrentImage() {
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
-    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.Ok() ? loaded.data : PlayerArtworkData{});
-    if (playerArtworkData->isCompleted) {
+    if (loaded.Ok() && loaded.data.isCompleted) {
       HdWallpaperExtension::AddItem(dataBasicFinished, current);
       HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
     } else {
@@ -710,7 +709,6 @@ engine::Task GalleryManager::LoadFinishedImages() {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.data);
     (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();
