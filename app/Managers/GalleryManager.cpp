@@ -176,8 +176,7 @@ void GalleryManager::SetState(eState state) {
 }
 
 void GalleryManager::ForceLoadDailyScreen() {
-  ClearOrder();
-  currentState = eState::Daily;
+  SetState(eState::Daily);
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
   if (auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr))
     gallery->RefreshItems();

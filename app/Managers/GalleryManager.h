@@ -283,6 +283,13 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   bool InOrder(const std::string& filename) const;
   void StartNextBuild();
   std::string CacheName(const std::string& filename) const;
+  // The preview file of an artwork in the current mode; empty for an unsafe name.
+  std::string PreviewPath(const std::string& filename) const;
+  // Hands out a cached preview: marks it used, records its source, raises OnImageLoaded.
+  void ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached);
+  // LoadNonColor, the uncoloured picture's address first taken from the basic record of
+  // the same id when the artwork has none.
+  void LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper);
   std::map<std::string, PreviewRecord> previewRecords;
   std::map<std::string, PreviewSource> pendingSources;
   std::deque<PendingBuild> pendingBuilds;

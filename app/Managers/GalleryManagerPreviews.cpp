@@ -127,6 +127,11 @@ std::string GalleryManager::CacheName(const std::string& filename) const {
   return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
 }
 
+std::string GalleryManager::PreviewPath(const std::string& filename) const {
+  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
+                                           : HdWallpaperExtension::LocalPath(filename, true);
+}
+
 std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
   return catchedSprite.Find(CacheName(filename));
 }
@@ -135,12 +140,17 @@ void GalleryManager::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
-    catchedSprite.Touch(CacheName(filename));
-    Record(CacheName(filename), filename, PreviewSource::Cache);
-    OnImageLoaded.Raise(filename, cached);
+    ServeCached(filename, cached);
     return;
   }
   LoadRecentInOrder(wallpaper);
+}
+
+void GalleryManager::ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached) {
+  std::string cacheName = CacheName(filename);
+  catchedSprite.Touch(cacheName);
+  Record(cacheName, filename, PreviewSource::Cache);
+  OnImageLoaded.Raise(filename, cached);
 }
 
 void GalleryManager::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
@@ -166,15 +176,11 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
     co_await engine::EndOfFrame();
-    catchedSprite.Touch(CacheName(filename));
-    Record(CacheName(filename), filename, PreviewSource::Cache);
-    OnImageLoaded.Raise(filename, cached);
+    ServeCached(filename, cached);
     LoadInOrder();
     co_return;
   }
-  bool freestyle = currentState == eState::Freestyle;
-  std::string path = freestyle ? HdWallpaperExtension::FreestyleLocalPath(*wallpaper, true)
-                               : HdWallpaperExtension::LocalPath(*wallpaper, true);
+  std::string path = PreviewPath(filename);
   if (path.empty()) {
     DropHead(filename, "its file name cannot name a file");
     co_return;
@@ -193,11 +199,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
     LoadLocalTexture(path, wallpaper);
     co_return;
   }
-  if (wallpaper->non_color_wallpaper_image.empty()) {
-    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
-      wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
-  }
-  LoadNonColor(wallpaper);
+  LoadNonColorOrBasic(wallpaper);
 }
 
 void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper) {
@@ -212,16 +214,20 @@ void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaper
     engine::Log::Warning("[Gallery] The preview file " + path + " cannot be decoded; making it again");
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    if (wallpaper->non_color_wallpaper_image.empty()) {
-      if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
-        wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
-    }
-    LoadNonColor(wallpaper);
+    LoadNonColorOrBasic(wallpaper);
     return;
   }
   texture->SetName(CacheName(filename));
   pendingSources[filename] = PreviewSource::PreviewFile;
   OnCreateSprite(filename, texture);
+}
+
+void GalleryManager::LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper) {
+  if (wallpaper->non_color_wallpaper_image.empty()) {
+    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
+      wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
+  }
+  LoadNonColor(wallpaper);
 }
 
 void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
@@ -343,8 +349,7 @@ void GalleryManager::Record(const std::string& cacheName, const std::string& fil
   record.filename = filename;
   record.cacheName = cacheName;
   record.source = source;
-  record.path = currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
-                                                  : HdWallpaperExtension::LocalPath(filename, true);
+  record.path = PreviewPath(filename);
   if (std::shared_ptr<engine::Texture2D> cached = catchedSprite.Find(cacheName)) {
     record.width = cached->Width();
     record.height = cached->Height();
@@ -361,8 +366,7 @@ void GalleryManager::ReloadCurrentImage() {
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
-    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.Ok() ? loaded.data : PlayerArtworkData{});
-    if (playerArtworkData->isCompleted) {
+    if (loaded.Ok() && loaded.data.isCompleted) {
       HdWallpaperExtension::AddItem(dataBasicFinished, current);
       HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
     } else {
@@ -630,10 +634,8 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
     // The stage went with a cleared order, or nothing could be read.
     if (!cleared) DropHead(_fileName, "the picture could not be read back");
   } else {
-    bool freestyle = currentState == eState::Freestyle;
-    texture->SetName(freestyle ? HdWallpaperExtension::FreestyleName(_fileName, false) : _fileName);
-    std::string path = freestyle ? HdWallpaperExtension::FreestyleLocalPath(_fileName, true)
-                                 : HdWallpaperExtension::LocalPath(_fileName, true);
+    texture->SetName(CacheName(_fileName));
+    std::string path = PreviewPath(_fileName);
     std::vector<uint8_t> png = texture->EncodeToPNG();
     if (path.empty() ||
         engine::AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) !=
@@ -707,7 +709,6 @@ engine::Task GalleryManager::LoadFinishedImages() {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    playerArtworkData = std::make_shared<PlayerArtworkData>(loaded.data);
     (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();

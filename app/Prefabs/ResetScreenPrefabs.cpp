@@ -22,9 +22,8 @@ constexpr float kRowHeight = 170;
 constexpr float kWide = 860;
 constexpr float kHalf = 415;
 
-Color Html(const char* text) { return Color::TryParseHtmlString(text).value_or(Color::White()); }
-Color Soft() { return Html("#E9DDF0"); }
-Color Danger() { return Html("#D9667A"); }
+Color Soft() { return UIFactory::Html("#E9DDF0"); }
+Color Danger() { return UIFactory::Html("#D9667A"); }
 
 // A button placed in a panel's row (row 0 at the top), wired to a screen operation.
 GameObject* ActionButton(const std::string& name, GameObject* parent, const std::string& label, Color color,

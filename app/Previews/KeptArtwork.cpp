@@ -10,7 +10,7 @@
 #include "engine/vector/tessellator.h"
 
 engine::vector::ParseResult KeptArtwork::Drawing(const std::string& svgText, const std::string& artwork) {
-  reused = drawing && !artwork.empty() && artwork == key;
+  bool reused = drawing && !artwork.empty() && artwork == key;
   if (!reused) {
     key.clear();
     drawing.reset();

@@ -29,8 +29,6 @@ class KeptArtwork {
   // the line art of a drawing from elsewhere is built and not kept.
   void BuildLineArt(const engine::vector::SceneInfo& drawing, engine::vector::SceneNode& layer,
                     engine::GameObject* stage, const std::shared_ptr<engine::Material>& material);
-  // Whether the last Drawing was a copy of the kept one.
-  bool Reused() const { return reused; }
 
  private:
   std::string key;
@@ -38,5 +36,4 @@ class KeptArtwork {
   const engine::vector::SceneNode* given = nullptr;  // the root of the copy given last
   std::shared_ptr<engine::Mesh> lines;
   std::optional<engine::Color> tint;
-  bool reused = false;
 };

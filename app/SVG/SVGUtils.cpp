@@ -192,34 +192,13 @@ void SVGUtils::CreateLines(const engine::vector::SceneNode& node, const std::vec
 
 namespace {
 
-// One "Lines" object drawing the pieces, in their order, from lists of their exact size
-// (the mesh keeps them as long as the picture lives).
+// One "Lines" object drawing the pieces, in their order (the mesh keeps its lists, of
+// their exact size, as long as the picture lives; line pieces carry no uvs).
 void AddLinesObject(engine::GameObject* parent, engine::Vector3 pos, const std::vector<Geometry>& pieces) {
-  size_t vertexCount = 0, indexCount = 0;
-  for (const Geometry& g : pieces) {
-    vertexCount += g.vertices.size();
-    indexCount += g.indices.size();
-  }
-  std::vector<engine::Vector3> positions;
-  std::vector<engine::Color> colors;
-  std::vector<uint32_t> indices;
-  positions.reserve(vertexCount);
-  colors.reserve(vertexCount);
-  indices.reserve(indexCount);
-  const float toWorld = 1.0f / SVGUtils::kPixelsPerUnit;
-  for (const Geometry& g : pieces) {
-    auto base = static_cast<uint32_t>(positions.size());
-    for (engine::Vector2 v : g.vertices) positions.emplace_back(v.x * toWorld, v.y * toWorld, 0.0f);
-    colors.insert(colors.end(), g.vertices.size(), g.color);
-    for (uint32_t index : g.indices) indices.push_back(base + index);
-  }
   engine::GameObject* object = engine::GameObject::Create("Lines", parent);
   object->SetLocalScale({1, 1, 1});
   object->SetLocalPosition(pos);
-  engine::Mesh& mesh = object->AddComponent<engine::MeshFilter>()->GetMesh();
-  mesh.SetVertices(std::move(positions));
-  mesh.SetColors(std::move(colors));
-  mesh.SetTriangles(std::move(indices));
+  SVGUtils::FillMesh(object->AddComponent<engine::MeshFilter>()->GetMesh(), pieces);
   object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(GalleryMaterial(false));
 }
 
