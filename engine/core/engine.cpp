@@ -18,9 +18,14 @@ uint64_t NextStructureStamp() {
   static uint64_t counter = 0;
   return ++counter;
 }
+uint64_t NextRunId() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
 }  // namespace
 
-Engine::Engine(Clock& clockSource) : clock(clockSource), structureStamp(NextStructureStamp()) {
+Engine::Engine(Clock& clockSource)
+    : clock(clockSource), structureStamp(NextStructureStamp()), runId(NextRunId()) {
   assert(!current && "only one Engine may exist at a time");
   current = this;
   Time::Current() = {};

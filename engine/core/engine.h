@@ -58,6 +58,9 @@ class Engine {
   // on those (the renderers in hierarchy order) may be kept while it stays the same.
   uint64_t StructureStamp() const { return structureStamp; }
   void MarkStructureChanged();
+  // Which engine of the process this is (engines made one after another never share
+  // it): state kept outside the engine by frame number tells its own run's frames apart.
+  uint64_t RunId() const { return runId; }
 
  private:
   friend class Component;
@@ -89,6 +92,7 @@ class Engine {
   std::array<DispatchList, kFrameCallbackCount> dispatch;
   size_t activeCount = 0;
   uint64_t structureStamp;
+  uint64_t runId;
   std::vector<Ref<Component>> pendingStart;
   std::vector<Ref<GameObject>> destroyObjects;
   std::vector<Ref<Component>> destroyComponents;

@@ -302,4 +302,17 @@ TEST_F(UITest, TouchesFromTheInputModuleReachTheInterface) {
   EXPECT_TRUE(engine::ui::BackKey::WentDown());
 }
 
+// A press reported for the next frame of one engine must not reach the frame of the same
+// number of the engine made after it (the game's tests make one engine after another).
+TEST_F(UITest, ABackKeyPressDoesNotOutliveItsEngine) {
+  engine::ui::BackKey::Report();  // counts for the next frame
+  harness.reset();
+  harness = std::make_unique<engine::EngineHarness>();
+  harness->Step();
+  EXPECT_FALSE(engine::ui::BackKey::WentDown());
+  engine::ui::BackKey::Report();
+  harness->Step();
+  EXPECT_TRUE(engine::ui::BackKey::WentDown());
+}
+
 }  // namespace ui_test
