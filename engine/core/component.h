@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/object_arena.h"
 #include "engine/core/task.h"
 #include "engine/core/weak_ref.h"
 
@@ -27,6 +28,14 @@ class Component {
  public:
   Component();
   virtual ~Component();
+  // Components live in their scene's arena (GameObject::AddComponent); one made
+  // elsewhere takes a block of the plain heap.
+  static void* operator new(size_t size) { return ObjectArena::AllocateUnowned(size); }
+  static void* operator new(size_t size, ObjectArena* arena) {
+    return arena ? arena->Allocate(size) : ObjectArena::AllocateUnowned(size);
+  }
+  static void operator delete(void* block) noexcept { ObjectArena::Release(block); }
+  static void operator delete(void* block, ObjectArena*) noexcept { ObjectArena::Release(block); }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 

@@ -44,15 +44,17 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
-  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  Scene* scene = parent ? nullptr : &Engine::Instance().Scenes().ActiveScene();
+  ObjectArena* arena = parent ? parent->SceneArena() : &scene->Arena();
+  std::unique_ptr<GameObject> owned(new (arena) GameObject(std::move(name)));
   GameObject* raw = owned.get();
-  if (parent) {
-    raw->AttachTo(parent, nullptr, std::move(owned));
-  } else {
-    Engine& engine = Engine::Instance();
-    raw->AttachTo(nullptr, &engine.Scenes().ActiveScene(), std::move(owned));
-  }
+  raw->AttachTo(parent, scene, std::move(owned));
   return raw;
+}
+
+ObjectArena* GameObject::SceneArena() const {
+  Scene* own = GetScene();
+  return own ? &own->Arena() : nullptr;
 }
 
 void GameObject::Destroy(GameObject* object) {

@@ -33,6 +33,8 @@ class GameObject {
   static void DestroyImmediate(GameObject* object);
 
   ~GameObject();
+  static void operator delete(void* block) noexcept { ObjectArena::Release(block); }
+  static void operator delete(void* block, ObjectArena*) noexcept { ObjectArena::Release(block); }
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
@@ -88,7 +90,8 @@ class GameObject {
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    static_assert(alignof(T) <= 16, "components are allocated at 16-byte alignment");
+    std::unique_ptr<T> owned(new (SceneArena()) T(std::forward<Args>(args)...));
     T* raw = owned.get();
     raw->frameCallbacks = Component::FrameCallbacksOf<T>();
     Attach(std::move(owned));
@@ -136,6 +139,11 @@ class GameObject {
   friend class Component;
 
   explicit GameObject(std::string name);
+  static void* operator new(size_t size, ObjectArena* arena) {
+    return arena ? arena->Allocate(size) : ObjectArena::AllocateUnowned(size);
+  }
+  // The arena of the scene this object is in; null for an object of no scene.
+  ObjectArena* SceneArena() const;
   void Attach(std::unique_ptr<Component> component);
   void RefreshActivation();
   void MarkTransformDirty();

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+  arena->Close();
+}
 
 GameObject* Scene::FindRoot(std::string_view rootName) const {
   for (const auto& root : roots)
@@ -13,6 +16,8 @@ GameObject* Scene::FindRoot(std::string_view rootName) const {
 void Scene::DestroyAll() {
   // Last root first, so that objects built later (which may refer to earlier ones) go first.
   while (!roots.empty()) GameObject::DestroyImmediate(roots.back().get());
+  // With nothing of the scene left, its memory goes back in a few large blocks.
+  arena->TrimIfEmpty();
 }
 
 }  // namespace engine

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/object_arena.h"
 
 namespace engine {
 
 class Scene {
  public:
-  explicit Scene(std::string name) : name(std::move(name)) {}
+  explicit Scene(std::string name) : name(std::move(name)), arena(new ObjectArena) {}
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -23,12 +24,15 @@ class Scene {
   // Finds a root by name; null when absent.
   GameObject* FindRoot(std::string_view rootName) const;
   void DestroyAll();
+  // Where the scene's objects and components are allocated.
+  ObjectArena& Arena() const { return *arena; }
 
  private:
   friend class GameObject;
   friend class SceneManager;
   std::string name;
   std::vector<std::unique_ptr<GameObject>> roots;
+  ObjectArena* arena;  // closed with the scene; it outlives it while moved objects live
   bool loading = false;  // roots stay inactive while the scene is being built
 };
 
