@@ -38,7 +38,7 @@ void Component::RefreshState() {
     enabledNow = false;
     if (engine) {
       engine->UnregisterActive(this);
-      engine->Tasks().StopAllOf(this);
+      if (mayOwnTasks) engine->Tasks().StopAllOf(this);
     }
     OnDisable();
   }
@@ -50,8 +50,8 @@ void Component::RunDestroy() {
   if (enabledNow) RefreshState();
   if (awoken) OnDestroy();
   if (Engine* engine = Engine::InstanceOrNull()) {
-    engine->Tasks().StopAllOf(this);
-    engine->Delayed().CancelAll(this);
+    if (mayOwnTasks) engine->Tasks().StopAllOf(this);
+    if (mayOwnDelayedCalls) engine->Delayed().CancelAll(this);
   }
   life->alive = false;
   destroyed = true;
@@ -68,6 +68,7 @@ TaskHandle Component::StartTask(Task task, std::string name) {
                  (object ? object->Name() : std::string("?")) + "' is not active");
     return {};
   }
+  mayOwnTasks = true;
   return engine->Tasks().Start(this, life, std::move(task), std::move(name));
 }
 
@@ -84,8 +85,10 @@ void Component::StopAllTasks() {
 }
 
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> call) {
-  if (Engine* engine = Engine::InstanceOrNull())
+  if (Engine* engine = Engine::InstanceOrNull()) {
+    mayOwnDelayedCalls = true;
     engine->Delayed().Start(this, life, std::move(name), delaySeconds, std::move(call));
+  }
 }
 
 void Component::CancelInvoke(std::string_view name) {

@@ -115,6 +115,10 @@ class Component {
   // Set by GameObject::AddComponent from the concrete class; all of them until then.
   uint8_t frameCallbacks = (1u << kFrameCallbackCount) - 1;
   bool registered = false;  // counted among the engine's active components
+  // A task or delayed call was ever started for this component: only then do disabling
+  // and destroying look it up in the scheduler (a scene of thousands has few).
+  bool mayOwnTasks = false;
+  bool mayOwnDelayedCalls = false;
   // Position in each of the engine's dispatch lists, -1 when not in it.
   std::array<int, kFrameCallbackCount> dispatchIndex{-1, -1, -1};
 };

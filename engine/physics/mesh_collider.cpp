@@ -7,7 +7,7 @@
 
 namespace engine {
 
-MeshCollider::MeshCollider() : worldTriangles(std::make_unique<physics::detail::TriangleTree>()) {}
+MeshCollider::MeshCollider() = default;
 
 MeshCollider::~MeshCollider() {
   if (world) world->Unregister(*this);
@@ -62,7 +62,7 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   if (!force && version == syncedTransformVersion) return false;
   syncedTransformVersion = version;
   if (Indices().empty()) {
-    worldTriangles->Clear();
+    worldTriangles.Clear();
     return true;
   }
   const Matrix4x4& toWorld = owner->LocalToWorld();
@@ -76,13 +76,13 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                       m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                       m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
-  worldTriangles->Build(std::move(placed), Indices(), determinant >= 0);
+  worldTriangles.Build(std::move(placed), Indices(), determinant >= 0);
   return true;
 }
 
 Bounds MeshCollider::WorldBounds() const {
-  if (worldTriangles->Empty()) return {};
-  const physics::detail::Aabb& box = worldTriangles->Bounds();
+  if (worldTriangles.Empty()) return {};
+  const physics::detail::Aabb& box = worldTriangles.Bounds();
   return Bounds::MinMax(box.min, box.max);
 }
 
@@ -99,14 +99,14 @@ bool MeshCollider::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
   physics::detail::TriangleContact contact;
   int triangle = -1;
   bool backfaces = world ? world->QueriesHitBackfaces() : PhysicsWorld::Default().QueriesHitBackfaces();
-  if (!worldTriangles->Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;
+  if (!worldTriangles.Cast(ray.origin, direction, radius, maxDistance, !backfaces, contact, triangle)) return false;
   hit = RaycastHit{this, contact.point, contact.normal, contact.distance, triangle};
   return true;
 }
 
 size_t MeshCollider::MemoryBytes() const {
   return Vertices().capacity() * sizeof(Vector3) + Indices().capacity() * sizeof(uint32_t) +
-         worldTriangles->MemoryBytes();
+         worldTriangles.MemoryBytes();
 }
 
 void MeshCollider::OnEnable() { PhysicsWorld::Default().Register(*this); }

@@ -10,14 +10,12 @@
 #include "engine/core/component.h"
 #include "engine/math/bounds.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/detail/triangle_tree.h"
 #include "engine/physics/ray.h"
 
 namespace engine {
 
 class PhysicsWorld;
-namespace physics::detail {
-class TriangleTree;
-}
 
 // Triangles are one-sided for queries unless the world hits back faces. As in GL, a
 // triangle's front is the side from which its corners a, b, c run counter-clockwise
@@ -67,7 +65,8 @@ class MeshCollider : public Component {
 
   PositionBuffer vertices;
   IndexBuffer indices;
-  std::unique_ptr<physics::detail::TriangleTree> worldTriangles;
+  // Held in the collider itself: one block fewer per shape to allocate and to free.
+  physics::detail::TriangleTree worldTriangles;
   uint64_t syncedTransformVersion = 0;
   // Registration with the world.
   PhysicsWorld* world = nullptr;

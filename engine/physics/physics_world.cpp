@@ -74,15 +74,15 @@ void PhysicsWorld::Refresh(MeshCollider& collider) {
 void PhysicsWorld::SyncCollider(MeshCollider& collider, bool force) {
   if (!collider.RefreshWorldTriangles(force)) return;
   Entry& entry = entries[collider.slot];
-  bool hasTriangles = !collider.worldTriangles->Empty();
+  bool hasTriangles = !collider.worldTriangles.Empty();
   if (entry.proxy != physics::detail::DynamicTree::kNull) {
-    if (hasTriangles) tree->Update(entry.proxy, collider.worldTriangles->Bounds());
+    if (hasTriangles) tree->Update(entry.proxy, collider.worldTriangles.Bounds());
     else {
       tree->Remove(entry.proxy);
       entry.proxy = physics::detail::DynamicTree::kNull;
     }
   } else if (hasTriangles) {
-    entry.proxy = tree->Insert(collider.worldTriangles->Bounds(), static_cast<uint32_t>(collider.slot));
+    entry.proxy = tree->Insert(collider.worldTriangles.Bounds(), static_cast<uint32_t>(collider.slot));
   }
 }
 
@@ -133,7 +133,7 @@ bool PhysicsWorld::Raycast(const Ray& query, RaycastHit& hit, float maxDistance,
     if (!collider || !Accepts(*collider, layerMask)) return limit;
     physics::detail::TriangleContact contact;
     int triangle = -1;
-    if (!collider->worldTriangles->Cast(ray.origin, ray.direction, 0, limit, oneSided, contact, triangle))
+    if (!collider->worldTriangles.Cast(ray.origin, ray.direction, 0, limit, oneSided, contact, triangle))
       return limit;
     bool better = !found || (SameDistance(contact.distance, hit.distance) ? collider->order > bestOrder
                                                                           : contact.distance < hit.distance);
@@ -170,7 +170,7 @@ void PhysicsWorld::SphereCastAll(const Ray& query, float radius, float maxDistan
     if (!collider || !Accepts(*collider, layerMask)) return maxDistance;
     physics::detail::TriangleContact contact;
     int triangle = -1;
-    if (collider->worldTriangles->Cast(ray.origin, ray.direction, radius, maxDistance, oneSided, contact, triangle))
+    if (collider->worldTriangles.Cast(ray.origin, ray.direction, radius, maxDistance, oneSided, contact, triangle))
       out.push_back(RaycastHit{collider, contact.point, contact.normal, contact.distance, triangle});
     return maxDistance;
   });

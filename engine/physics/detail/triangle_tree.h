@@ -2,7 +2,9 @@
 // triangles (in world space), rebuilt when the collider's mesh or transform changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/vector3.h"
@@ -16,7 +18,7 @@ class TriangleTree {
   // swaps each triangle's last two corners (for a mirroring transform).
   void Build(std::vector<Vector3> vertices, const std::vector<uint32_t>& indices, bool reverseWinding = false);
   void Clear();
-  bool Empty() const { return triangles.empty(); }
+  bool Empty() const { return triangleCount == 0; }
   const Aabb& Bounds() const { return bounds; }
 
   // The nearest contact of a ray (radius 0) or swept sphere within maxDistance.
@@ -36,9 +38,15 @@ class TriangleTree {
     uint32_t count = 0;  // triangles in a leaf; 0 for an inner node
   };
 
-  std::vector<Vector3> points;
-  std::vector<Triangle> triangles;
-  std::vector<Node> nodes;
+  // One block holds the points, the triangles in leaf order and the nodes: a shape's
+  // collider is one allocation to build, to walk and to free.
+  std::unique_ptr<std::byte[]> storage;
+  size_t storageBytes = 0;
+  const Vector3* points = nullptr;
+  const Triangle* triangles = nullptr;
+  const Node* nodes = nullptr;
+  uint32_t triangleCount = 0;
+  uint32_t nodeCount = 0;
   Aabb bounds;
 };
 
