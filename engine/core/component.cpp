@@ -6,10 +6,10 @@
 
 namespace engine {
 
-Component::Component() : life(std::make_shared<LifeToken>()) {}
+Component::Component() : life(LifeToken::Acquire()) {}
 
 Component::~Component() {
-  if (!destroyed) life->alive = false;
+  if (!destroyed) life.End();
 }
 
 void Component::SetEnabled(bool value) {
@@ -53,7 +53,7 @@ void Component::RunDestroy() {
     if (mayOwnTasks) engine->Tasks().StopAllOf(this);
     if (mayOwnDelayedCalls) engine->Delayed().CancelAll(this);
   }
-  life->alive = false;
+  life.End();
   destroyed = true;
 }
 

@@ -44,13 +44,13 @@ class Component {
   void SetEnabled(bool value);
   // Enabled and its object active in the hierarchy (OnEnable has run).
   bool IsActiveAndEnabled() const { return enabledNow; }
-  bool IsDestroyed() const { return !life->alive; }
+  bool IsDestroyed() const { return !life.Alive(); }
 
   template <typename T = Component>
   Ref<T> GetRef() {
     return Ref<T>(static_cast<T*>(this), life);
   }
-  const std::shared_ptr<LifeToken>& Life() const { return life; }
+  LifeToken Life() const { return life; }
 
   template <typename T>
   T* GetComponent() const;
@@ -105,7 +105,7 @@ class Component {
   }
 
   GameObject* object = nullptr;
-  std::shared_ptr<LifeToken> life;
+  LifeToken life;
   bool enabled = true;
   bool enabledNow = false;
   bool awoken = false;

@@ -6,10 +6,10 @@
 
 namespace engine {
 
-DelayedCalls::Id DelayedCalls::Start(const Component* owner, std::shared_ptr<LifeToken> ownerLife, std::string name,
+DelayedCalls::Id DelayedCalls::Start(const Component* owner, LifeToken ownerLife, std::string name,
                                      float delaySeconds, std::function<void()> call, bool unscaled) {
   double now = unscaled ? Time::UnscaledTimeSinceStart() : Time::TimeSinceStart();
-  Call entry{nextId++, owner, std::move(ownerLife), std::move(name), now + std::max(0.0f, delaySeconds),
+  Call entry{nextId++, owner, ownerLife, std::move(name), now + std::max(0.0f, delaySeconds),
              unscaled, std::move(call)};
   calls.push_back(std::move(entry));
   return {calls.back().id};
@@ -32,7 +32,7 @@ void DelayedCalls::CancelAll(const Component* owner) {
 
 bool DelayedCalls::IsPending(const Component* owner, std::string_view name) const {
   return std::any_of(calls.begin(), calls.end(), [&](const Call& c) {
-    return !c.cancelled && c.owner == owner && c.name == name && (!c.ownerLife || c.ownerLife->alive);
+    return !c.cancelled && c.owner == owner && c.name == name && (c.ownerLife.Empty() || c.ownerLife.Alive());
   });
 }
 
@@ -46,7 +46,7 @@ void DelayedCalls::RunDue(double time, double realtime) {
   for (size_t i = 0; i < count && i < calls.size(); ++i) {
     Call& c = calls[i];
     if (c.cancelled) continue;
-    if (c.ownerLife && !c.ownerLife->alive) {
+    if (!c.ownerLife.Empty() && !c.ownerLife.Alive()) {
       c.cancelled = true;
       continue;
     }

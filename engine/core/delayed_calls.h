@@ -20,7 +20,7 @@ class DelayedCalls {
     uint64_t value = 0;
   };
 
-  Id Start(const Component* owner, std::shared_ptr<LifeToken> ownerLife, std::string name, float delaySeconds,
+  Id Start(const Component* owner, LifeToken ownerLife, std::string name, float delaySeconds,
            std::function<void()> call, bool unscaled = false);
   void Cancel(Id id);
   void Cancel(const Component* owner, std::string_view name);
@@ -34,7 +34,7 @@ class DelayedCalls {
   struct Call {
     uint64_t id;
     const Component* owner;
-    std::shared_ptr<LifeToken> ownerLife;
+    LifeToken ownerLife;
     std::string name;
     double due;
     bool unscaled;

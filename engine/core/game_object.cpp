@@ -9,7 +9,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name(std::move(name)), life(std::make_shared<LifeToken>()) {}
+GameObject::GameObject(std::string name) : name(std::move(name)), life(LifeToken::Acquire()) {}
 
 namespace {
 
@@ -40,7 +40,7 @@ GameObject::~GameObject() {
     components[i].reset();
   }
   components.clear();
-  if (!callbacksDone) life->alive = false;
+  if (!callbacksDone) life.End();
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -76,7 +76,6 @@ void GameObject::DestroyImmediate(GameObject* object) {
 }
 
 void GameObject::RunDestroyCallbacks() {
-  // The flag rather than the life token, which sits elsewhere in memory.
   if (destroyCallbacksRun) return;
   destroyCallbacksRun = true;
   destroyPending = true;
@@ -88,7 +87,7 @@ void GameObject::RunDestroyCallbacks() {
     PrefetchAhead(components, i);
     components[i]->RunDestroy();
   }
-  life->alive = false;
+  life.End();
 }
 
 Scene* GameObject::GetScene() const {
@@ -295,7 +294,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RemoveDestroyedComponents() {
-  std::erase_if(components, [](const std::unique_ptr<Component>& c) { return !c->life->alive; });
+  std::erase_if(components, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
 }
 
 }  // namespace engine

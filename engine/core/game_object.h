@@ -41,7 +41,7 @@ class GameObject {
   const std::string& Name() const { return name; }
   void SetName(std::string value) { name = std::move(value); }
   Ref<GameObject> GetRef() { return Ref<GameObject>(this, life); }
-  const std::shared_ptr<LifeToken>& Life() const { return life; }
+  LifeToken Life() const { return life; }
   bool IsDestroyPending() const { return destroyPending; }
   Scene* GetScene() const;
   int layer = 0;
@@ -160,7 +160,7 @@ class GameObject {
   }
 
   std::string name;
-  std::shared_ptr<LifeToken> life;
+  LifeToken life;
   Scene* scene = nullptr;  // set on roots; children ask their root
   GameObject* parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> children;

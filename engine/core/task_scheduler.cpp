@@ -11,7 +11,7 @@ TaskScheduler::~TaskScheduler() {
     if (entry->handle) entry->handle.destroy();
 }
 
-TaskHandle TaskScheduler::Start(Component* owner, std::shared_ptr<LifeToken> ownerLife, Task task, std::string name,
+TaskHandle TaskScheduler::Start(Component* owner, LifeToken ownerLife, Task task, std::string name,
                                 uint64_t parentId) {
   Task::Handle handle = task.Release();
   if (!handle) return {};
@@ -20,7 +20,7 @@ TaskHandle TaskScheduler::Start(Component* owner, std::shared_ptr<LifeToken> own
   entry->parentId = parentId;
   entry->name = std::move(name);
   entry->owner = owner;
-  entry->ownerLife = std::move(ownerLife);
+  entry->ownerLife = ownerLife;
   entry->handle = handle;
   handle.promise().scheduler = this;
   handle.promise().id = entry->id;
@@ -49,7 +49,7 @@ TaskScheduler::Entry* TaskScheduler::FindEntry(uint64_t id) const {
 
 void TaskScheduler::Resume(Entry& entry) {
   if (entry.finished || entry.running) return;
-  if (entry.ownerLife && !entry.ownerLife->alive) {
+  if (!entry.ownerLife.Empty() && !entry.ownerLife.Alive()) {
     Finish(entry);
     return;
   }

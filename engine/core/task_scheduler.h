@@ -24,7 +24,7 @@ class TaskScheduler {
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   // Starts the task (runs it to its first wait). owner may be null for engine tasks.
-  TaskHandle Start(Component* owner, std::shared_ptr<LifeToken> ownerLife, Task task, std::string name,
+  TaskHandle Start(Component* owner, LifeToken ownerLife, Task task, std::string name,
                    uint64_t parentId = 0);
   // Starts a task under the same owner as the running task parentId (co_await Task).
   TaskHandle StartChildOf(uint64_t parentId, Task task);
@@ -44,7 +44,7 @@ class TaskScheduler {
     uint64_t parentId = 0;
     std::string name;
     const Component* owner = nullptr;
-    std::shared_ptr<LifeToken> ownerLife;
+    LifeToken ownerLife;
     Task::Handle handle;
     bool running = false;
     bool finished = false;

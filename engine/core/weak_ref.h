@@ -1,17 +1,35 @@
 // Ref<T>: a checked weak reference that reads as null once its target is destroyed
-// (it shares the target's LifeToken). Hold these, never raw pointers, across frames,
+// (it keeps the target's LifeToken). Hold these, never raw pointers, across frames,
 // tasks, callbacks and network completions.
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/core/assert.h"
 
 namespace engine {
 
-// Shared liveness flag of an object or component; cleared when it is destroyed.
-struct LifeToken {
-  bool alive = true;
+// The liveness of an object or component: a slot of a process-wide table and the
+// slot's generation when the target was made. Ending the token moves the slot to its
+// next generation, so every copy reads dead at once; nothing is counted or allocated
+// per target, and the slots of a scene's objects sit side by side.
+class LifeToken {
+ public:
+  LifeToken() = default;  // names nothing and is never alive
+  // A live token on a free slot (main thread, as objects are made).
+  static LifeToken Acquire();
+  // Marks the target dead; a token that is not alive (ended, or a stale copy) does nothing.
+  void End();
+  bool Alive() const;
+  bool Empty() const { return slot == 0; }
+
+  // Slots in use, for tests and counters.
+  static size_t LiveCount();
+
+ private:
+  uint32_t slot = 0;
+  uint32_t generation = 0;
 };
 
 template <typename T>
@@ -19,11 +37,11 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target, std::shared_ptr<LifeToken> token) : ptr(target), life(std::move(token)) {}
+  Ref(T* target, LifeToken token) : ptr(target), life(token) {}
   template <typename U>
   Ref(const Ref<U>& other) : ptr(other.ptr), life(other.life) {}
 
-  T* Get() const { return life && life->alive ? ptr : nullptr; }
+  T* Get() const { return ptr && life.Alive() ? ptr : nullptr; }
   // Dereferencing a dead or empty reference is a programmer error: test with Get() or
   // the bool conversion first.
   T* operator->() const {
@@ -41,14 +59,14 @@ class Ref {
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   void Reset() {
     ptr = nullptr;
-    life.reset();
+    life = LifeToken{};
   }
 
  private:
   template <typename U>
   friend class Ref;
   T* ptr = nullptr;
-  std::shared_ptr<LifeToken> life;
+  LifeToken life;
 };
 
 }  // namespace engine

@@ -17,10 +17,10 @@ struct Target {
 TEST(AssertDeathTest, DereferencingADeadWeakReferenceStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Target target;
-  auto life = std::make_shared<engine::LifeToken>();
+  engine::LifeToken life = engine::LifeToken::Acquire();
   engine::Ref<Target> ref(&target, life);
   EXPECT_EQ(ref->value, 7);
-  life->alive = false;
+  life.End();
   EXPECT_EQ(ref.Get(), nullptr);  // checking first stays the safe way
   EXPECT_DEATH((void)ref->value, "\\[Assert\\] .*weak_ref.h:[0-9]+: dereferenced a dead or empty weak reference");
   EXPECT_DEATH((void)(*engine::Ref<Target>()).value, "dead or empty weak reference");
