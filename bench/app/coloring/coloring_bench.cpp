@@ -39,6 +39,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
 
@@ -128,7 +129,9 @@ BENCHMARK(BM_OpenArtwork)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->UseManualT
 
 // Leaving the coloring part: a 5,000-shape scene torn down, as when the game quits or
 // another scene loads (target under 10 ms). Argument 1 draws a frame with the headless
-// renderer first, so every mesh has its GPU copy to delete too.
+// renderer first, so every mesh has its GPU copy to delete too; the frame's pixels are
+// waited for, as the window's present does, so the driver is not still drawing it
+// while the scene goes.
 void BM_Teardown5000(benchmark::State& state) {
   bool gl = state.range(0) != 0;
   std::filesystem::path dir = BenchFolder();
@@ -150,7 +153,11 @@ void BM_Teardown5000(benchmark::State& state) {
       SVGManager* manager = SVGManager::InstanceOrNull();
       return manager && (manager->Phase() == SVGManager::LoadPhase::Ready || manager->Phase() == SVGManager::LoadPhase::Failed);
     }, 1000);
-    if (render) harness->Step();
+    if (render) {
+      harness->Step();
+      engine::Texture2D probe(1, 1, engine::TextureFormat::RGB24);
+      probe.ReadPixels(engine::Rect(0, 0, 1, 1), 0, 0);
+    }
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
     harness->GetEngine().Scenes().UnloadAll();
