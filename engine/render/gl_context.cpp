@@ -1,5 +1,7 @@
 #include "engine/render/gl_context.h"
 
+#include "engine/render/detail/spare_mesh_buffers.h"
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,7 @@ uint64_t GLContext::CurrentId() { return current ? current->id : 0; }
 
 GLContext::~GLContext() {
   if (current == this) current = nullptr;
+  render::detail::SpareMeshBuffers::Forget(id);
 }
 
 GLContext* GLContext::Current() { return current; }

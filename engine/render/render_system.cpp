@@ -18,6 +18,7 @@
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/gpu_mesh.h"
 #include "engine/render/detail/shaders.h"
+#include "engine/render/detail/spare_mesh_buffers.h"
 #include "engine/render/detail/signature.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
@@ -268,6 +269,7 @@ RenderSystem::~RenderSystem() {
   if (Engine* engine = Engine::InstanceOrNull()) engine->RemoveSystem(this);
   context->MakeCurrent();
   impl->screen.reset();
+  render::detail::SpareMeshBuffers::Trim(true);
   impl->shaders.Destroy();
   render::detail::SetCurrentShaders(nullptr);
   if (instance == this) instance = nullptr;
@@ -309,6 +311,7 @@ uint32_t RenderSystem::ScreenReadFramebuffer() {
 
 void RenderSystem::Render() {
   if (GLContext::Current() != context.get()) context->MakeCurrent();
+  render::detail::SpareMeshBuffers::Trim();
   int w = Screen::Width(), h = Screen::Height();
   if (!impl->screen || impl->screen->Width() != w || impl->screen->Height() != h) {
     impl->screen = std::make_unique<RenderTexture>(w, h, screenSamples);

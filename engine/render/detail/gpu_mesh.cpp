@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/detail/gl.h"
+#include "engine/render/detail/spare_mesh_buffers.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh.h"
 
@@ -52,7 +53,11 @@ std::vector<Packed> Pack(const Mesh& mesh) {
 GpuMesh::~GpuMesh() {
   // Objects of a context that is gone went with it.
   if (!vao || contextId != GLContext::CurrentId()) return;
-  if (vao) glDeleteVertexArrays(1, &vao);
+  if (GpuBytes() <= SpareMeshBuffers::kLargestKept) {
+    SpareMeshBuffers::Give(contextId, {vao, vbo, ibo});
+    return;
+  }
+  glDeleteVertexArrays(1, &vao);
   if (vbo) glDeleteBuffers(1, &vbo);
   if (ibo) glDeleteBuffers(1, &ibo);
 }
@@ -76,9 +81,17 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
   }
   bool uvs = !mesh.UVs().empty();
   if (!vao) {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
+    // A spare keeps its element buffer bound to its vertex array; its stores are made
+    // anew below, as for new names.
+    if (SpareMeshBuffers::Names spare; SpareMeshBuffers::Take(contextId, spare)) {
+      vao = spare.vao;
+      vbo = spare.vbo;
+      ibo = spare.ibo;
+    } else {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &vbo);
+      glGenBuffers(1, &ibo);
+    }
     glBindVertexArray(vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   } else {
