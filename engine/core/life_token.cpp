@@ -7,16 +7,19 @@
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+constinit std::atomic<std::atomic<uint32_t>*> lifePages[kLifePages];
+}  // namespace detail
+
 namespace {
 
-// Generations live in pages that are never moved or freed, so a reference can be
-// checked from any thread while the main thread takes new slots.
-constexpr uint32_t kPageShift = 12;
+constexpr uint32_t kPageShift = detail::kLifePageShift;
 constexpr uint32_t kPageSlots = 1u << kPageShift;
-constexpr uint32_t kPages = 1u << 14;  // 64 M slots
+constexpr uint32_t kPages = detail::kLifePages;  // 64 M slots
 
 struct LifeTable {
-  std::atomic<std::atomic<uint32_t>*> pages[kPages] = {};
+  std::atomic<std::atomic<uint32_t>*>* pages = detail::lifePages;
   std::vector<uint32_t> freeSlots;  // ended slots, taken again last-in first-out
   uint32_t nextFresh = 1;           // slot 0 is the empty token's
   size_t live = 0;
@@ -70,10 +73,6 @@ void LifeToken::End() {
   table.At(slot).store(generation + 1, std::memory_order_release);
   table.freeSlots.push_back(slot);
   --table.live;
-}
-
-bool LifeToken::Alive() const {
-  return slot != 0 && Table().At(slot).load(std::memory_order_acquire) == generation;
 }
 
 size_t LifeToken::LiveCount() { return Table().live; }

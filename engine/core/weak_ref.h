@@ -3,12 +3,21 @@
 // tasks, callbacks and network completions.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/assert.h"
 
 namespace engine {
+
+namespace detail {
+// The table's pages of generations (life_token.cpp): pages are never moved or freed, so
+// a token is checked from any thread without a lock.
+inline constexpr uint32_t kLifePageShift = 12;
+inline constexpr uint32_t kLifePages = 1u << 14;
+extern std::atomic<std::atomic<uint32_t>*> lifePages[kLifePages];
+}  // namespace detail
 
 // The liveness of an object or component: a slot of a process-wide table and the
 // slot's generation when the target was made. Ending the token moves the slot to its
@@ -21,7 +30,11 @@ class LifeToken {
   static LifeToken Acquire();
   // Marks the target dead; a token that is not alive (ended, or a stale copy) does nothing.
   void End();
-  bool Alive() const;
+  bool Alive() const {
+    return slot != 0 && detail::lifePages[slot >> detail::kLifePageShift]
+                                .load(std::memory_order_acquire)[slot & ((1u << detail::kLifePageShift) - 1)]
+                                .load(std::memory_order_acquire) == generation;
+  }
   bool Empty() const { return slot == 0; }
 
   // Slots in use, for tests and counters.
