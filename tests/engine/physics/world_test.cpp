@@ -295,3 +295,46 @@ TEST_F(PhysicsWorldTest, PointerEventsFollowHoverPressAndRelease) {
 }
 
 }  // namespace
+
+// Colliders that go leave their boxes for the next query to take out: one by one when
+// few went, by a new tree when most did (a whole part unloading). Either way queries
+// find exactly the colliders left, slots are reused only afterwards, and a collider
+// registered in between is found.
+TEST_F(PhysicsWorldTest, CollidersThatGoInBulkOrFewAreGoneFromEveryQuery) {
+  struct Case {
+    const char* name;
+    int removedOfTen;  // per ten colliders in a row
+  };
+  for (const Case& c : {Case{"a few", 2}, Case{"most", 8}, Case{"all", 10}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<MeshCollider*> quads;
+    for (int i = 0; i < 200; ++i) quads.push_back(MakeQuad("q" + std::to_string(i), static_cast<float>(i % 20) * 2, static_cast<float>(i / 20) * 2));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(FromCamera(0, 0), hit));
+    std::vector<bool> gone(quads.size());
+    for (size_t i = 0; i < quads.size(); ++i)
+      if (static_cast<int>(i % 10) < c.removedOfTen) {
+        gone[i] = true;
+        GameObject::DestroyImmediate(quads[i]->Object());
+      }
+    MeshCollider* late = MakeQuad("late", 100, 100);
+    size_t left = static_cast<size_t>(std::count(gone.begin(), gone.end(), false)) + 1;
+    EXPECT_EQ(world.ColliderCount(), left);
+    for (size_t i = 0; i < quads.size(); ++i) {
+      float x = static_cast<float>(i % 20) * 2, y = static_cast<float>(i / 20) * 2;
+      bool found = world.Raycast(FromCamera(x, y), hit);
+      EXPECT_EQ(found, !gone[i]) << i;
+      if (found) {
+        EXPECT_EQ(hit.collider, quads[i]);
+      }
+    }
+    ASSERT_TRUE(world.Raycast(FromCamera(100, 100), hit));
+    EXPECT_EQ(hit.collider, late);
+    EXPECT_LE(world.TreeHeight(), 2 * 8 + 2);  // log2(201) is about 8
+    for (size_t i = 0; i < quads.size(); ++i)
+      if (!gone[i]) GameObject::DestroyImmediate(quads[i]->Object());
+    GameObject::DestroyImmediate(late->Object());
+    EXPECT_EQ(world.ColliderCount(), 0u);
+    EXPECT_FALSE(world.Raycast(FromCamera(0, 0), hit));
+  }
+}
