@@ -9,14 +9,18 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name(std::move(name)), life(LifeToken::Acquire()) {}
+GameObject::GameObject(std::string name, ObjectArena* arena)
+    : name(std::move(name)),
+      life(LifeToken::Acquire()),
+      children(ChildList::allocator_type(arena)),
+      components(ComponentList::allocator_type(arena)) {}
 
 namespace {
 
 // A teardown walks thousands of objects scattered over the heap; asking for the next
 // few ahead lets their memory arrive while the current one is handled.
-template <typename Owned>
-void PrefetchAhead(const std::vector<std::unique_ptr<Owned>>& list, size_t i) {
+template <typename List>
+void PrefetchAhead(const List& list, size_t i) {
   if (i + 4 >= list.size()) return;
   const char* ahead = reinterpret_cast<const char*>(list[i + 4].get());
   __builtin_prefetch(ahead);
@@ -46,7 +50,7 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   Scene* scene = parent ? nullptr : &Engine::Instance().Scenes().ActiveScene();
   ObjectArena* arena = parent ? parent->SceneArena() : &scene->Arena();
-  std::unique_ptr<GameObject> owned(new (arena) GameObject(std::move(name)));
+  std::unique_ptr<GameObject> owned(new (arena) GameObject(std::move(name), arena));
   GameObject* raw = owned.get();
   raw->AttachTo(parent, scene, std::move(owned));
   return raw;
@@ -97,7 +101,7 @@ Scene* GameObject::GetScene() const {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
-  std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+  ChildList* list = nullptr;
   if (parent) list = &parent->children;
   else if (scene) list = &scene->roots;
   std::unique_ptr<GameObject> self;

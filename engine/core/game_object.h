@@ -22,6 +22,9 @@ class Scene;
 
 class GameObject {
  public:
+  using ChildList = std::vector<std::unique_ptr<GameObject>, ArenaAllocator<std::unique_ptr<GameObject>>>;
+  using ComponentList = std::vector<std::unique_ptr<Component>, ArenaAllocator<std::unique_ptr<Component>>>;
+
   // Creates an object under parent (keeping a local identity transform), or as a root
   // of the active scene when parent is null.
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
@@ -130,7 +133,7 @@ class GameObject {
       if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+  const ComponentList& Components() const { return components; }
 
  private:
   friend class Scene;
@@ -138,7 +141,7 @@ class GameObject {
   friend class Engine;
   friend class Component;
 
-  explicit GameObject(std::string name);
+  GameObject(std::string name, ObjectArena* arena);
   static void* operator new(size_t size, ObjectArena* arena) {
     return arena ? arena->Allocate(size) : ObjectArena::AllocateUnowned(size);
   }
@@ -163,8 +166,8 @@ class GameObject {
   LifeToken life;
   Scene* scene = nullptr;  // set on roots; children ask their root
   GameObject* parent = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children;
-  std::vector<std::unique_ptr<Component>> components;
+  ChildList children;  // lists in the object's arena, beside the object
+  ComponentList components;
   bool activeSelf = true;
   bool activeInHierarchy = false;
   bool destroyPending = false;

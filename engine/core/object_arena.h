@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -65,6 +66,35 @@ class ObjectArena {
   size_t liveBlocks = 0;
   size_t chunkCount = 0;
   bool closed = false;
+};
+
+// Lets a container keep its storage in an object's arena (the children and components
+// of a GameObject). Any block goes back through its own header, so every instance can
+// free what any other allocated.
+template <typename T>
+class ArenaAllocator {
+ public:
+  using value_type = T;
+  using is_always_equal = std::true_type;
+
+  ArenaAllocator() = default;
+  explicit ArenaAllocator(ObjectArena* arena) : arena(arena) {}
+  template <typename U>
+  ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.Arena()) {}
+
+  T* allocate(size_t count) {
+    size_t bytes = count * sizeof(T);
+    return static_cast<T*>(arena ? arena->Allocate(bytes) : ObjectArena::AllocateUnowned(bytes));
+  }
+  void deallocate(T* block, size_t) noexcept { ObjectArena::Release(block); }
+  ObjectArena* Arena() const { return arena; }
+  template <typename U>
+  bool operator==(const ArenaAllocator<U>&) const {
+    return true;
+  }
+
+ private:
+  ObjectArena* arena = nullptr;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void Scene::DestroyAll() {
   // Last root first, so that objects built later (which may refer to earlier ones) go first.
   while (!roots.empty()) GameObject::DestroyImmediate(roots.back().get());
   // With nothing of the scene left, its memory goes back in a few large blocks.
+  roots.shrink_to_fit();
   arena->TrimIfEmpty();
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 
 class Scene {
  public:
-  explicit Scene(std::string name) : name(std::move(name)), arena(new ObjectArena) {}
+  explicit Scene(std::string name)
+      : name(std::move(name)), arena(new ObjectArena), roots(GameObject::ChildList::allocator_type(arena)) {}
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -31,8 +32,8 @@ class Scene {
   friend class GameObject;
   friend class SceneManager;
   std::string name;
-  std::vector<std::unique_ptr<GameObject>> roots;
   ObjectArena* arena;  // closed with the scene; it outlives it while moved objects live
+  GameObject::ChildList roots;
   bool loading = false;  // roots stay inactive while the scene is being built
 };
 

@@ -94,7 +94,7 @@ TEST(ObjectArena, SceneObjectsLiveInTheSceneArenaAndSurvivorsOutliveIt) {
   keeper->AddComponent<Counter>()->updates = &updates;
   scenes.DontDestroyOnLoad(keeper);
   GameObject::DestroyImmediate(root);
-  EXPECT_EQ(arena.LiveBlocks(), 2u);  // the keeper and its counter
+  EXPECT_EQ(arena.LiveBlocks(), 4u);  // the keeper, its counter, its component list and the scene's root list
 
   ASSERT_TRUE(scenes.LoadSceneImmediate("Next"));
   h.Step();
