@@ -31,9 +31,7 @@ class Component {
   // Components live in their scene's arena (GameObject::AddComponent); one made
   // elsewhere takes a block of the plain heap.
   static void* operator new(size_t size) { return ObjectArena::AllocateUnowned(size); }
-  static void* operator new(size_t size, ObjectArena* arena) {
-    return arena ? arena->Allocate(size) : ObjectArena::AllocateUnowned(size);
-  }
+  static void* operator new(size_t size, ObjectArena* arena) { return ObjectArena::AllocateIn(arena, size); }
   static void operator delete(void* block) noexcept { ObjectArena::Release(block); }
   static void operator delete(void* block, ObjectArena*) noexcept { ObjectArena::Release(block); }
   Component(const Component&) = delete;

@@ -142,9 +142,7 @@ class GameObject {
   friend class Component;
 
   GameObject(std::string name, ObjectArena* arena);
-  static void* operator new(size_t size, ObjectArena* arena) {
-    return arena ? arena->Allocate(size) : ObjectArena::AllocateUnowned(size);
-  }
+  static void* operator new(size_t size, ObjectArena* arena) { return ObjectArena::AllocateIn(arena, size); }
   // The arena of the scene this object is in; null for an object of no scene.
   ObjectArena* SceneArena() const;
   void Attach(std::unique_ptr<Component> component);

@@ -34,6 +34,10 @@ class ObjectArena {
   void* Allocate(size_t size);
   // A block from the plain heap with the same header, for objects of no scene.
   static void* AllocateUnowned(size_t size);
+  // From arena, or from the plain heap when there is none.
+  static void* AllocateIn(ObjectArena* arena, size_t size) {
+    return arena ? arena->Allocate(size) : AllocateUnowned(size);
+  }
   // Gives back a block from Allocate or AllocateUnowned; null is ignored.
   static void Release(void* block) noexcept;
 
@@ -83,8 +87,7 @@ class ArenaAllocator {
   ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.Arena()) {}
 
   T* allocate(size_t count) {
-    size_t bytes = count * sizeof(T);
-    return static_cast<T*>(arena ? arena->Allocate(bytes) : ObjectArena::AllocateUnowned(bytes));
+    return static_cast<T*>(ObjectArena::AllocateIn(arena, count * sizeof(T)));
   }
   void deallocate(T* block, size_t) noexcept { ObjectArena::Release(block); }
   ObjectArena* Arena() const { return arena; }

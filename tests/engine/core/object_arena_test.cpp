@@ -72,10 +72,11 @@ struct Counter : engine::Component {
 };
 
 // A scene's objects and components come from its arena, which is empty once the scene
-// is unloaded; an object made in a scene and moved to the persistent one keeps working
-// after its first scene has been replaced.
+// is unloaded, and their life tokens go back to the table; an object made in a scene
+// and moved to the persistent one keeps working after its first scene has been replaced.
 TEST(ObjectArena, SceneObjectsLiveInTheSceneArenaAndSurvivorsOutliveIt) {
   engine::EngineHarness h;
+  size_t tokensBefore = engine::LifeToken::LiveCount();
   engine::SceneManager::Register("Many", [](engine::Scene&) {
     GameObject* root = GameObject::Create("root");
     for (int i = 0; i < 2000; ++i) GameObject::Create("c", root)->AddComponent<Counter>()->updates = nullptr;
@@ -93,7 +94,11 @@ TEST(ObjectArena, SceneObjectsLiveInTheSceneArenaAndSurvivorsOutliveIt) {
   GameObject* keeper = GameObject::Create("keeper");
   keeper->AddComponent<Counter>()->updates = &updates;
   scenes.DontDestroyOnLoad(keeper);
+  EXPECT_EQ(engine::LifeToken::LiveCount(), tokensBefore + 4001 + 2);  // the root, 2,000 children and counters, the keeper and its counter
+  engine::Ref<GameObject> gone = root->Child(7)->GetRef();
   GameObject::DestroyImmediate(root);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(engine::LifeToken::LiveCount(), tokensBefore + 2);  // the keeper and its counter
   EXPECT_EQ(arena.LiveBlocks(), 4u);  // the keeper, its counter, its component list and the scene's root list
 
   ASSERT_TRUE(scenes.LoadSceneImmediate("Next"));
