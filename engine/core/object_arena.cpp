@@ -92,14 +92,13 @@ void ObjectArena::Release(void* block) noexcept {
 void ObjectArena::ReleaseInChunk(Chunk* chunk, Header* header) noexcept {
   --chunk->live;
   --liveBlocks;
+  auto* block = reinterpret_cast<FreeBlock*>(header + 1);
   if (!closed) {
-    auto* block = reinterpret_cast<FreeBlock*>(header + 1);
     block->next = freeLists[header->sizeClass];
     freeLists[header->sizeClass] = block;
-    ARENA_POISON(block, header->sizeClass * kGranule - sizeof(Header));
-    return;
   }
-  if (chunk->live == 0) {
+  ARENA_POISON(block, header->sizeClass * kGranule - sizeof(Header));
+  if (closed && chunk->live == 0) {
     FreeChunk(chunk);
     DeleteIfDone();
   }
