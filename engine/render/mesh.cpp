@@ -163,8 +163,7 @@ void Mesh::AfterUpload() const {
 }
 
 render::detail::GpuMesh& Mesh::Gpu() const {
-  if (!gpu) gpu = std::make_unique<render::detail::GpuMesh>();
-  return *gpu;
+  return gpu;
 }
 
 }  // namespace engine

@@ -19,12 +19,9 @@
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "engine/render/detail/gpu_mesh.h"
 
 namespace engine {
-
-namespace render::detail {
-class GpuMesh;
-}
 
 class Mesh {
  public:
@@ -115,7 +112,7 @@ class Mesh {
   bool translucent = false;
   mutable bool released = false;
   Refill refill;
-  mutable std::unique_ptr<render::detail::GpuMesh> gpu;
+  mutable render::detail::GpuMesh gpu;  // held in the mesh: one block fewer per drawn mesh
 };
 
 }  // namespace engine
