@@ -19,14 +19,13 @@ constexpr uint32_t kPageSlots = 1u << kPageShift;
 constexpr uint32_t kPages = detail::kLifePages;  // 64 M slots
 
 struct LifeTable {
-  std::atomic<std::atomic<uint32_t>*>* pages = detail::lifePages;
   std::vector<uint32_t> freeSlots;  // ended slots, taken again last-in first-out
   uint32_t nextFresh = 1;           // slot 0 is the empty token's
   size_t live = 0;
   std::thread::id owner;            // slots are taken and ended on one thread: the main one
 
   std::atomic<uint32_t>& At(uint32_t slot) {
-    return pages[slot >> kPageShift].load(std::memory_order_acquire)[slot & (kPageSlots - 1)];
+    return detail::lifePages[slot >> kPageShift].load(std::memory_order_acquire)[slot & (kPageSlots - 1)];
   }
 };
 
@@ -58,7 +57,7 @@ LifeToken LifeToken::Acquire() {
       std::abort();
     }
     token.slot = table.nextFresh++;
-    auto& page = table.pages[token.slot >> kPageShift];
+    auto& page = detail::lifePages[token.slot >> kPageShift];
     if (!page.load(std::memory_order_relaxed)) page.store(new std::atomic<uint32_t>[kPageSlots](), std::memory_order_release);
   }
   token.generation = table.At(token.slot).load(std::memory_order_relaxed);

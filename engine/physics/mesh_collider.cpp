@@ -76,7 +76,7 @@ bool MeshCollider::RefreshWorldTriangles(bool force) {
   float determinant = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
                       m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                       m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
-  worldTriangles.Build(std::move(placed), Indices(), determinant >= 0);
+  worldTriangles.Build(placed, Indices(), determinant >= 0);
   return true;
 }
 

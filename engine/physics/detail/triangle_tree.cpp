@@ -26,7 +26,8 @@ void TriangleTree::Clear() {
   bounds = Aabb{};
 }
 
-void TriangleTree::Build(std::vector<Vector3> vertices, const std::vector<uint32_t>& indices, bool reverseWinding) {
+void TriangleTree::Build(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices,
+                         bool reverseWinding) {
   Clear();
   size_t count = indices.size() / 3;
   if (count == 0) return;

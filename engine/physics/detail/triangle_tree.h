@@ -16,7 +16,7 @@ class TriangleTree {
  public:
   // vertices in world space; indices three per triangle, all in range. reverseWinding
   // swaps each triangle's last two corners (for a mirroring transform).
-  void Build(std::vector<Vector3> vertices, const std::vector<uint32_t>& indices, bool reverseWinding = false);
+  void Build(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices, bool reverseWinding = false);
   void Clear();
   bool Empty() const { return triangleCount == 0; }
   const Aabb& Bounds() const { return bounds; }
