@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/API/Models/AnswerRecords.h"
-#include "app/API/Models/CategoryListResponse.h"
-#include "app/API/Models/LatestResponse.h"
-#include "app/Utils/HdWallpaperExtension.h"
+#include "app/catalogue/records/AnswerRecords.h"
+#include "app/catalogue/records/CategoryListResponse.h"
+#include "app/catalogue/records/LatestResponse.h"
+#include "app/persistence/HdWallpaperExtension.h"
 #include "fuzz/quiet_log.h"
 
 namespace {

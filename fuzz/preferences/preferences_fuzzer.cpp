@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Models/DailySaves.h"
-#include "app/Models/PlayerData.h"
-#include "app/Utils/MPConstants.h"
+#include "app/persistence/DailySaves.h"
+#include "app/persistence/PlayerData.h"
+#include "app/common/MPConstants.h"
 #include "engine/storage/player_prefs.h"
 #include "fuzz/quiet_log.h"
 

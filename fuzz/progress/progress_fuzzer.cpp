@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Utils/Utils.h"
+#include "app/persistence/Utils.h"
 #include "engine/storage/nrbf_stream.h"
 #include "fuzz/quiet_log.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/api_fixture.h"
 
-#include "app/API/SlackBotChat.h"
+#include "app/catalogue/SlackBotChat.h"
 #include "engine/core/game_object.h"
 
 namespace nettest {

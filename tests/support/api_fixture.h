@@ -1,8 +1,8 @@
 // The request service and catalogue client of the game over the network tests' server.
 #pragma once
 
-#include "app/API/HttpRequestService.h"
-#include "app/API/ServerApi.h"
+#include "app/catalogue/HttpRequestService.h"
+#include "app/catalogue/ServerApi.h"
 #include "tests/support/net_fixture.h"
 
 namespace nettest {

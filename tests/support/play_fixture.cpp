@@ -1,7 +1,7 @@
 #include "tests/support/play_fixture.h"
 
-#include "app/Automation/PlayCommands.h"
-#include "app/UI/PaletteScroll.h"
+#include "app/automation/PlayCommands.h"
+#include "app/coloring/views/PaletteScroll.h"
 #include "engine/automation/script_commands.h"
 #include "engine/input/input_script_commands.h"
 

@@ -13,13 +13,13 @@
 
 #include <unistd.h>
 
-#include "app/Automation/ColoringCommands.h"
-#include "app/Managers/GalleryManager.h"
-#include "app/Managers/SVGManager.h"
-#include "app/UI/ColoringCamera.h"
-#include "app/UI/Screens/ColoringScreen.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/automation/ColoringCommands.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/coloring/SVGManager.h"
+#include "app/coloring/ColoringCamera.h"
+#include "app/coloring/views/ColoringScreen.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/automation/script_runner.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"

@@ -30,8 +30,8 @@
 
 #include <vector>
 
-#include "app/Automation/ColoringCommands.h"
-#include "app/Managers/SVGManager.h"
+#include "app/automation/ColoringCommands.h"
+#include "app/coloring/SVGManager.h"
 #include "bench/support/process_memory.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"

@@ -13,13 +13,13 @@
 
 #include <unistd.h>
 
-#include "app/Automation/ColoringCommands.h"
-#include "app/Managers/NumbersManager.h"
-#include "app/Managers/SVGManager.h"
-#include "app/UI/ColliderPointerInput.h"
-#include "app/UI/ColoringCamera.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/automation/ColoringCommands.h"
+#include "app/coloring/NumbersManager.h"
+#include "app/coloring/SVGManager.h"
+#include "app/coloring/ColliderPointerInput.h"
+#include "app/coloring/ColoringCamera.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"

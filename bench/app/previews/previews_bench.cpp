@@ -24,9 +24,9 @@
 
 #include <unistd.h>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "bench/app/previews/saved_works_data.h"
 #include "bench/support/process_memory.h"
 #include "engine/core/application.h"

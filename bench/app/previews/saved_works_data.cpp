@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 

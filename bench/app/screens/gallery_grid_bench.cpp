@@ -14,14 +14,14 @@
 #include <memory>
 #include <string>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Prefabs/UIPrefabs.h"
-#include "app/Scenes/AppScene.h"
-#include "app/UI/Misc/CategoryCell.h"
-#include "app/UI/Misc/RecentThumbnail.h"
-#include "app/UI/ScreenNames.h"
-#include "app/UI/Screens/GalleryScreen.h"
-#include "app/UI/UIScreenManager.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/UIPrefabs.h"
+#include "app/scene-flow/views/AppScene.h"
+#include "app/gallery/views/CategoryCell.h"
+#include "app/gallery/views/RecentThumbnail.h"
+#include "app/common/ScreenNames.h"
+#include "app/gallery/views/GalleryScreen.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

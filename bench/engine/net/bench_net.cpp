@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "app/API/HttpRequestService.h"
+#include "app/catalogue/HttpRequestService.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"

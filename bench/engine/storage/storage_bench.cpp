@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"

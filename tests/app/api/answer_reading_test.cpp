@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/API/Models/AnswerRecords.h"
-#include "app/API/Models/CategoryListResponse.h"
-#include "app/API/Models/LatestResponse.h"
+#include "app/catalogue/records/AnswerRecords.h"
+#include "app/catalogue/records/CategoryListResponse.h"
+#include "app/catalogue/records/LatestResponse.h"
 #include "engine/core/log.h"
 
 namespace {

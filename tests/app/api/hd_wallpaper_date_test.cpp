@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/API/Models/HDWallpaper.h"
+#include "app/catalogue/records/HDWallpaper.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // queues, the time-out in frame time and the picture size guard.
 #include <gtest/gtest.h>
 
-#include "app/Utils/Utils.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/settings.h"
 #include "engine/net/url.h"
 #include "engine/net/web_request.h"

@@ -1,10 +1,10 @@
 // ServerApi against the fixture catalogue: query texts, stored answers, fallbacks.
 #include <gtest/gtest.h>
 
-#include "app/API/MPEvents.h"
-#include "app/API/Models/CategoryListResponse.h"
-#include "app/API/Models/LatestResponse.h"
-#include "app/Utils/MPConstants.h"
+#include "app/catalogue/MPEvents.h"
+#include "app/catalogue/records/CategoryListResponse.h"
+#include "app/catalogue/records/LatestResponse.h"
+#include "app/common/MPConstants.h"
 #include "engine/core/settings.h"
 #include "engine/storage/player_prefs.h"
 #include "tests/support/api_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Automation/ColoringCommands.h"
+#include "app/automation/ColoringCommands.h"
 #include "tests/support/play_fixture.h"
 
 class ColoringTest : public ArtworkTest {

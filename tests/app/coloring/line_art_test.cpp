@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Managers/SVGManager.h"
-#include "app/UI/ColoringCamera.h"
+#include "app/coloring/SVGManager.h"
+#include "app/coloring/ColoringCamera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/settings.h"

@@ -7,11 +7,11 @@
 #include <set>
 #include <sstream>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/SVG/SVGShape.h"
-#include "app/UI/Screens/ColoringScreen.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/coloring/SVGShape.h"
+#include "app/coloring/views/ColoringScreen.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/base64.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/mesh_collider.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SVG/SVGUtils.h"
-#include "app/Utils/Utils.h"
+#include "app/artwork/SVGUtils.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/testing/engine_harness.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "app/Automation/FinishingCommands.h"
-#include "app/UI/ScreenNames.h"
-#include "app/UI/Screens/ResetScreen.h"
-#include "app/UI/UIScreenManager.h"
+#include "app/automation/FinishingCommands.h"
+#include "app/common/ScreenNames.h"
+#include "app/finishing/ResetScreen.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/text.h"

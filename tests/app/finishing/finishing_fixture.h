@@ -13,13 +13,13 @@
 
 #include <unistd.h>
 
-#include "app/API/Models/HDWallpaper.h"
-#include "app/Managers/GalleryManager.h"
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Prefabs/UIPrefabs.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
-#include "app/WaterMark.h"
+#include "app/catalogue/records/HDWallpaper.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/UIPrefabs.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
+#include "app/finishing/WaterMark.h"
 #include "engine/core/application.h"
 #include "engine/core/base64.h"
 #include "engine/core/settings.h"

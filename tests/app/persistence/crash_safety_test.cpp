@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/Automation/ColoringCommands.h"
+#include "app/automation/ColoringCommands.h"
 #include "app/GameBoot.h"
-#include "app/Managers/GalleryManager.h"
-#include "app/Managers/SVGManager.h"
-#include "app/Models/PlayerData.h"
-#include "app/SVG/SVGShape.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/coloring/SVGManager.h"
+#include "app/persistence/PlayerData.h"
+#include "app/coloring/SVGShape.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/log.h"
 #include "tests/app/persistence/data_folder.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Models/DailySaves.h"
-#include "app/Models/PlayerData.h"
-#include "app/Utils/MPConstants.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/DailySaves.h"
+#include "app/persistence/PlayerData.h"
+#include "app/common/MPConstants.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/device/recording_url_opener.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/log.h"
 #include "engine/storage/nrbf_stream.h"
 #include "tests/app/persistence/data_folder.h"

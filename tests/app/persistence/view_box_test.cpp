@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Utils/Utils.h"
+#include "app/persistence/Utils.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

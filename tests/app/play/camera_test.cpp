@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/Managers/NumbersManager.h"
+#include "app/coloring/NumbersManager.h"
 #include "engine/input/input.h"
 #include "tests/support/play_fixture.h"
 

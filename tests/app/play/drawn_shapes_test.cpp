@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SVG/SVGShape.h"
+#include "app/coloring/SVGShape.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_2d.h"

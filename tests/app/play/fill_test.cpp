@@ -3,8 +3,8 @@
 #include "engine/input/input.h"
 #include <filesystem>
 
-#include "app/UI/PaletteScroll.h"
-#include "app/WaterMark.h"
+#include "app/coloring/views/PaletteScroll.h"
+#include "app/finishing/WaterMark.h"
 #include "engine/core/log.h"
 #include "tests/support/play_fixture.h"
 

@@ -1,9 +1,9 @@
 // Freestyle painting: the palette strip, swatches, painting by touch and drag, the
 // 20-entry history with undo and redo, and the colours saved on leaving.
-#include "app/FreeColor.h"
-#include "app/FreestyleColors.h"
-#include "app/SVG/SVGShape.h"
-#include "app/SVG/SVGUtils.h"
+#include "app/coloring/views/FreeColor.h"
+#include "app/coloring/FreestyleColors.h"
+#include "app/coloring/SVGShape.h"
+#include "app/artwork/SVGUtils.h"
 #include "engine/core/resources.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"

@@ -2,8 +2,8 @@
 // marker test and the layers.
 #include <sstream>
 
-#include "app/Managers/NumbersManager.h"
-#include "app/SVG/SVGNumber.h"
+#include "app/coloring/NumbersManager.h"
+#include "app/coloring/SVGNumber.h"
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -3,8 +3,8 @@
 // the choice between them, and a head whose downloads both fail.
 #include <filesystem>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Utils/HdWallpaperExtension.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/HdWallpaperExtension.h"
 #include "engine/core/application.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_2d.h"

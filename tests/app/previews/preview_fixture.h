@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"

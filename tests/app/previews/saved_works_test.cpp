@@ -1,6 +1,6 @@
 // The player's works: the lists kept current on return from colouring, "DailySaves",
 // and the start-up discovery with the splash's nine steps.
-#include "app/Models/DailySaves.h"
+#include "app/persistence/DailySaves.h"
 #include "engine/storage/atomic_file.h"
 #include "tests/app/previews/preview_fixture.h"
 

@@ -2,8 +2,8 @@
 // colours, the tessellator's vertices kept as they are, tinted when all share one colour.
 #include <gtest/gtest.h>
 
-#include "app/Previews/StageMesh.h"
-#include "app/SVG/SVGUtils.h"
+#include "app/previews/StageMesh.h"
+#include "app/artwork/SVGUtils.h"
 #include "engine/render/mesh.h"
 #include "engine/vector/shape.h"
 #include "engine/vector/tessellator.h"

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Models/PlayerArtworkData.h"
-#include "app/Utils/MPConstants.h"
-#include "app/Utils/Utils.h"
+#include "app/persistence/PlayerArtworkData.h"
+#include "app/common/MPConstants.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/storage/player_prefs.h"
 #include "tests/support/net_fixture.h"

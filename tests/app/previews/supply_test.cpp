@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Automation/PreviewCommands.h"
-#include "app/Previews/PreviewCache.h"
+#include "app/automation/PreviewCommands.h"
+#include "app/previews/PreviewCache.h"
 #include "engine/storage/atomic_file.h"
 #include "tests/app/previews/preview_fixture.h"
 

@@ -1,8 +1,8 @@
 // Phone or tablet: the model's words first, then the screen's sides.
 #include <gtest/gtest.h>
 
-#include "app/Managers/GlobalSceneManager.h"
-#include "app/Utils/PlatformDetect.h"
+#include "app/scene-flow/GlobalSceneManager.h"
+#include "app/common/PlatformDetect.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"
 #include "engine/testing/engine_harness.h"

@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/API/HttpRequestService.h"
-#include "app/API/MPEvents.h"
-#include "app/API/ServerApi.h"
-#include "app/Managers/GalleryManager.h"
-#include "app/Managers/SVGManager.h"
+#include "app/catalogue/HttpRequestService.h"
+#include "app/catalogue/MPEvents.h"
+#include "app/catalogue/ServerApi.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/coloring/SVGManager.h"
 #include "engine/core/application_events.h"
 #include "engine/core/game_object.h"
 #include "engine/core/settings.h"

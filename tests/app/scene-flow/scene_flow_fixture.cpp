@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "app/API/HttpRequestService.h"
+#include "app/catalogue/HttpRequestService.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
 #include "engine/storage/player_prefs.h"

@@ -1,8 +1,8 @@
 // The splash: the percentage's steps and the no-internet panel's try-again.
 #include <algorithm>
 
-#include "app/Prefabs/SceneFlowPrefabs.h"
-#include "app/UI/Misc/SplashLoader.h"
+#include "app/scene-flow/views/SceneFlowPrefabs.h"
+#include "app/scene-flow/views/SplashLoader.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/storage/player_prefs.h"

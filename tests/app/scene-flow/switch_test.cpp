@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Managers/GlobalSceneManager.h"
-#include "app/Prefabs/SceneFlowPrefabs.h"
-#include "app/SceneSwitcher.h"
-#include "app/Scenes/AppScene.h"
-#include "app/Scenes/SceneNames.h"
+#include "app/scene-flow/GlobalSceneManager.h"
+#include "app/scene-flow/views/SceneFlowPrefabs.h"
+#include "app/scene-flow/SceneSwitcher.h"
+#include "app/scene-flow/views/AppScene.h"
+#include "app/common/SceneNames.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/API/Models/Category.h"
-#include "app/API/Models/HDWallpaper.h"
+#include "app/catalogue/records/Category.h"
+#include "app/catalogue/records/HDWallpaper.h"
 #include "engine/core/game_object.h"
 #include "engine/testing/engine_harness.h"
 

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/UI/Misc/GalleryItem.h"
-#include "app/UI/Misc/RecentThumbnail.h"
-#include "app/UI/ScreenNames.h"
-#include "app/UI/Screens/GalleryScreen.h"
-#include "app/UI/UIScreenManager.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/gallery/views/GalleryItem.h"
+#include "app/gallery/views/RecentThumbnail.h"
+#include "app/common/ScreenNames.h"
+#include "app/gallery/views/GalleryScreen.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/ui/recycling_list_view.h"
 #include "engine/ui/text.h"
 #include "tests/app/screens/browse_fixture.h"

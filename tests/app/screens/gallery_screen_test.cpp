@@ -2,12 +2,12 @@
 // category drawer.
 #include <chrono>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/UI/Misc/CategoryCell.h"
-#include "app/UI/ScreenNames.h"
-#include "app/UI/Screens/DrawerScreen.h"
-#include "app/UI/Screens/GalleryScreen.h"
-#include "app/UI/UIScreenManager.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/gallery/views/CategoryCell.h"
+#include "app/common/ScreenNames.h"
+#include "app/gallery/views/DrawerScreen.h"
+#include "app/gallery/views/GalleryScreen.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/device/culture.h"

@@ -2,12 +2,12 @@
 // in two cultures, the loader, taps, and resets.
 #include <chrono>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/UI/Misc/GalleryItem.h"
-#include "app/UI/Misc/GridRows.h"
-#include "app/UI/Misc/RecentThumbnail.h"
-#include "app/UI/Screens/GalleryScreen.h"
-#include "app/Utils/PlatformDetect.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/gallery/views/GalleryItem.h"
+#include "app/gallery/views/GridRows.h"
+#include "app/gallery/views/RecentThumbnail.h"
+#include "app/gallery/views/GalleryScreen.h"
+#include "app/common/PlatformDetect.h"
 #include "engine/core/settings.h"
 #include "engine/device/culture.h"
 #include "engine/ui/recycling_list_view.h"

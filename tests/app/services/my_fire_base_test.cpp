@@ -1,4 +1,4 @@
-#include "app/MyFireBase.h"
+#include "app/services/MyFireBase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Models/PlayerData.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/PlayerData.h"
 #include "engine/core/application.h"
 #include "engine/core/application_events.h"
 #include "engine/core/engine.h"

@@ -1,4 +1,4 @@
-#include "app/UI/Screens/SettingsScreens.h"
+#include "app/settings/SettingsScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/Prefabs/UIPrefabs.h"
-#include "app/UI/ScreenNames.h"
-#include "app/Utils/MPConstants.h"
-#include "app/Utils/PlatformDetect.h"
-#include "app/Utils/Utils.h"
+#include "app/UIPrefabs.h"
+#include "app/common/ScreenNames.h"
+#include "app/common/MPConstants.h"
+#include "app/common/PlatformDetect.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/core/application.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Utils/Singleton/Singleton.h"
-#include "app/Utils/Singleton/SingletonData.h"
-#include "app/Utils/Singleton/SingletonPersistent.h"
+#include "app/common/singleton/Singleton.h"
+#include "app/common/singleton/SingletonData.h"
+#include "app/common/singleton/SingletonPersistent.h"
 #include "engine/core/scene_manager.h"
 #include "engine/testing/engine_harness.h"
 

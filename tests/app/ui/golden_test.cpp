@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Popup/PopupManager.h"
-#include "app/Prefabs/UIFactory.h"
-#include "app/Prefabs/UIPrefabs.h"
+#include "app/ui-kit/PopupManager.h"
+#include "app/ui-kit/UIFactory.h"
+#include "app/UIPrefabs.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/render_system.h"
 #include "engine/core/screen.h"

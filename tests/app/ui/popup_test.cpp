@@ -1,6 +1,6 @@
 // Popups from the "PopUp/CanvasPopup" template.
-#include "app/Popup/PopupManager.h"
-#include "app/Prefabs/UIPrefabs.h"
+#include "app/ui-kit/PopupManager.h"
+#include "app/UIPrefabs.h"
 #include "engine/ui/button.h"
 #include "tests/support/ui_fixture.h"
 

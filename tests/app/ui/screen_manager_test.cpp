@@ -2,12 +2,12 @@
 // the "IdleOutro" wait.
 #include <utility>
 
-#include "app/Popup/PopupManager.h"
-#include "app/Prefabs/UIPrefabs.h"
-#include "app/WaterMark.h"
-#include "app/UI/Screens/AScreen.h"
-#include "app/UI/UINotification.h"
-#include "app/UI/UIScreenManager.h"
+#include "app/ui-kit/PopupManager.h"
+#include "app/UIPrefabs.h"
+#include "app/finishing/WaterMark.h"
+#include "app/ui-kit/AScreen.h"
+#include "app/ui-kit/UINotification.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"

@@ -1,6 +1,6 @@
 // The game's press feedback and toast, driven by the interface toolkit's tweens.
-#include "app/UI/Misc/UIButtonScale.h"
-#include "app/UI/UINotification.h"
+#include "app/ui-kit/UIButtonScale.h"
+#include "app/ui-kit/UINotification.h"
 #include "engine/ui/pointer_event_data.h"
 #include "tests/support/ui_fixture.h"
 

@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-#include "app/Managers/GalleryManager.h"
-#include "app/Utils/HdWallpaperExtension.h"
-#include "app/Utils/Utils.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
 #include "engine/render/image_codec.h"

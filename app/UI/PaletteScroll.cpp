@@ -1,9 +1,0 @@
-#include "app/UI/PaletteScroll.h"
-
-void PaletteScroll::OnBeginDrag(engine::ui::PointerEventData&) { IsDragging = true; }
-
-void PaletteScroll::OnDrag(engine::ui::PointerEventData&) {}
-
-void PaletteScroll::OnEndDrag(engine::ui::PointerEventData&) { IsDragging = false; }
-
-void PaletteScroll::OnDisable() { IsDragging = false; }

@@ -1,5 +1,0 @@
-#include "app/UI/Transition.h"
-
-void Transition::OnTransition() {
-  if (auto* player = animClip.Get()) player->Play();
-}

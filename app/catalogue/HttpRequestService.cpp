@@ -1,0 +1,172 @@
+#include "app/catalogue/HttpRequestService.h"
+
+#include <algorithm>
+
+#include "app/catalogue/SlackBotChat.h"
+#include "app/persistence/Utils.h"
+#include "engine/core/log.h"
+#include "engine/core/string_format.h"
+#include "engine/core/time.h"
+#include "engine/net/network.h"
+#include "engine/net/web_request.h"
+
+HttpRequestService::HttpQueue HttpRequestService::slowHttpQueue;
+HttpRequestService::HttpQueue HttpRequestService::fastHttpQueue;
+
+void HttpRequestService::AsyncRequest(const std::string& url, TextCallback responseHandle, ErrorCallback errorHandle,
+                                      float delay) {
+  if (url.empty()) {
+    DebugLog("[HttpRequestService] Request text null!");
+    return;
+  }
+  if (!engine::Network::IsReachable()) {
+    if (errorHandle) errorHandle();
+    return;
+  }
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(errorHandle), delay), "AsyncRequest");
+}
+
+void HttpRequestService::SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
+                                     ErrorCallback error) {
+  if (url.empty()) {
+    engine::Log::Warning("[HttpRequestService] Request text null!");
+    return;
+  }
+  if (ContainJob(slowHttpQueue, funcId)) return;
+  slowHttpQueue.MyQueue.emplace_back(url, funcId, std::move(response), std::move(error), 0);
+}
+
+void HttpRequestService::SyncQuickRequest(const std::string& url, const std::string& funcId,
+                                          ResponseCallback response, ErrorCallback error) {
+  if (url.empty()) {
+    engine::Log::Warning("[HttpRequestService] Request text null!");
+    return;
+  }
+  fastHttpQueue.MyQueue.emplace_back(url, funcId, std::move(response), std::move(error), 0);
+}
+
+void HttpRequestService::ClearQueues() { slowHttpQueue.MyQueue.clear(); }
+
+bool HttpRequestService::ContainJob(const HttpQueue& httpQueue, const std::string& id) {
+  return std::any_of(httpQueue.MyQueue.begin(), httpQueue.MyQueue.end(),
+                     [&](const Job& job) { return job.Id == id; });
+}
+
+void HttpRequestService::HandleNetworkError(const std::string& url, const std::string& msg) {
+  engine::Log::Error("[HttpRequestService] ERROR: " + msg + " + / URL: " + url);
+}
+
+// Where the render module's decoder goes in: decode the bytes into a texture whose
+// pixels stay readable, instead of checking the header only.
+std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(engine::WebRequest& www,
+                                                                              const std::string& url) {
+  if (www.BodySize() >= kMaxPictureBytes) {
+    SlackBotChat::Send(url);
+    return nullptr;
+  }
+  const std::string& body = www.Body();
+  auto texture = std::make_shared<Texture2D>(1, 1);
+  texture->SetName(url);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+  if (texture->LoadImage(bytes) != engine::ImageError::None) return nullptr;
+  return texture;
+}
+
+void HttpRequestService::DebugLog(const std::string& msg) const {
+  if (enableLog) engine::Log::Info(msg);
+}
+
+void HttpRequestService::FixedUpdate() {
+  if (slowHttpQueue.CanRun()) StartTask(ProcessQueue(&slowHttpQueue), "slowHttpQueue");
+  if (fastHttpQueue.CanRun()) StartTask(ProcessQueue(&fastHttpQueue), "fastHttpQueue");
+}
+
+// Disabling ends this service's tasks; a queue it was processing must not stay marked
+// busy, or no job of that queue would ever start again.
+void HttpRequestService::OnDisable() {
+  if (processingSlow) slowHttpQueue.IsProcessing = false;
+  if (processingFast) fastHttpQueue.IsProcessing = false;
+  processingSlow = processingFast = false;
+}
+
+// Waits for the transfer, checking once per frame; after TimeOut seconds of frame time
+// on a connection it is aborted and *timedOut set. Time spent waiting behind the
+// per-host connection cap does not count.
+engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool* timedOut) {
+  float elapsed = 0;
+  while (!request.IsDone()) {
+    if (request.IsStarted()) elapsed += engine::Time::DeltaTime();
+    if (elapsed >= TimeOut) {
+      request.Abort();
+      *timedOut = true;
+      co_return;
+    }
+    co_await engine::EndOfFrame();
+  }
+}
+
+engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle,
+                                             float delay) {
+  // Counted from the call until the callbacks ran (or the task was stopped).
+  struct Pending {
+    Pending() { ++pendingTextRequests; }
+    ~Pending() { --pendingTextRequests; }
+  } pending;
+  if (delay > 0) co_await engine::Seconds(delay);
+  url = SVG::Utils::HandleSafeUrlHttp(url);
+  DebugLog("[HttpRequestService] Request " + url);
+  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
+  request->Send();
+
+  bool timedOut = false;
+  co_await AwaitTransfer(*request, &timedOut);
+
+  if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
+    HandleNetworkError(url, request->Error());
+    if (errorHandle) errorHandle();
+  } else {
+    DebugLog("[HttpRequestService] FINISHED " + url);
+    if (responseHandle) responseHandle(request->Body());
+  }
+}
+
+engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
+  bool& mine = queue == &slowHttpQueue ? processingSlow : processingFast;
+  queue->IsProcessing = true;
+  mine = true;
+  auto release = [&] {
+    queue->IsProcessing = false;
+    mine = false;
+  };
+  if (queue->MyQueue.empty()) {
+    release();
+    co_return;
+  }
+  Job job = std::move(queue->MyQueue.front());
+  queue->MyQueue.pop_front();
+
+  co_await engine::NextFrame();
+  std::string url = SVG::Utils::HandleSafeUrlHttp(job.Path);
+  for (int64_t attempt = 0; attempt <= job.DownloadRetries; ++attempt) {
+    DebugLog(engine::Format("[HttpRequestService] Downloading {0} ({1})", url, attempt));
+    std::unique_ptr<engine::WebRequest> request = engine::WebRequest::GetPicture(url);
+    request->Send();
+
+    bool timedOut = false;
+    co_await AwaitTransfer(*request, &timedOut);
+
+    if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
+      HandleNetworkError(job.Path, request->Error());
+      if (job.Error) job.Error();
+      continue;
+    }
+    std::shared_ptr<Texture2D> texture = GetTexture(*request, url);
+    if (!texture) {
+      if (job.Error) job.Error();
+    } else if (job.Callback) {
+      job.Callback(texture, job.Id);
+    }
+    break;
+  }
+  release();
+}

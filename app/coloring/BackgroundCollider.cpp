@@ -1,0 +1,22 @@
+#include "app/coloring/BackgroundCollider.h"
+
+#include "app/coloring/SVGManager.h"
+#include "engine/input/input.h"
+
+void BackgroundCollider::OnColliderPointerDown() {
+  pressed = true;
+  pressIsTap = engine::Input::TouchCount() == 1 && !engine::Input::IsPointerOverUI(engine::Input::GetTouch(0).fingerId);
+}
+
+void BackgroundCollider::Update() {
+  // A second finger turns the press into a pinch, wherever the fingers are.
+  if (pressed && engine::Input::TouchCount() > 1) pressIsTap = false;
+}
+
+void BackgroundCollider::OnColliderPointerClick() {
+  bool tap = pressed && pressIsTap && engine::Input::TouchCount() == 1;
+  pressed = pressIsTap = false;
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  if (!manager || !tap) return;
+  if (!engine::Input::IsPointerOverUI(engine::Input::GetTouch(0).fingerId)) manager->OnTapContextUsed.Raise(kEmptyAreaText);
+}

@@ -1,0 +1,460 @@
+// SVGManager: lifecycle and loading (the artwork file, its scene, shapes, layers and
+// the stored arrangement). Filling and freestyle are in SVGManagerFilling.cpp and
+// SVGManagerFreestyle.cpp.
+#include "app/coloring/SVGManager.h"
+
+#include <algorithm>
+
+#include "app/catalogue/HttpRequestService.h"
+#include "app/catalogue/ServerApi.h"
+#include "app/coloring/views/FreeColor.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/coloring/NumbersManager.h"
+#include "app/persistence/PlayerData.h"
+#include "app/coloring/SVGShape.h"
+#include "app/artwork/SVGUtils.h"
+#include "app/coloring/ColliderPointerInput.h"
+#include "app/coloring/ColoringCamera.h"
+#include "app/coloring/views/PaletteScroll.h"
+#include "app/coloring/views/ColoringScreen.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
+#include "app/finishing/WaterMark.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/core/screen.h"
+#include "engine/core/settings.h"
+#include "engine/render/texture_2d.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/vector/svg_parser.h"
+
+using engine::vector::FillKind;
+using engine::vector::SceneNode;
+using engine::vector::Shape;
+
+namespace {
+constexpr float kRetrySeconds = 3.0f;
+}
+
+// ---- lifecycle ----
+
+void SVGManager::Awake() {
+  Instance();  // registers this one as the scene's manager
+  if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
+    coloring = screen->GetRef<ColoringScreen>();
+}
+
+void SVGManager::OnEnable() {
+  currentColor = -1;
+  ++loadGeneration;
+  paletteListener = OnShapesLoaded.Add([this] { UpdateColoringScreen(); });
+  boundsListener = OnShapesLoaded.Add([this] {
+    if (ColoringCamera* camera = cam.Get()) camera->UpdateBounds();
+  });
+  numbersListener = OnShapesLoaded.Add([] {
+    if (NumbersManager* labels = NumbersManager::InstanceOrNull()) labels->Initialize();
+  });
+  tapContextListener = OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); });
+  StartSVGLoad();
+}
+
+void SVGManager::OnDisable() {
+  if (engine::GameObject* effect = particles.Get()) effect->SetActive(false);
+  playerArtdata = PlayerArtworkData{};
+  playerCashArt = PlayerArtworkData{};
+  colorsList.clear();
+  scObjects.clear();
+  shapes.clear();
+  numbers.clear();
+  currentColor = -1;
+  freestyleColor = engine::Color(0, 0, 0, 0);
+  currentFreeColor.Reset();
+  shapeNameCount = 0;
+  currentCash = 0;
+  if (engine::GameObject* container = shapesContainer.Get()) engine::GameObject::Destroy(container);
+  shapesContainer.Reset();
+  paletteListener.Reset();
+  boundsListener.Reset();
+  numbersListener.Reset();
+  tapContextListener.Reset();
+  shuffledChildren = false;
+  previousColorVariantsAvailable = false;
+  randomizedOrderList.clear();
+  randomizedColorList.clear();
+  CancelInvoke("LoadDataFromUrl");
+  if (engine::SpriteRenderer* sprite = specialImageSprite.Get()) sprite->Object()->SetActive(false);
+  svgscene.reset();
+  solidShapesBuilt = 0;
+  abandoned = false;
+  phase = LoadPhase::Idle;
+}
+
+bool SVGManager::IsFreestyle() const { return GalleryManager::Instance()->CurrentState() == eState::Freestyle; }
+
+ColoringScreen* SVGManager::Coloring() {
+  if (!coloring) {
+    if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
+      coloring = screen->GetRef<ColoringScreen>();
+  }
+  return coloring.Get();
+}
+
+// ---- loading ----
+
+void SVGManager::StartSVGLoad() {
+  const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
+  if (!current) {
+    engine::Log::Error("[SVGManager] No artwork to open: the gallery has no current artwork");
+    phase = LoadPhase::Failed;
+    return;
+  }
+  svgFileName = current->filename();
+  // A refused name ("." or "..") names no artwork: nothing opens, nothing is saved
+  // under a name derived from it. CheckFileName logs the one line.
+  if (!HdWallpaperExtension::CheckFileName(svgFileName)) {
+    phase = LoadPhase::Failed;
+    return;
+  }
+  std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);
+  isSpecial = svgFileName.find("_special") != std::string::npos;
+  if (text) {
+    StartTask(CreateScene(std::move(*text)), "CreateScene");
+  } else {
+    LoadDataFromUrl();
+  }
+  engine::GameObject* container = engine::GameObject::Create("shapesContainer", Object());
+  container->SetLocalPosition({-kContainerOffset, kContainerOffset, 0});
+  container->SetLocalScale({1, -1, 1});
+  shapesContainer = container->GetRef();
+}
+
+void SVGManager::LoadDataFromUrl() {
+  phase = LoadPhase::WaitingForText;
+  HDWallpaperPtr wallpaper = GalleryManager::Instance()->CurrentSVG();
+  engine::Ref<SVGManager> self = GetRef<SVGManager>();
+  uint64_t generation = loadGeneration;
+  auto retry = [self, generation] {
+    SVGManager* manager = self.Get();
+    if (!manager || manager->loadGeneration != generation || !manager->IsActiveAndEnabled()) return;
+    manager->Invoke("LoadDataFromUrl", kRetrySeconds, [self] {
+      if (SVGManager* m = self.Get()) m->LoadDataFromUrl();
+    });
+  };
+  ServerApi* api = GalleryManager::Instance()->serverApi.Get();
+  HttpRequestService* service = api ? api->httpRequestService.Get() : nullptr;
+  if (!wallpaper || !service) {
+    engine::Log::Warning("[SVGManager] Cannot download " + svgFileName + ": no request service; trying again in 3 s");
+    retry();
+    return;
+  }
+  service->AsyncRequest(
+      wallpaper->wallpaper_image,
+      [self, generation, wallpaper](const std::string& body) {
+        SVGManager* manager = self.Get();
+        if (!manager || manager->loadGeneration != generation || !manager->IsActiveAndEnabled()) return;
+        SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), body);
+        manager->StartTask(manager->CreateScene(body), "CreateScene");
+      },
+      retry, 0);
+}
+
+engine::Task SVGManager::CreateScene(std::string svgData) {
+  phase = LoadPhase::Building;
+  co_await engine::EndOfFrame();
+
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(svgData);
+  if (!parsed.scene) {
+    engine::Log::Error("[SVGManager] Cannot read " + svgFileName + ": " + parsed.error);
+    phase = LoadPhase::Failed;
+    co_return;
+  }
+  std::optional<engine::Rect> box = SVG::Utils::GetViewBox(svgData);
+  if (!box) {
+    engine::Log::Error("[SVGManager] " + svgFileName + " has no readable view box; the artwork is not built");
+    phase = LoadPhase::Failed;
+    co_return;
+  }
+  viewBox = *box;
+  // The text is parsed; its memory goes back before the shapes are built.
+  std::string().swap(svgData);
+  if (ColoringCamera* camera = cam.Get()) {
+    camera->CalculateCameraZoom(viewBox.width);
+    camera->SetSize(camera->maxZoom);
+    camera->minZoom = camera->maxZoom * 0.04f;
+  }
+  svgscene = std::move(*parsed.scene);
+
+  size_t colorLayer = 0;
+  if (isSpecial && !IsFreestyle()) {
+    colorLayer = 1;
+    CreateSpecialImageLayer(HdWallpaperExtension::LocalPath(svgFileName, false));
+    CreateLinesLayer(2);
+  } else {
+    CreateLinesLayer(1);
+  }
+  co_await engine::Seconds(0.05f);
+
+  if (!LoadColorsFromSave()) {
+    phase = LoadPhase::Failed;
+    co_return;
+  }
+  SceneNode* root = svgscene->scene.root.get();
+  if (!root || colorLayer >= root->children.size() || !root->children[colorLayer]) {
+    engine::Log::Error("[SVGManager] " + svgFileName + " has no colour layer (root child " +
+                       std::to_string(colorLayer) + ")");
+    phase = LoadPhase::Failed;
+    co_return;
+  }
+  CreateShapes(*root->children[colorLayer]);
+  if (abandoned) co_return;
+  co_await engine::Seconds(0.05f);
+
+  // Every shape keeps the scene it needs; the parsed artwork is not read again, and
+  // freeing it here keeps it out of the peak (the labels come next) and the teardown.
+  svgscene.reset();
+  phase = LoadPhase::Ready;
+  OnShapesLoaded.Raise();
+  CheckAllColorsComplete();
+  if (ColoringScreen* screen = Coloring()) screen->RemoveOverlay();
+}
+
+bool SVGManager::LoadColorsFromSave() {
+  bool freestyle = IsFreestyle();
+  std::string file = HdWallpaperExtension::PlayerName(svgFileName, freestyle);
+  SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(file);
+  if (!loaded.Ok()) {
+    engine::Log::Error("[SVGManager] The progress file " + file + " cannot be read (" +
+                       SVG::LoadErrorName(loaded.error) + "); the artwork is not built");
+    return false;
+  }
+  playerArtdata = std::move(loaded.data);
+  if (!freestyle) {
+    randomizedOrderList = playerArtdata.randomizedOrderList;
+    randomizedColorList = playerArtdata.randomizardColorList;
+  }
+  playerCashArt = PlayerArtworkData{};
+  return true;
+}
+
+void SVGManager::CreateShapes(SceneNode& node) {
+  if (abandoned) return;
+  if (!node.shapes.empty()) {
+    const std::vector<int>& colored = playerArtdata.coloredShapes;
+    bool filled = std::find(colored.begin(), colored.end(), shapeNameCount) != colored.end();
+    for (Shape& shape : node.shapes) {
+      if (IsFreestyle()) {
+        BuildFreestyleShape(shape, node.transform, filled);
+        continue;
+      }
+      if (SVGUtils::IsMarker(shape)) {
+        if (scObjects.empty()) {
+          Abandon();
+          return;
+        }
+        int labelled = shapeNameCount - 1;
+        int b = shapeNameCount == 0 || shapeNameCount > static_cast<int>(scObjects.size())
+                    ? 0
+                    : scObjects[static_cast<size_t>(labelled)].colorID;
+        SVGNumber number;
+        number.InitalizeCoords(shape, b, labelled);
+        numbers.push_back(std::move(number));
+        continue;
+      }
+      BuildNumberedShape(shape, node.transform, filled, shape.fill.IsGradient());
+    }
+  }
+  if (!node.children.empty()) {
+    if (!shuffledChildren && !IsFreestyle()) ArrangeChildren(node);
+    for (auto& child : node.children) {
+      if (abandoned) return;
+      if (child) CreateShapes(*child);
+    }
+  }
+}
+
+// A stored arrangement is used only when it is a rearrangement of exactly these
+// children. One that does not fit means the artwork changed on the server, so the
+// stored fills name other shapes: the progress file is kept beside as NAME.old and the
+// artwork starts afresh, arranged as on a first opening. Fills without any stored
+// arrangement were made in document order, which is kept (and stored from now on), and
+// their stored colour variants are used again.
+void SVGManager::ArrangeChildren(SceneNode& node) {
+  shuffledChildren = true;
+  size_t count = node.children.size();
+  if (!randomizedOrderList.empty()) {
+    std::vector<bool> seen(count, false);
+    bool fits = randomizedOrderList.size() == count;
+    for (int index : randomizedOrderList) {
+      if (!fits) break;
+      fits = index >= 0 && static_cast<size_t>(index) < count && !seen[static_cast<size_t>(index)];
+      if (fits) seen[static_cast<size_t>(index)] = true;
+    }
+    if (fits) {
+      // ReapplyShuffle's rule (element j = child listReference[j]), moving the owners.
+      std::vector<std::unique_ptr<SceneNode>> arranged;
+      for (int index : randomizedOrderList) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
+      node.children = std::move(arranged);
+      previousColorVariantsAvailable = true;
+      return;
+    }
+    std::string file = HdWallpaperExtension::PlayerName(svgFileName, false);
+    std::string kept = SVG::Utils::KeepAside(file);
+    engine::Log::Warning("[SVGManager] The stored progress of " + svgFileName + " does not fit its " +
+                         std::to_string(count) + " colour groups (the artwork changed); starting it afresh" +
+                         (kept.empty() ? std::string(" (the old file could not be kept)") : ", the old file kept as " + kept));
+    playerArtdata = PlayerArtworkData{};
+    randomizedOrderList.clear();
+    randomizedColorList.clear();
+  }
+  if (playerArtdata.coloredShapes.empty()) {
+    randomizedOrderList = SVG::Utils::Shuffle(node.children);
+    return;
+  }
+  randomizedOrderList.resize(count);
+  for (size_t i = 0; i < count; ++i) randomizedOrderList[i] = static_cast<int>(i);
+  previousColorVariantsAvailable = !randomizedColorList.empty();
+}
+
+void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transform, bool filled, bool gradient) {
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  auto* svgShape = object->AddComponent<SVGShape>();
+  ShapeColorObject record;
+  record.shapeID = shapeNameCount;
+  record.highlighted = false;
+  // A shape without a solid fill has no colour to vary: it keeps its fill, takes no
+  // variant and is not counted among the solid shapes.
+  if (!gradient && shape.fill.kind == FillKind::Solid) {
+    // A stored list that ends early (a changed artwork) gets new variants from there on,
+    // appended in order, rather than the skip colour that would hide the shape.
+    bool stored = previousColorVariantsAvailable && static_cast<size_t>(solidShapesBuilt) < randomizedColorList.size();
+    engine::Color color = stored ? ReapplyColorVariant(solidShapesBuilt) : GetColorVariant(shape);
+    ++solidShapesBuilt;
+    shape.fill = engine::vector::Fill::Solid(color);
+  }
+  shapes.push_back(svgShape->GetRef<SVGShape>());
+  if (gradient) svgShape->CreateNewGradientScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
+  else svgShape->CreateNewScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
+  record.done = filled;
+  record.colorID = svgShape->baseColorID;
+  if (auto* filter = object->GetComponent<engine::MeshFilter>(); filter && filter->SharedMesh())
+    record.width = filter->SharedMesh()->GetBounds().extents.x * 2.0f;
+  engine::Bounds rendered;
+  if (auto* renderer = svgShape->myMeshRenderer.Get(); renderer && renderer->WorldBounds(rendered))
+    record.center = rendered.center;
+  scObjects.push_back(record);
+  if (isSpecial && filled) object->SetActive(false);
+  ++shapeNameCount;
+}
+
+void SVGManager::BuildFreestyleShape(Shape& shape, const engine::Matrix2D& transform, bool filled) {
+  if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) return;
+  const std::vector<int>& colored = playerArtdata.coloredShapes;
+  auto it = std::find(colored.begin(), colored.end(), shapeNameCount);
+  if (it != colored.end()) {
+    std::optional<std::string> hex = playerArtdata.GetFreeColored(static_cast<int>(it - colored.begin()));
+    std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
+    if (painted) shape.fill = engine::vector::Fill::Solid(*painted);
+    else engine::Log::Warning("[SVGManager] Shape " + std::to_string(shapeNameCount) + " has no readable painted colour");
+  }
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  auto* svgShape = object->AddComponent<SVGShape>();
+  // A painted colour found for this very shape counts as restored even when the node's
+  // first shape was not painted, so the colour is not lost to white.
+  svgShape->CreateFreestyleScene(shape, transform, shapeNameCount, filled || it != colored.end(),
+                                 shapesContainer.Get());
+  shapes.push_back(svgShape->GetRef<SVGShape>());
+  ++shapeNameCount;
+}
+
+engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
+  engine::Color base = baseShape.fill.color;
+  int draw = engine::Random::Range(0, 3);
+  float factor = draw == 0 ? 0.995f : draw == 1 ? 1.0f : 1.005f;
+  engine::Color variant(base.r * factor, base.g * factor, base.b * factor, 1.0f);
+  randomizedColorList.push_back(variant);
+  return variant;
+}
+
+engine::Color SVGManager::ReapplyColorVariant(int i) {
+  if (i >= 0 && static_cast<size_t>(i) < randomizedColorList.size()) return randomizedColorList[static_cast<size_t>(i)];
+  return engine::Color::Magenta();
+}
+
+void SVGManager::UpdateColoringScreen() {
+  if (ColoringScreen* screen = Coloring()) screen->PopulatePalette();
+  StoreRandomizedPaletteData();
+}
+
+void SVGManager::StoreRandomizedPaletteData() {
+  playerArtdata.randomizedOrderList = randomizedOrderList;
+  playerArtdata.randomizardColorList = randomizedColorList;
+}
+
+engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
+  // Screen pixels the line art may stray from its curves at the closest zoom; 0 keeps
+  // the fixed high options.
+  float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.5));
+  const ColoringCamera* camera = cam.Get();
+  float side = static_cast<float>(std::max(engine::Screen::Width(), engine::Screen::Height()));
+  return SVGUtils::GetZoomTesselationOptions(camera ? camera->minZoom : 0.0f, side, pixels);
+}
+
+void SVGManager::CreateLinesLayer(int lineartIndex) {
+  SceneNode* root = svgscene && svgscene->scene.root ? svgscene->scene.root.get() : nullptr;
+  if (!root || lineartIndex < 0 || static_cast<size_t>(lineartIndex) >= root->children.size() ||
+      !root->children[static_cast<size_t>(lineartIndex)]) {
+    engine::Log::Warning("[SVGManager] " + svgFileName + " has no line-art layer (root child " +
+                         std::to_string(lineartIndex) + ")");
+    return;
+  }
+  SceneNode& layer = *root->children[static_cast<size_t>(lineartIndex)];
+  std::vector<Shape*> lines;
+  SVGUtils::GetLines(layer, lines, 0.8f);
+  // A few merged meshes, not one object per line: nothing touches a line on its own.
+  SVGUtils::CreateMergedLines(layer, lines, shapesContainer.Get(), LineArtOptions(), {0, 0, -0.05f});
+}
+
+void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {
+  engine::SpriteRenderer* target = specialImageSprite.Get();
+  if (!target) {
+    engine::Log::Warning("[SVGManager] No sprite renderer for the embedded picture of " + svgFileName);
+    return;
+  }
+  std::optional<std::vector<uint8_t>> bytes = SVGUtils::DecodeBase64(SVGUtils::GetSpecialImageAsBase64String(filepath));
+  if (!bytes || bytes->empty()) {
+    engine::Log::Error("[SVGManager] The embedded picture of " + svgFileName + " is not Base64 text");
+    return;
+  }
+  auto texture = engine::Texture2D::Create(512, 512);
+  texture->SetName(svgFileName);
+  // Shown over 5.12 world units at most a screen wide: a larger picture is scaled down
+  // before it is kept (an 8192 x 8192 one would hold 256 MB per copy).
+  if (texture->LoadImage(*bytes, kSpecialPictureMaxSide, kSpecialPictureMaxSide) != engine::ImageError::None)
+    return;  // logged by the codec
+  // The picture covers 5.12 x 5.12 world units whatever its pixel size.
+  float pixelsPerWorldUnit = static_cast<float>(texture->Width()) / 5.12f;
+  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, static_cast<float>(texture->Width()),
+                                                             static_cast<float>(texture->Height())),
+                                       {0.5f, 0.5f}, pixelsPerWorldUnit);
+  target->SetSprite(sprite);
+  target->Object()->SetActive(true);
+}
+
+void SVGManager::Abandon() {
+  engine::Log::Error("[SVGManager] " + svgFileName +
+                     " starts with a number marker before any shape; abandoning it and deleting its progress");
+  abandoned = true;
+  phase = LoadPhase::Failed;
+  GalleryManager::Instance()->Reset(svgFileName);
+  OnBack();
+  if (ColoringScreen* screen = Coloring()) screen->OnBackButtonPress();
+}

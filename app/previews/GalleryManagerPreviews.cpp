@@ -1,0 +1,744 @@
+// The preview half of GalleryManager: the thumbnail supply with its cache and its
+// one-at-a-time loading order, the off-screen pictures of works in progress, and the
+// start-up search for the player's works while the splash advances.
+#include <algorithm>
+#include <filesystem>
+
+#include "app/catalogue/HttpRequestService.h"
+#include "app/catalogue/records/LatestResponse.h"
+#include "app/catalogue/ServerApi.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/scene-flow/GlobalSceneManager.h"
+#include "app/persistence/DailySaves.h"
+#include "app/previews/PreviewCamera.h"
+#include "app/previews/KeptArtwork.h"
+#include "app/previews/StageMesh.h"
+#include "app/artwork/SVGUtils.h"
+#include "app/scene-flow/views/SplashLoader.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/common/MPConstants.h"
+#include "app/persistence/Utils.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/render_layers.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_2d.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/vector/svg_parser.h"
+#include "engine/vector/tessellator.h"
+
+using engine::vector::FillKind;
+using engine::vector::SceneNode;
+using engine::vector::Shape;
+
+namespace {
+
+// The stage lies beside the coloring picture, which is centred on the world origin.
+constexpr float kStageX = 10.0f;
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// ".png" or ".jpg" as the last four characters (case-sensitive).
+bool NamesPicture(const std::string& url) {
+  if (url.size() < 4) return false;
+  std::string_view tail = std::string_view(url).substr(url.size() - 4);
+  return tail == ".png" || tail == ".jpg";
+}
+
+HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std::string& filename) {
+  for (const auto& [id, list] : lists)
+    if (HDWallpaperPtr found = HdWallpaperExtension::FindItem(list, filename)) return found;
+  return nullptr;
+}
+
+// The stored arrangement of the colour layer, when it is a rearrangement of exactly
+// these children (the coloring scene drops one that does not fit, and so does this).
+void ApplyArrangement(SceneNode& node, const std::vector<int>& order) {
+  size_t count = node.children.size();
+  if (order.size() != count) return;
+  std::vector<bool> seen(count, false);
+  for (int index : order) {
+    if (index < 0 || static_cast<size_t>(index) >= count || seen[static_cast<size_t>(index)]) return;
+    seen[static_cast<size_t>(index)] = true;
+  }
+  std::vector<std::unique_ptr<SceneNode>> arranged;
+  arranged.reserve(count);
+  for (int index : order) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
+  node.children = std::move(arranged);
+}
+
+void DestroyStage(engine::Ref<engine::GameObject>& stage) {
+  if (engine::GameObject* object = stage.Get()) {
+    // Hidden at once: the deferred destroy would leave it in this frame's render.
+    object->SetActive(false);
+    engine::GameObject::Destroy(object);
+  }
+  stage = {};
+}
+
+}  // namespace
+
+// The stage draws solid fills as few meshes: consecutive solid shapes share one mesh
+// (their colours are vertex colours), so a 2,000-shape artwork is a handful of draws
+// rather than thousands. A gradient shape, which needs its own texture, ends a run, so
+// the drawing order of the shapes stays that of the file.
+struct GalleryManager::StageBatch {
+  std::vector<engine::vector::Geometry> geometry;
+  // Per shape number, its first position in the progress record's coloredShapes, or -1
+  // (a lookup per shape instead of a search of the whole list).
+  std::vector<int> coloredAt;
+
+  void Index(const PlayerArtworkData* data) {
+    coloredAt.clear();
+    if (!data) return;
+    const auto& ids = data->coloredShapes;
+    for (size_t j = ids.size(); j-- > 0;) {
+      int id = ids[j];
+      if (id < 0 || id > 1 << 24) continue;
+      if (static_cast<size_t>(id) >= coloredAt.size()) coloredAt.resize(static_cast<size_t>(id) + 1, -1);
+      coloredAt[static_cast<size_t>(id)] = static_cast<int>(j);
+    }
+  }
+  int ColoredAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < coloredAt.size() ? coloredAt[static_cast<size_t>(id)] : -1;
+  }
+};
+
+void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
+  if (!stageBatch || stageBatch->geometry.empty()) return;
+  engine::GameObject* object = engine::GameObject::Create("Fills", parent);
+  std::optional<engine::Color> tint = StageMesh::Fill(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
+  auto* renderer = object->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(svgMat);
+  if (tint) renderer->tint = *tint;
+  stageBatch->geometry.clear();
+}
+
+// ---- the thumbnail supply ----
+
+std::string GalleryManager::CacheName(const std::string& filename) const {
+  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
+}
+
+std::string GalleryManager::PreviewPath(const std::string& filename) const {
+  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
+                                           : HdWallpaperExtension::LocalPath(filename, true);
+}
+
+std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
+  return catchedSprite.Find(CacheName(filename));
+}
+
+void GalleryManager::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
+  if (!wallpaper) return;
+  std::string filename = wallpaper->filename();
+  if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
+    ServeCached(filename, cached);
+    return;
+  }
+  LoadRecentInOrder(wallpaper);
+}
+
+void GalleryManager::ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached) {
+  std::string cacheName = CacheName(filename);
+  catchedSprite.Touch(cacheName);
+  Record(cacheName, filename, PreviewSource::Cache);
+  OnImageLoaded.Raise(filename, cached);
+}
+
+void GalleryManager::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
+  if (!wallpaper) return;
+  if (orderToLoad.empty()) {
+    orderToLoad.push_back(wallpaper);
+    StartTask(LoadImageFromLocal(wallpaper), "LoadImageFromLocal");
+    return;
+  }
+  // The same record object is queued once; another record with the same file name is
+  // a second entry (served from the cache when its turn comes).
+  if (std::find(orderToLoad.begin(), orderToLoad.end(), wallpaper) != orderToLoad.end()) return;
+  orderToLoad.push_back(wallpaper);
+}
+
+void GalleryManager::LoadInOrder() {
+  if (orderToLoad.empty()) return;
+  orderToLoad.erase(orderToLoad.begin());
+  if (!orderToLoad.empty()) StartTask(LoadImageFromLocal(orderToLoad.front()), "LoadImageFromLocal");
+}
+
+engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
+  std::string filename = wallpaper->filename();
+  if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
+    co_await engine::EndOfFrame();
+    ServeCached(filename, cached);
+    LoadInOrder();
+    co_return;
+  }
+  std::string path = PreviewPath(filename);
+  if (path.empty()) {
+    DropHead(filename, "its file name cannot name a file");
+    co_return;
+  }
+  // The artwork last left with new fills: its preview file may be older than its
+  // progress. Without a stored SVG source the preview file or a download serves.
+  if (!filename.empty() && filename == engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile) &&
+      SVG::Utils::FileExist(filename)) {
+    co_await engine::EndOfFrame();
+    pendingSources[filename] = PreviewSource::LastModified;
+    if (ReCreateImageFull(*wallpaper)) co_return;
+    pendingSources.erase(filename);
+  }
+  if (FileExists(path)) {
+    co_await engine::EndOfFrame();
+    LoadLocalTexture(path, wallpaper);
+    co_return;
+  }
+  LoadNonColorOrBasic(wallpaper);
+}
+
+void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper) {
+  std::string filename = wallpaper->filename();
+  engine::FileReadResult bytes = engine::AtomicFile::Read(path);
+  auto texture = engine::Texture2D::Create(textureSize, textureSize, engine::TextureFormat::RGBA32);
+  bool decoded = bytes.Ok() &&
+                 texture->LoadImage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.content.data()),
+                                                             bytes.content.size())) == engine::ImageError::None;
+  if (!decoded) {
+    // Treated as missing: the picture is made again from the catalogue.
+    engine::Log::Warning("[Gallery] The preview file " + path + " cannot be decoded; making it again");
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    LoadNonColorOrBasic(wallpaper);
+    return;
+  }
+  texture->SetName(CacheName(filename));
+  pendingSources[filename] = PreviewSource::PreviewFile;
+  OnCreateSprite(filename, texture);
+}
+
+void GalleryManager::LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper) {
+  if (wallpaper->non_color_wallpaper_image.empty()) {
+    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
+      wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
+  }
+  LoadNonColor(wallpaper);
+}
+
+void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
+  if (NamesPicture(wallpaper->non_color_wallpaper_image)) LoadPng(wallpaper);
+  else CreateImageFromUrl(wallpaper);
+}
+
+void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
+  ServerApi* api = serverApi.Get();
+  // A job of the same key already waiting would swallow this request without calling
+  // back, and the order would wait for it for ever: the SVG serves instead.
+  if (!api || HttpRequestService::ContainJob(HttpRequestService::slowHttpQueue,
+                                             wallpaper->cid + wallpaper->cat_id + StateName(currentState))) {
+    CreateImageFromUrl(wallpaper);
+    return;
+  }
+  engine::Ref<GalleryManager> self = GetRef<GalleryManager>();
+  api->LoadPng(
+      *wallpaper, StateName(currentState),
+      [self, wallpaper](std::shared_ptr<engine::Texture2D> texture) {
+        GalleryManager* gallery = self.Get();
+        if (!gallery) return;
+        if (!texture) {
+          gallery->CreateImageFromUrl(wallpaper);
+          return;
+        }
+        std::string filename = wallpaper->filename();
+        texture->SetName(gallery->CacheName(filename));
+        // Both modes' preview files start as the uncoloured picture.
+        std::vector<uint8_t> png = texture->EncodeToPNG();
+        std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+        for (const std::string& path : {HdWallpaperExtension::LocalPath(*wallpaper, true),
+                                        HdWallpaperExtension::FreestyleLocalPath(*wallpaper, true)})
+          if (!path.empty() && engine::AtomicFile::Write(path, bytes) != engine::FileError::None)
+            engine::Log::Warning("[Gallery] Cannot write the preview file " + path);
+        gallery->pendingSources[filename] = PreviewSource::Picture;
+        gallery->OnCreateSprite(filename, texture);
+      },
+      [self, wallpaper] {
+        if (GalleryManager* gallery = self.Get()) gallery->CreateImageFromUrl(wallpaper);
+      });
+}
+
+void GalleryManager::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
+  std::string filename = wallpaper->filename();
+  ServerApi* api = serverApi.Get();
+  HttpRequestService* service = api ? api->httpRequestService.Get() : nullptr;
+  if (!service || wallpaper->wallpaper_image.empty()) {
+    DropHead(filename, service ? "it has no SVG address" : "no request service is set");
+    return;
+  }
+  engine::Ref<GalleryManager> self = GetRef<GalleryManager>();
+  service->AsyncRequest(
+      wallpaper->wallpaper_image,
+      [self, wallpaper, filename](const std::string& text) {
+        GalleryManager* gallery = self.Get();
+        if (!gallery) return;
+        SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), text);
+        if (!gallery->InOrder(filename)) return;  // the order was cleared: only stored
+        gallery->pendingSources[filename] = PreviewSource::Svg;
+        gallery->CreateImage(wallpaper, text, false);
+      },
+      [self, filename] {
+        if (GalleryManager* gallery = self.Get()) gallery->DropHead(filename, "its picture and SVG cannot be downloaded");
+      },
+      0);
+}
+
+void GalleryManager::OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite) {
+  if (!mySprite) {
+    DropHead(_fileName, "no picture was made");
+    return;
+  }
+  std::string cacheName = CacheName(_fileName);
+  bool cached = mySprite->Width() <= textureSize && mySprite->Height() <= textureSize;
+  if (cached) {
+    catchedSprite.Put(cacheName, mySprite);
+  } else {
+    engine::Log::Info(_fileName + ": " + std::to_string(mySprite->Width()) + "/" + std::to_string(mySprite->Height()));
+  }
+  auto pending = pendingSources.find(_fileName);
+  PreviewSource source = pending == pendingSources.end() ? PreviewSource::Render : pending->second;
+  if (pending != pendingSources.end()) pendingSources.erase(pending);
+  Record(cacheName, _fileName, source);
+  PreviewRecord& record = previewRecords[cacheName];
+  record.width = mySprite->Width();
+  record.height = mySprite->Height();
+  OnImageLoaded.Raise(_fileName, mySprite);
+  // Only the head's own picture moves the order on: a render or a download that was
+  // under way when the order was cleared must not end the new head's load.
+  if (!orderToLoad.empty() && orderToLoad.front() && orderToLoad.front()->filename() == _fileName) LoadInOrder();
+}
+
+void GalleryManager::StopLoadPngs() { HttpRequestService::ClearQueues(); }
+
+void GalleryManager::ClearPreviewOrder() {
+  DestroyStage(imageParent);
+  orderToLoad.clear();
+  StopTask("LoadImageFromLocal");
+  // Builds that wait for the camera only for the order are not wanted any more.
+  std::erase_if(pendingBuilds, [](const PendingBuild& build) { return !build.reCreate; });
+  StopLoadPngs();
+}
+
+void GalleryManager::DropHead(const std::string& filename, const std::string& reason) {
+  pendingSources.erase(filename);
+  if (orderToLoad.empty() || !orderToLoad.front() || orderToLoad.front()->filename() != filename) return;
+  engine::Log::Warning("[Gallery] No preview of " + filename + ": " + reason + "; loading the next one");
+  LoadInOrder();
+}
+
+bool GalleryManager::InOrder(const std::string& filename) const {
+  return std::any_of(orderToLoad.begin(), orderToLoad.end(),
+                     [&](const HDWallpaperPtr& entry) { return entry && entry->filename() == filename; });
+}
+
+void GalleryManager::Record(const std::string& cacheName, const std::string& filename, PreviewSource source) {
+  PreviewRecord& record = previewRecords[cacheName];
+  record.filename = filename;
+  record.cacheName = cacheName;
+  record.source = source;
+  record.path = PreviewPath(filename);
+  if (std::shared_ptr<engine::Texture2D> cached = catchedSprite.Find(cacheName)) {
+    record.width = cached->Width();
+    record.height = cached->Height();
+  }
+}
+
+// ---- progress pictures ----
+
+void GalleryManager::ReloadCurrentImage() {
+  HDWallpaperPtr current = currentSVG;
+  if (!current || current->filename().empty()) return;
+  if (currentState == eState::Freestyle) {
+    HdWallpaperExtension::AddItem(dataFreestyleFinished, current);
+  } else {
+    SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
+    // An unreadable progress file counts as no progress.
+    if (loaded.Ok() && loaded.data.isCompleted) {
+      HdWallpaperExtension::AddItem(dataBasicFinished, current);
+      HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
+    } else {
+      HdWallpaperExtension::RemoveItem(dataBasicFinished, current->filename());
+      HdWallpaperExtension::AddItem(dataBasicUnfinished, current);
+    }
+  }
+  if (currentState == eState::Daily) DailySaves::Add(*current);
+  Invoke("ReCreateImage", 0.1f, [this] { ReCreateImage(); });
+}
+
+void GalleryManager::ReCreateImage() {
+  HDWallpaperPtr current = currentSVG;
+  if (!current) return;
+  std::string filename = current->filename();
+  HDWallpaperPtr record;
+  switch (currentState) {
+    case eState::Story: record = FindInLists(categoryStoryArts, filename); break;
+    case eState::Daily: record = HdWallpaperExtension::FindItem(dailyArts, filename); break;
+    case eState::Basic:
+    case eState::Freestyle:
+      record = HdWallpaperExtension::FindItem(recentBasicArts, filename);
+      if (!record) record = HdWallpaperExtension::FindItem(recentFreestyleArts, filename);
+      if (!record) record = FindInLists(categoryBasicArts, filename);
+      if (!record) record = FindInLists(categoryFreestyleArts, filename);
+      break;
+  }
+  std::optional<std::string> svg = record ? SVG::Utils::GetSvgData(filename) : std::nullopt;
+  if (record && svg) CreateImage(record, *svg, true);
+}
+
+bool GalleryManager::ReCreateImageFull(const HDWallpaper& svg) {
+  std::string filename = svg.filename();
+  if (filename.empty()) return false;
+  std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
+  if (!text) return false;
+  HDWallpaperPtr record = FindInLists(categoryStoryArts, filename);
+  if (!record) record = HdWallpaperExtension::FindItem(recentBasicArts, filename);
+  if (!record) record = HdWallpaperExtension::FindItem(dailyArts, filename);
+  if (!record) record = HdWallpaperExtension::FindItem(recentFreestyleArts, filename);
+  if (!record) record = FindInLists(categoryBasicArts, filename);
+  if (!record) record = FindInLists(categoryFreestyleArts, filename);
+  if (!record) return false;
+  CreateImage(record, *text, true);
+  return true;
+}
+
+void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate) {
+  if (!wallpaper) return;
+  std::string filename = wallpaper->filename();
+  if (svgString.empty()) {
+    DropHead(filename, "its SVG is empty");
+    return;
+  }
+  // One picture at a time: the stage and the camera serve one capture, so a build
+  // asked for while another captures waits for it.
+  if (captureRunning) {
+    pendingBuilds.push_back({wallpaper, svgString, reCreate});
+    return;
+  }
+  playerArtworkData = GetPlayerArtworkData(wallpaper);
+  bool special = filename.find("_special") != std::string::npos && currentState != eState::Freestyle;
+  // Names the artwork's text and which layer holds its line art, for what the stage keeps.
+  std::string key = filename + (special ? "|special|" : "|") + std::to_string(svgString.size()) + "|" +
+                    std::to_string(std::hash<std::string>{}(svgString));
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  engine::vector::ParseResult parsed = kept->Drawing(svgString, key);
+  if (!parsed.scene) {
+    DropHead(filename, "its SVG cannot be read (" + parsed.error + ")");
+    return;
+  }
+  if (special)
+    CreateByPartsForSpecial(wallpaper, *parsed.scene, reCreate);
+  else
+    CreateByParts(wallpaper, *parsed.scene, reCreate);
+}
+
+namespace {
+
+// The new stage beside the coloring picture, under the gallery manager.
+engine::GameObject* MakeStage(engine::GameObject* manager) {
+  engine::GameObject* stage = engine::GameObject::Create("PreviewStage", manager);
+  stage->SetPosition({kStageX, 0, 0});
+  return stage;
+}
+
+SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
+  SceneNode* root = sceneInfo.scene.root.get();
+  return root && index < root->children.size() ? root->children[index].get() : nullptr;
+}
+
+}  // namespace
+
+void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+                                   bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, false);
+}
+
+void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+                                             bool reCreate) {
+  BuildStage(wallpaper, sceneInfo, reCreate, true);
+}
+
+// An ordinary artwork has its colour layer at root child 0 and its line art at 1; a
+// special one has its picture first, then colours (1) and line art (2).
+void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
+                                bool special) {
+  DestroyStage(imageParent);
+  std::string filename = wallpaper->filename();
+  SceneNode* colours = Layer(sceneInfo, special ? 1 : 0);
+  SceneNode* lines = Layer(sceneInfo, special ? 2 : 1);
+  if (!colours || !lines) {
+    DropHead(filename, "its SVG has no colour and line-art layers");
+    return;
+  }
+  engine::GameObject* stage = MakeStage(Object());
+  imageParent = stage->GetRef();
+  shapNameCount = 0;
+  if (!kept) kept = std::make_shared<KeptArtwork>();
+  kept->BuildLineArt(sceneInfo, *lines, stage, svgMat);
+  shuffledChildren = false;
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  stageBatch->Index(playerArtworkData.get());
+  if (special) CreateShapeForSpecial(*colours, stage);
+  else CreateShape(*colours, stage);
+  FlushStageBatch(stage);
+  if (special) CreateSpecialImage(HdWallpaperExtension::LocalPath(*wallpaper, false), stage);
+  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
+  GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
+  captureRunning = true;
+  StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
+}
+
+// The shape numbers are those of the coloring scene, so the progress record's ids name
+// the same shapes: in the numbered modes every shape but a marker takes a number
+// (one without a fill takes it and draws nothing); in freestyle, solid shapes that are
+// not the skip colour.
+void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  const auto options = SVGUtils::GetLowTesselationOptions();
+  bool freestyle = currentState == eState::Freestyle;
+  for (Shape& shape : node.shapes) {
+    int coloredAt = stageBatch->ColoredAt(shapNameCount);
+    bool colored = coloredAt >= 0;
+    if (freestyle) {
+      if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) continue;
+      engine::Color color = engine::Color::White();
+      if (colored) {
+        std::optional<std::string> hex = playerArtworkData->GetFreeColored(coloredAt);
+        if (std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt) color = *painted;
+      }
+      shape.fill = engine::vector::Fill::Solid(color);
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
+      ++shapNameCount;
+      continue;
+    }
+    if (SVGUtils::IsMarker(shape)) continue;
+    if (shape.fill.IsGradient()) {
+      if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
+      FlushStageBatch(parent);
+      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgGradientMaterial, colored);
+    } else if (shape.fill.kind == FillKind::Solid) {
+      if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
+    }
+    ++shapNameCount;
+  }
+  if (node.children.empty()) return;
+  if (!shuffledChildren && !freestyle) {
+    shuffledChildren = true;
+    if (playerArtworkData && !playerArtworkData->randomizedOrderList.empty())
+      ApplyArrangement(node, playerArtworkData->randomizedOrderList);
+  }
+  for (auto& child : node.children)
+    if (child) CreateShape(*child, parent);
+}
+
+// A special artwork: filled shapes turn clear so the embedded picture shows through;
+// the others stay white.
+void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* parent) {
+  if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
+  const auto options = SVGUtils::GetLowTesselationOptions();
+  for (Shape& shape : node.shapes) {
+    if (SVGUtils::IsMarker(shape)) continue;
+    bool colored = stageBatch->ColoredAt(shapNameCount) >= 0;
+    if (shape.fill.kind == FillKind::Solid || shape.fill.IsGradient()) {
+      shape.fill = engine::vector::Fill::Solid(colored ? engine::Color(0, 0, 0, 0) : engine::Color::White());
+      engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
+    }
+    ++shapNameCount;
+  }
+  if (node.children.empty()) return;
+  if (!shuffledChildren) {
+    shuffledChildren = true;
+    if (playerArtworkData && !playerArtworkData->randomizedOrderList.empty())
+      ApplyArrangement(node, playerArtworkData->randomizedOrderList);
+  }
+  for (auto& child : node.children)
+    if (child) CreateShapeForSpecial(*child, parent);
+}
+
+void GalleryManager::CreateSpecialImage(const std::string& filepath, engine::GameObject* parent) {
+  std::optional<std::vector<uint8_t>> bytes = SVGUtils::DecodeBase64(SVGUtils::GetSpecialImageAsBase64String(filepath));
+  if (!bytes || bytes->empty()) {
+    engine::Log::Warning("[Gallery] The special artwork " + filepath + " has no readable embedded picture");
+    return;
+  }
+  auto texture = engine::Texture2D::Create(512, 512, engine::TextureFormat::RGBA32);
+  if (texture->LoadImage(*bytes) != engine::ImageError::None) return;
+  // The picture covers the 512-unit drawing (5.12 world units) whatever its pixel size.
+  float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
+  auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, width, height), {0.5f, 0.5f}, width / 5.12f);
+  if (!sprite) return;
+  engine::GameObject* object = engine::GameObject::Create("SpecialImage", parent);
+  object->SetLocalPosition({2.56f, 2.56f, -1.0f});
+  object->SetLocalEulerAngles({0, 180, 180});
+  object->AddComponent<engine::SpriteRenderer>()->SetSprite(std::move(sprite));
+}
+
+PreviewCamera& GalleryManager::GetPreviewCamera() {
+  if (!previewCamera || !previewCamera->Alive()) previewCamera = std::make_shared<PreviewCamera>(Object(), textureSize);
+  return *previewCamera;
+}
+
+namespace {
+// Clears the capture flag however the capture task ends (also when it is stopped).
+// A stopped capture (its owner disabled) also turns the preview camera off, so it does
+// not go on drawing every frame.
+struct CaptureGuard {
+  bool* running;
+  std::shared_ptr<PreviewCamera> camera;
+  bool armed = true;
+  ~CaptureGuard() {
+    if (!armed) return;
+    *running = false;
+    if (camera) camera->SetActive(false);
+  }
+};
+}  // namespace
+
+engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, bool reCreate) {
+  CaptureGuard guard{&captureRunning};
+  engine::Ref<engine::GameObject> stage = imageParent;
+  if (!reCreate && !InOrder(_fileName)) {
+    DestroyStage(imageParent);
+    guard.armed = false;
+    captureRunning = false;
+    StartNextBuild();
+    co_return;
+  }
+  PreviewCamera& camera = GetPreviewCamera();
+  guard.camera = previewCamera;
+  camera.SetActive(true);
+  co_await engine::EndOfFrame();  // the camera has drawn the stage into its texture
+  // ClearOrder may have taken the stage away meanwhile (its destroy is deferred, so the
+  // object can still exist, hidden): then nothing is read.
+  engine::GameObject* drawn = stage.Get();
+  bool cleared = !drawn || drawn->IsDestroyPending() || imageParent.Get() != drawn;
+  std::shared_ptr<engine::Texture2D> texture = cleared ? nullptr : camera.ReadBack(textureSize);
+  camera.SetActive(false);
+  if (!cleared) DestroyStage(imageParent);
+  co_await engine::EndOfFrame();  // the file is written in the next frame
+
+  if (!texture) {
+    // The stage went with a cleared order, or nothing could be read.
+    if (!cleared) DropHead(_fileName, "the picture could not be read back");
+  } else {
+    texture->SetName(CacheName(_fileName));
+    std::string path = PreviewPath(_fileName);
+    std::vector<uint8_t> png = texture->EncodeToPNG();
+    if (path.empty() ||
+        engine::AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) !=
+            engine::FileError::None)
+      engine::Log::Warning("[Gallery] Cannot write the preview file of " + _fileName);
+    OnCreateSprite(_fileName, texture);
+  }
+  guard.armed = false;
+  captureRunning = false;
+  StartNextBuild();
+}
+
+void GalleryManager::StartNextBuild() {
+  while (!captureRunning && !pendingBuilds.empty()) {
+    PendingBuild next = std::move(pendingBuilds.front());
+    pendingBuilds.pop_front();
+    CreateImage(next.wallpaper, next.svgString, next.reCreate);
+  }
+}
+
+// ---- the saved works at start-up ----
+
+void GalleryManager::PreloadRecent() { StartTask(PreloadRecentTask(), "PreloadRecent"); }
+
+engine::Task GalleryManager::PreloadRecentTask() {
+  firstFour = 4;
+  preloadSteps = 0;
+  preloadMaxSteps = firstFour + 5;
+  savedWorksLoaded = false;
+  SplashMaxProgress(preloadMaxSteps);
+  SplashProgressStep();
+  co_await engine::Seconds(0.1f);
+  for (int i = 0; i < firstFour && static_cast<size_t>(i) < recentBasicArts.size(); ++i) {
+    LoadImageinOrder(recentBasicArts[static_cast<size_t>(i)]);
+    SplashProgressStep();
+    co_await engine::Seconds(0.1f);
+  }
+  std::string lastModified = engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile);
+  if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(recentBasicArts, lastModified))
+    ReCreateImageFull(*record);
+  co_await engine::Seconds(1.0f);
+  co_await LoadFinishedImages();
+}
+
+engine::Task GalleryManager::LoadFinishedImages() {
+  // The analytics event "LoadFinishedImages" goes out through this hook.
+  OnLoadFinishedImages.Raise();
+  SplashProgressStep();
+  co_await engine::EndOfFrame();
+
+  auto numbered = [](const HDWallpaperPtr& record) {
+    return record && SVG::Utils::FileExist(HdWallpaperExtension::PlayerName(*record, false));
+  };
+  HDWallpaperList candidates;
+  for (const HDWallpaperPtr& record : recentBasicArts)
+    if (numbered(record)) candidates.push_back(record);
+  std::string daily = engine::PlayerPrefs::GetString(MPConstants::DailySaves);
+  if (std::optional<LatestResponse> saves = daily.empty() ? std::nullopt : LatestResponse::Parse(daily))
+    for (const HDWallpaperPtr& record : saves->HD_WALLPAPER)
+      if (numbered(record)) candidates.push_back(record);
+  for (const auto* lists : {&categoryBasicArts, &categoryStoryArts})
+    for (const auto& [id, list] : *lists)
+      for (const HDWallpaperPtr& record : list)
+        if (numbered(record)) HdWallpaperExtension::AddItem(candidates, record);
+  SplashProgressStep();
+  co_await engine::EndOfFrame();
+
+  dataBasicFinished.clear();
+  dataBasicUnfinished.clear();
+  for (const HDWallpaperPtr& candidate : candidates) {
+    SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
+    // An unreadable progress file counts as no progress: the work is not listed.
+    if (loaded.error != SVG::LoadError::None) continue;
+    (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
+  }
+  SplashProgressStep();
+  SplashProgressStep();
+  co_await engine::EndOfFrame();
+
+  auto painted = [](const HDWallpaperPtr& record) {
+    return record && SVG::Utils::FileExist(HdWallpaperExtension::PlayerName(*record, true));
+  };
+  for (const HDWallpaperPtr& record : recentFreestyleArts)
+    if (painted(record)) HdWallpaperExtension::AddItem(dataFreestyleFinished, record);
+  for (const auto& [id, list] : categoryFreestyleArts)
+    for (const HDWallpaperPtr& record : list)
+      if (painted(record)) HdWallpaperExtension::AddItem(dataFreestyleFinished, record);
+  savedWorksLoaded = true;
+  FadeToMain();
+}
+
+// ---- the splash ----
+
+void GalleryManager::SplashMaxProgress(int value) {
+  preloadMaxSteps = value;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetMaxProgressValue(value);
+}
+
+void GalleryManager::SplashProgressStep() {
+  ++preloadSteps;
+  if (::SplashLoader* loader = SplashLoader()) loader->SetProgressValue();
+}
+
+void GalleryManager::FadeToMain() {
+  if (GlobalSceneManager* scenes = GlobalSceneManager::InstanceOrNull()) scenes->EndStartupLoading();
+}

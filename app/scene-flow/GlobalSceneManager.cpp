@@ -1,0 +1,109 @@
+#include "app/scene-flow/GlobalSceneManager.h"
+
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/PlayerData.h"
+#include "app/services/MyFireBase.h"
+#include "app/scene-flow/SceneSwitcher.h"
+#include "app/coloring/views/ColoringScene.h"
+#include "app/common/SceneNames.h"
+#include "app/common/PlatformDetect.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+
+void GlobalSceneManager::Awake() {
+  SingletonPersistent<GlobalSceneManager>::Awake();
+  if (IsDuplicate()) return;
+  sceneLoaded = engine::Engine::Instance().Scenes().sceneLoaded.Add(
+      [this](const std::string& name) { OnSceneLoaded(name); });
+}
+
+void GlobalSceneManager::OnDestroy() { sceneLoaded.Reset(); }
+
+std::string GlobalSceneManager::ActiveScene() const {
+  return engine::Engine::Instance().Scenes().ActiveScene().Name();
+}
+
+std::string GlobalSceneManager::ActivePart() const {
+  engine::GameObject* coloring = Coloring.Get();
+  if (coloring && coloring->ActiveSelf()) return SceneNames::COLORING;
+  engine::GameObject* main = Main.Get();
+  if (main && main->ActiveSelf()) return SceneNames::MAIN;
+  return ActiveScene();
+}
+
+int GlobalSceneManager::GetItemCountPerRow(const AScreen*) { return PlatformDetect::IsTabletDevice() ? 3 : 2; }
+
+void GlobalSceneManager::OnSceneLoaded(const std::string& name) {
+  if (name == SceneNames::SPLASH) return;
+  FindParts();
+  if (!pendingPart.empty()) {
+    // The switch asked for on the splash; it fades in itself.
+    std::string part = std::move(pendingPart);
+    pendingPart.clear();
+    SwitchParts(part);
+    return;
+  }
+  SceneSwitcher::Instance()->FadeIn();
+}
+
+void GlobalSceneManager::FindParts() {
+  engine::Scene& scene = engine::Engine::Instance().Scenes().ActiveScene();
+  auto find = [&scene](engine::Ref<engine::GameObject>& part, const char* name) {
+    if (part) return;
+    if (engine::GameObject* root = scene.FindRoot(name)) part = root->GetRef();
+  };
+  find(Main, SceneNames::MAIN);
+  find(Coloring, SceneNames::COLORING);
+}
+
+void GlobalSceneManager::LoadScene(const std::string& sceneName) {
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
+  if (ActiveScene() == SceneNames::SPLASH) {
+    // The roots live in the app's engine scene: the switch completes once it is loaded.
+    if (engine::SceneManager::IsRegistered(sceneName)) {
+      pendingPart = sceneName;
+      engine::Engine::Instance().Scenes().LoadScene(sceneName);
+      return;
+    }
+  }
+  SwitchParts(sceneName);
+}
+
+void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
+  FindParts();
+  if (sceneName == SceneNames::MAIN) {
+    // Without a main part (a bare test scene) the coloring part stays: there would be
+    // nothing to show.
+    if (engine::GameObject* main = Main.Get()) {
+      main->SetActive(true);
+      if (engine::GameObject* coloring = Coloring.Get()) coloring->SetActive(false);
+    }
+    SceneSwitcher::Instance()->FadeIn();
+    GalleryManager::Instance()->ReloadCurrentImage();
+    PlayerData::SavePlayerData();
+  } else if (sceneName == SceneNames::COLORING) {
+    SceneSwitcher::Instance()->FadeIn();
+    if (engine::GameObject* main = Main.Get()) main->SetActive(false);
+    engine::GameObject* coloring = Coloring.Get();
+    if (!coloring) {
+      // A scene without the app's parts (a bare test scene): the coloring part is made
+      // here, and opens the current artwork as it wakes up.
+      ColoringScene::Register();
+      coloring = engine::Resources::Instantiate(ColoringScene::kTemplatePath);
+      if (coloring) Coloring = coloring->GetRef();
+      return;
+    }
+    // Switching to the coloring part while it is shown opens the current artwork anew.
+    if (coloring->ActiveSelf()) coloring->SetActive(false);
+    coloring->SetActive(true);
+  }
+}
+
+void GlobalSceneManager::EndStartupLoading() {
+  if (ActiveScene() != SceneNames::SPLASH || !pendingPart.empty()) return;
+  SceneSwitcher* switcher = SceneSwitcher::Instance();
+  if (switcher->IsFading() && !switcher->sceneToLoad.empty()) return;  // the player is leaving already
+  switcher->FadeOutToScene(SceneNames::MAIN);
+}

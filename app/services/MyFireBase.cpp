@@ -1,0 +1,143 @@
+#include "app/services/MyFireBase.h"
+
+#include "app/gallery/GalleryManager.h"
+#include "app/persistence/PlayerData.h"
+#include "app/common/MPConstants.h"
+#include "engine/core/application.h"
+#include "engine/core/application_events.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/string_format.h"
+#include "engine/core/time.h"
+#include "engine/net/network.h"
+#include "engine/services/analytics_client.h"
+#include "engine/services/notifications.h"
+#include "engine/services/push_client.h"
+#include "engine/storage/player_prefs.h"
+
+namespace {
+
+std::string ServicesOrigin() {
+  return "https://" + engine::Settings::GetString(
+                          "services.host", engine::Settings::GetString("catalogue.host", "127.0.0.1:8443"));
+}
+
+// This installation's id towards the collector: made once, kept in the preferences.
+std::string ClientId() {
+  std::string id = engine::PlayerPrefs::GetString(MPConstants::AnalyticsClientId);
+  if (!id.empty()) return id;
+  uint8_t bytes[16];
+  engine::Random::StrongBytes(bytes, sizeof bytes);
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (uint8_t b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  engine::PlayerPrefs::SetString(MPConstants::AnalyticsClientId, id);
+  return id;
+}
+
+}  // namespace
+
+MyFireBase::MyFireBase() = default;
+MyFireBase::~MyFireBase() = default;
+
+void MyFireBase::Awake() {
+  SingletonPersistent<MyFireBase>::Awake();
+  if (IsDuplicate()) return;
+  EnableLog = engine::Settings::GetBool("services.log", EnableLog);
+  engine::AnalyticsClient::Config config;
+  config.collectUrl = ServicesOrigin() + engine::Settings::GetString("services.collectPath", "/mp/collect");
+  config.clientId = ClientId();
+  config.queueLimit = static_cast<size_t>(std::max<long long>(1, engine::Settings::GetInt("services.queueLimit", 1000)));
+  config.batchSize = static_cast<size_t>(std::max<long long>(1, engine::Settings::GetInt("services.batchSize", 20)));
+  config.batchSeconds = engine::Settings::GetFloat("services.batchSeconds", 1.0);
+  config.retrySeconds = engine::Settings::GetFloat("services.retrySeconds", 1.0);
+  analytics = std::make_unique<engine::AnalyticsClient>(config);
+  engine::PushClient::Config pushConfig;
+  pushConfig.streamUrl = ServicesOrigin() + engine::Settings::GetString("services.pushPath", "/push/stream");
+  pushConfig.retrySeconds = engine::Settings::GetFloat("services.pushRetrySeconds", 0.5);
+  pushConfig.maxRetrySeconds = engine::Settings::GetFloat("services.pushMaxRetrySeconds", 30);
+  push = std::make_unique<engine::PushClient>(pushConfig);
+}
+
+void MyFireBase::Start() { Init(); }
+
+void MyFireBase::OnEnable() {
+  // The saved works start loading at start-up (the gallery's preview work raises it).
+  finishedImagesLoading = GalleryManager::OnLoadFinishedImages.Add([this] { SendEvent("LoadFinishedImages"); });
+}
+
+void MyFireBase::OnDisable() { finishedImagesLoading.Reset(); }
+
+void MyFireBase::Init() {
+  if (!analytics || _isLoaded || checking || !engine::Network::IsReachable()) return;
+  checking = true;
+  engine::Ref<MyFireBase> self = GetRef<MyFireBase>();
+  analytics->Handshake([self](const std::string& status) {
+    if (MyFireBase* live = self.Get()) live->OnDependencyStatus(status);
+  });
+}
+
+void MyFireBase::OnDependencyStatus(const std::string& status) {
+  checking = false;
+  if (status != "Available") {
+    engine::Log::Error(engine::Format(kDependencyError, status));
+    return;
+  }
+  if (_isLoaded) return;
+  analytics->SetEnabled(true);
+  push->onToken = [this](const std::string& token) { OnTokenReceived(token); };
+  push->onMessage = [this](const engine::PushClient::Data& data) { OnMessageReceived(data); };
+  push->Start();
+  _isLoaded = true;
+  SendEvent("StartSession", "value", std::to_string(PlayerData::Instance().sessionCount));
+}
+
+void MyFireBase::SendEvent(const std::string& evName, const std::string& paramName, const std::string& paramValue) {
+  if (!_isLoaded || !analytics) return;
+  analytics->LogEvent(evName, {{paramName, paramValue}});
+  if (EnableLog) engine::Log::Info(evName + "/" + paramValue);
+}
+
+void MyFireBase::SendEvent(const std::string& evName) {
+  if (!_isLoaded || !analytics) return;
+  analytics->LogEvent(evName);
+  if (EnableLog) engine::Log::Info(evName);
+}
+
+void MyFireBase::SetStartArtwork(const std::string& artworkName) { SendEvent("level_start", "level_name", artworkName); }
+
+void MyFireBase::SetCompletedArtwork(const std::string& artworkName) {
+  SendEvent("level_end", "level_name", artworkName);
+}
+
+void MyFireBase::ShareArtwork(const std::string& artworkName) { SendEvent("share", "achievement_id", artworkName); }
+
+void MyFireBase::LoadScreen(const std::string& screenName) { SendEvent("screen_view", "screen_name", screenName); }
+
+void MyFireBase::OnTokenReceived(const std::string& token) { _myToken = token; }
+
+void MyFireBase::OnMessageReceived(const std::map<std::string, std::string>& data) {
+  if (data.empty() || !data.contains("Daily")) return;
+  engine::Log::Info("[Services] Push message: the daily picture is out");
+  GalleryManager::Instance()->ForceLoadDailyScreen();
+  // "Notification" 0 means the player has notifications on.
+  if (engine::ApplicationEvents::IsPaused() && engine::PlayerPrefs::GetInt(MPConstants::Notification, 0) == 0)
+    engine::Notifications::Show(engine::Application::ProductName(), "Today's daily picture is out. Come and colour it!");
+}
+
+void MyFireBase::Update() {
+  if (!analytics) return;
+  analytics->Poll(engine::Time::UnscaledTimeSinceStart());
+  if (_isLoaded) push->Poll();
+}
+
+void MyFireBase::OnDestroy() {
+  if (push) {
+    push->Stop();
+    push->onToken = nullptr;
+    push->onMessage = nullptr;
+  }
+}

@@ -1,0 +1,133 @@
+#include "app/settings/SettingsPrefabs.h"
+
+#include <string>
+#include <vector>
+
+#include "app/ui-kit/UIFactory.h"
+#include "app/common/ScreenNames.h"
+#include "app/settings/SettingsScreens.h"
+#include "engine/core/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::ui::RectTransform;
+
+namespace {
+
+using Action = void (SettingsScreens::*)();
+
+// Calls the screen's member when the button is pressed.
+void Wire(GameObject* button, SettingsScreens* screen, Action action) {
+  engine::Ref<SettingsScreens> ref = screen->GetRef<SettingsScreens>();
+  button->GetComponent<engine::ui::Button>()->onClick.AddPermanent([ref, action] {
+    if (SettingsScreens* s = ref.Get()) (s->*action)();
+  });
+}
+
+struct Entry {
+  const char* name;
+  const char* label;
+  Action action;
+  bool accent;  // the two switches stand out
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {"NotificationBt", SettingsScreens::kDisableNotification, &SettingsScreens::DisableNotification, true},
+      {"AutoNextBt", SettingsScreens::kAutoNextOn, &SettingsScreens::OnAutoNextColor, true},
+      {"RateBt", "Rate us", &SettingsScreens::RateUs, false},
+      {"ShareBt", "Share the app", &SettingsScreens::ShareApp, false},
+      {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
+      {"SuggestionBt", "Send a suggestion", &SettingsScreens::Suggestion, false},
+      {"PolicyBt", "Privacy policy", &SettingsScreens::OpenPolicy, false},
+  };
+  return entries;
+}
+
+// One layout: the buttons in columns; returns the labels of the two switches.
+GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns,
+                   engine::ui::Text** notification, engine::ui::Text** autoNext) {
+  GameObject* content = UIFactory::Element(name, root);
+  RectTransform::Of(content)->Stretch(0, 0, 0, 300);
+  const float width = columns == 1 ? 900 : 460;
+  const float step = columns == 1 ? 170 : 200;
+  const auto& entries = Entries();
+  int rows = static_cast<int>((entries.size() + columns - 1) / columns);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    int column = static_cast<int>(i) / rows;
+    int row = static_cast<int>(i) % rows;
+    const Entry& e = entries[i];
+    Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
+    GameObject* button = UIFactory::Button(e.name, content, e.label, color);
+    float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
+    RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    Wire(button, screen, e.action);
+    auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
+    if (e.action == &SettingsScreens::DisableNotification) *notification = label;
+    if (e.action == &SettingsScreens::OnAutoNextColor) *autoNext = label;
+  }
+  return content;
+}
+
+GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
+  GameObject* panel = UIFactory::Element("PolicyPanel", root);
+  RectTransform::Of(panel)->Stretch();
+  UIFactory::Image("Dim", panel, UIFactory::Dim())->GetRectTransform()->Stretch();
+  engine::ui::Image* card = UIFactory::RoundedPanel("Card", panel, UIFactory::Panel(), UIFactory::kPanelRadius, true);
+  card->GetRectTransform()->Place({0.5f, 0.5f}, {940, 1100});
+  GameObject* c = card->Object();
+  UIFactory::Label("Title", c, "Privacy policy", UIFactory::kTitleSize, UIFactory::Ink(), true)
+      ->GetRectTransform()
+      ->Place({0.5f, 1}, {840, 120}, {0, -50}, {0.5f, 1});
+  engine::ui::Text* body = UIFactory::Label(
+      "Body", c,
+      "Numbrush keeps your pictures and progress on this device. It sends anonymous usage events (which "
+      "pictures are started, finished and shared) to help us improve the game, and a device token so that it "
+      "can tell you when the daily picture is out. Nothing else leaves your device.",
+      UIFactory::kCaptionSize, UIFactory::SoftInk());
+  body->SetWrap(true);
+  body->SetAlignment(engine::ui::TextAnchor::UpperLeft);
+  body->GetRectTransform()->Stretch(60, 400, 60, 200);
+  GameObject* link = UIFactory::Button("PolicyLinkBt", c, "Read the full policy", UIFactory::Accent());
+  RectTransform::Of(link)->Place({0.5f, 0}, {700, 130}, {0, 220}, {0.5f, 0});
+  Wire(link, screen, &SettingsScreens::OpenPolicyPage);
+  GameObject* close = UIFactory::Button("PolicyCloseBt", c, "Close", UIFactory::Ink());
+  RectTransform::Of(close)->Place({0.5f, 0}, {700, 130}, {0, 60}, {0.5f, 0});
+  Wire(close, screen, &SettingsScreens::ClosePolicy);
+  panel->SetActive(false);
+  return panel;
+}
+
+void BuildSettings(GameObject& root) {
+  RectTransform::Of(&root)->Stretch();
+  UIFactory::Image("Background", &root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
+  auto* screen = root.AddComponent<SettingsScreens>();
+  UIFactory::Label("Title", &root, "Settings", UIFactory::kTitleSize, UIFactory::Ink(), true)
+      ->GetRectTransform()
+      ->Place({0.5f, 1}, {700, 120}, {0, -110}, {0.5f, 1});
+  GameObject* back = UIFactory::Button("BackBt", &root, "Back", UIFactory::Ink());
+  RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
+  Wire(back, screen, &SettingsScreens::OnBack);
+
+  engine::ui::Text* notification = nullptr;
+  engine::ui::Text* autoNext = nullptr;
+  GameObject* phone = Layout("ContentPhone", &root, screen, 1, &notification, &autoNext);
+  screen->textNotification = notification->GetRef<engine::ui::Text>();
+  screen->autoNextNumber = autoNext->GetRef<engine::ui::Text>();
+  GameObject* tablet = Layout("ContentTablet", &root, screen, 2, &notification, &autoNext);
+  screen->textNotificationTablet = notification->GetRef<engine::ui::Text>();
+  screen->autoNextNumberTablet = autoNext->GetRef<engine::ui::Text>();
+  screen->contentPhone = phone->GetRef();
+  screen->contentTablet = tablet->GetRef();
+  screen->policy = PolicyPanel(&root, screen)->GetRef();
+}
+
+}  // namespace
+
+void SettingsPrefabs::Register() {
+  std::string path = std::string("Prefabs/UI/Screens/") + ScreenNames::SETTINGS_SCREEN;
+  if (!engine::Resources::HasTemplate(path)) engine::Resources::RegisterTemplate(path, BuildSettings);
+}

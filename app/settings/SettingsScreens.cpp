@@ -1,0 +1,129 @@
+#include "app/settings/SettingsScreens.h"
+
+#include <algorithm>
+
+#include "app/ui-kit/TextShareSheet.h"
+#include "app/common/MPConstants.h"
+#include "app/common/PlatformDetect.h"
+#include "app/persistence/Utils.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/device/device.h"
+#include "engine/net/network.h"
+#include "engine/net/url.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+void SetText(const engine::Ref<engine::ui::Text>& text, const char* value) {
+  if (engine::ui::Text* t = text.Get()) t->SetText(value);
+}
+
+// A switch's preference: 1 becomes 0, anything else 1. Returns the value stored.
+int Flip(std::string_view key) {
+  int value = engine::PlayerPrefs::GetInt(key, 0) == 1 ? 0 : 1;
+  engine::PlayerPrefs::SetInt(key, value);
+  return value;
+}
+
+}  // namespace
+
+void SettingsScreens::Start() {
+  bool tablet = PlatformDetect::IsTabletDevice();
+  if (engine::GameObject* t = contentTablet.Get()) t->SetActive(tablet);
+  if (engine::GameObject* p = contentPhone.Get()) p->SetActive(!tablet);
+  LoadNotification();
+  LoadAutoNextColor();
+}
+
+void SettingsScreens::SetNotificationLabels(const char* text) {
+  SetText(textNotification, text);
+  SetText(textNotificationTablet, text);
+}
+
+void SettingsScreens::SetAutoNextLabels(const char* text) {
+  SetText(autoNextNumber, text);
+  SetText(autoNextNumberTablet, text);
+}
+
+void SettingsScreens::LoadNotification() {
+  int value = engine::PlayerPrefs::GetInt(MPConstants::Notification, 0);
+  SetNotificationLabels(value == 0 ? kDisableNotification : kActivateNotification);
+}
+
+void SettingsScreens::LoadAutoNextColor() {
+  int value = engine::PlayerPrefs::GetInt(MPConstants::AutoColor, 0);
+  SetAutoNextLabels(value == 0 ? kAutoNextOn : kAutoNextOff);
+}
+
+void SettingsScreens::DisableNotification() {
+  SetNotificationLabels(Flip(MPConstants::Notification) == 0 ? kDisableNotification : kActivateNotification);
+}
+
+void SettingsScreens::OnAutoNextColor() {
+  SetAutoNextLabels(Flip(MPConstants::AutoColor) == 0 ? kAutoNextOn : kAutoNextOff);
+}
+
+void SettingsScreens::RateUs() { SVG::Utils::OnRateApp(); }
+
+void SettingsScreens::ShareApp() {
+  if (!engine::Network::IsReachable()) return;
+  TextShareSheet::Show(SVG::Utils::GetAppUrl());
+}
+
+std::string SettingsScreens::MyEscapeURL(const std::string& url) {
+  std::string escaped = engine::Url::EscapeForm(url);
+  std::string out;
+  out.reserve(escaped.size());
+  for (char c : escaped) {
+    if (c == '+') out += "%20";
+    else out += c;
+  }
+  return out;
+}
+
+std::string SettingsScreens::SupportAddress() {
+  std::string address = engine::Settings::GetString("support.email", "support@numbrush.org");
+  // A plain address only: anything that could add query fields or a second recipient
+  // to the mailto address is refused.
+  bool plain = !address.empty() && address.find('@') != std::string::npos &&
+               std::all_of(address.begin(), address.end(), [](char c) {
+                 auto b = static_cast<unsigned char>(c);
+                 return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                        std::string_view("@._-+").find(c) != std::string_view::npos;
+               });
+  return plain ? address : std::string();
+}
+
+void SettingsScreens::OpenMail(const std::string& subject, const std::string& body) {
+  std::string address = SupportAddress();
+  if (address.empty()) {
+    engine::Log::Error("[Settings] The support address (support.email) is not a plain e-mail address");
+    return;
+  }
+  engine::Device::OpenURL("mailto:" + address + "?subject=" + subject + "&body=" + body);
+}
+
+void SettingsScreens::ContactUs() {
+  if (!engine::Network::IsReachable()) return;
+  OpenMail(MyEscapeURL("Support"), MyEscapeURL("App version -" + engine::Device::AppVersion()));
+}
+
+void SettingsScreens::Suggestion() {
+  if (!engine::Network::IsReachable()) return;
+  OpenMail(MyEscapeURL("Suggestion"), "");
+}
+
+void SettingsScreens::OpenPolicy() {
+  if (engine::GameObject* p = policy.Get()) p->SetActive(true);
+}
+
+void SettingsScreens::ClosePolicy() {
+  if (engine::GameObject* p = policy.Get()) p->SetActive(false);
+}
+
+void SettingsScreens::OpenPolicyPage() {
+  engine::Device::OpenURL(engine::Settings::GetString("policy.url", "https://numbrush.org/privacy"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "app/ui-kit/AScreen.h"
+#include "engine/core/weak_ref.h"
+
+namespace engine {
+class GameObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+// The settings panel: the notification switch, the next-number switch, rating and
+// sharing the app, the support and suggestion e-mails and the privacy policy. It has a
+// phone and a tablet layout with the same controls; each switch sets its label in both.
+class SettingsScreens : public AScreen {
+ public:
+  engine::Ref<engine::ui::Text> textNotification;
+  engine::Ref<engine::ui::Text> textNotificationTablet;
+  engine::Ref<engine::ui::Text> autoNextNumber;
+  engine::Ref<engine::ui::Text> autoNextNumberTablet;
+  engine::Ref<engine::GameObject> policy;
+  engine::Ref<engine::GameObject> contentPhone;
+  engine::Ref<engine::GameObject> contentTablet;
+
+  static constexpr const char* kDisableNotification = "Disable Notification";
+  static constexpr const char* kActivateNotification = "Activate Notification";
+  static constexpr const char* kAutoNextOn = "Auto next number ON";
+  static constexpr const char* kAutoNextOff = "Auto next number OFF";
+
+  void LoadNotification();
+  void LoadAutoNextColor();
+  void DisableNotification();
+  void OnAutoNextColor();
+  void RateUs();
+  void ShareApp();
+  void ContactUs();
+  void Suggestion();
+  void OpenPolicy();
+  void ClosePolicy();
+  // Opens the policy page (the policy panel's link).
+  void OpenPolicyPage();
+
+  // Percent-encodes text for a "mailto:" address: UTF-8, every reserved byte escaped,
+  // spaces as "%20".
+  static std::string MyEscapeURL(const std::string& url);
+  // The support address (setting "support.email"); empty when it is not a plain address.
+  static std::string SupportAddress();
+
+ protected:
+  void Start() override;
+
+ private:
+  void SetNotificationLabels(const char* text);
+  void SetAutoNextLabels(const char* text);
+  void OpenMail(const std::string& subject, const std::string& body);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "app/ui-kit/Popup.h"
+#include "engine/core/game_object.h"
+#include "engine/math/color.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+// Shows one popup built from the template "PopUp/CanvasPopup". Create it with
+// std::make_shared and call Show: the buttons and tweens hold it until the popup is
+// gone. Every button closes the popup; a popup without buttons closes after 2 s.
+class PopupManager : public std::enable_shared_from_this<PopupManager> {
+ public:
+  static constexpr const char* kTemplatePath = "PopUp/CanvasPopup";
+  static constexpr const char* kButtonTemplatePath = "PopUp/ActionButton";
+  static constexpr const char* kCautionPath = "PopUp/caution";
+
+  Popup popup;
+  engine::Ref<engine::GameObject> gPopup;
+  engine::Ref<engine::ui::Text> title;
+  engine::Ref<engine::ui::Text> message;
+  engine::Ref<engine::GameObject> buttonsParent;
+  engine::Ref<engine::GameObject> buttonTemplate;
+  engine::Ref<engine::ui::Image> signImage;
+
+  void Show(const Popup& _popup, bool isAlphaNeeded);
+  void Hide();
+  // The back key's first use: closes the popup on screen, as a button without an
+  // action would, and says whether there was one.
+  static bool HideShown();
+
+  // The two colours of a code; a button takes the second. Unknown codes are green.
+  static std::pair<engine::Color, engine::Color> GetColor(ColorCode code);
+  // The popup's root object while it is shown.
+  engine::GameObject* Root() const { return root.Get(); }
+
+ private:
+  void AddButton(const PopupAction& action, size_t index, size_t count);
+  std::shared_ptr<PopupManager> shared_from_this_or_null() { return weak_from_this().lock(); }
+  static std::weak_ptr<PopupManager>& Shown();
+  engine::Ref<engine::GameObject> root;
+
+  bool hiding = false;
+};
