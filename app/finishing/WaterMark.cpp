@@ -8,6 +8,7 @@
 #include "app/artwork/MergedShapes.h"
 #include "app/previews/PreviewCamera.h"
 #include "app/artwork/SVGUtils.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/engine.h"
@@ -209,6 +210,9 @@ engine::Task WaterMark::SaveScreen(engine::Ref<engine::GameObject> imageParent, 
   }
   engine::Device::Sharing().ShareFile(path, "");
 }
+
+std::function<void(bool success, const std::string& path)> WaterMark::OnSaveGalleryUpdated =
+    &UIScreenManager::ReportSaveResult;
 
 void WaterMark::SaveGalleryCallback(bool success, const std::string& path) {
   if (OnSaveGalleryUpdated) OnSaveGalleryUpdated(success, path);

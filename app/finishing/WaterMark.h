@@ -41,8 +41,9 @@ class WaterMark : public engine::Component {
   void ShareImage(engine::vector::SceneInfo& sceneInfo, const std::string& filename, bool saveToLocal);
   void SaveImageToGallery(engine::vector::SceneInfo& sceneInfo, const std::string& filename);
 
-  // Told the outcome of a save to the photo gallery; the screen manager installs it.
-  static inline std::function<void(bool success, const std::string& path)> OnSaveGalleryUpdated;
+  // Told the outcome of a save to the photo gallery: the screen manager's report (its
+  // log line and toast) unless replaced.
+  static std::function<void(bool success, const std::string& path)> OnSaveGalleryUpdated;
   // The save-to-gallery facility's completion: passes the outcome on, if a handler is set.
   static void SaveGalleryCallback(bool success, const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui-kit/TextShareSheet.h"
+#include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
 #include "app/common/PlatformDetect.h"
 #include "app/persistence/Utils.h"
@@ -11,7 +12,6 @@
 #include "engine/core/settings.h"
 #include "engine/device/device.h"
 #include "engine/net/network.h"
-#include "engine/net/url.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
 
@@ -73,16 +73,7 @@ void SettingsScreens::ShareApp() {
   TextShareSheet::Show(SVG::Utils::GetAppUrl());
 }
 
-std::string SettingsScreens::MyEscapeURL(const std::string& url) {
-  std::string escaped = engine::Url::EscapeForm(url);
-  std::string out;
-  out.reserve(escaped.size());
-  for (char c : escaped) {
-    if (c == '+') out += "%20";
-    else out += c;
-  }
-  return out;
-}
+std::string SettingsScreens::MyEscapeURL(const std::string& url) { return MailText::Escape(url); }
 
 std::string SettingsScreens::SupportAddress() {
   std::string address = engine::Settings::GetString("support.email", "support@numbrush.org");

@@ -1,7 +1,7 @@
 #include "app/ui-kit/ShellPrefabs.h"
 
 #include "app/ui-kit/UIFactory.h"
-#include "app/scene-flow/views/Transition.h"
+#include "app/ui-kit/Transition.h"
 #include "app/ui-kit/UINotification.h"
 #include "engine/core/resources.h"
 #include "engine/ui/animation_player.h"

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "app/ui-kit/PopupManager.h"
-#include "app/settings/SettingsScreens.h"
+#include "app/common/MailText.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 
 std::string TextShareSheet::MailAddress(const std::string& text) {
-  return "mailto:?subject=" + SettingsScreens::MyEscapeURL(engine::Application::ProductName()) +
-         "&body=" + SettingsScreens::MyEscapeURL(text);
+  return "mailto:?subject=" + MailText::Escape(engine::Application::ProductName()) +
+         "&body=" + MailText::Escape(text);
 }
 
 void TextShareSheet::Show(const std::string& text) {

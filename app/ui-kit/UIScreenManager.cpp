@@ -5,7 +5,6 @@
 #include "app/ui-kit/PopupManager.h"
 #include "app/ui-kit/AScreen.h"
 #include "app/ui-kit/UINotification.h"
-#include "app/finishing/WaterMark.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/core/resources.h"
@@ -62,15 +61,10 @@ UIScreenManager* UIScreenManager::Instance() {
 
 void UIScreenManager::Awake() {
   Registered() = GetRef<UIScreenManager>();
-  // The save-to-gallery result handler: it reaches whichever manager is registered.
-  WaterMark::OnSaveGalleryUpdated = &UIScreenManager::ReportSaveResult;
 }
 
 void UIScreenManager::OnDestroy() {
-  if (Registered().Get() == this) {
-    Registered().Reset();
-    WaterMark::OnSaveGalleryUpdated = nullptr;
-  }
+  if (Registered().Get() == this) Registered().Reset();
 }
 
 void UIScreenManager::OnEnable() {

@@ -1,4 +1,4 @@
-#include "app/scene-flow/views/Transition.h"
+#include "app/ui-kit/Transition.h"
 
 void Transition::OnTransition() {
   if (auto* player = animClip.Get()) player->Play();
