@@ -9,6 +9,7 @@
 #include "app/automation/ScreenCommands.h"
 #include "app/automation/ServicesCommands.h"
 #include "app/UIPrefabs.h"
+#include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/scene-flow/views/AppScene.h"
 #include "app/scene-flow/views/SplashScene.h"
 #include "engine/core/application.h"
@@ -18,6 +19,9 @@
 #include "engine/ui/ui_script_commands.h"
 
 void GameBoot::Start(const Options& options) {
+  // From here on the scene builders make the managers; a manager asked for before its
+  // scene made it is a bug, not a reason to make an empty one.
+  SceneMadeSingletons::Require(true);
   ColoringCommands::Register();
   PlayCommands::Register();
   FinishingCommands::Register();
@@ -41,4 +45,4 @@ void GameBoot::Start(const Options& options) {
   else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }
 
-void GameBoot::Stop() {}
+void GameBoot::Stop() { SceneMadeSingletons::Require(false); }

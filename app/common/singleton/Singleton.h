@@ -3,6 +3,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/common/singleton/SceneMadeSingletons.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/weak_ref.h"
@@ -17,8 +18,9 @@ T* FindInLoadedScenes() {
 }  // namespace singleton_detail
 
 // Base of components that live in one scene (SVGManager, NumbersManager, ...).
-// Instance finds the one in the loaded scenes, or creates an object with a T. An
-// instance counts as missing once its object has been destroyed.
+// Instance finds the one in the loaded scenes; with none it creates an object with a
+// T, which the booted game refuses (see SceneMadeSingletons). An instance counts as
+// missing once its object has been destroyed.
 template <typename T>
 class Singleton : public engine::Component {
  public:
@@ -26,6 +28,7 @@ class Singleton : public engine::Component {
     if (T* live = instance.Get(); live && !live->Object()->IsDestroyPending()) return live;
     T* found = singleton_detail::FindInLoadedScenes<T>();
     if (!found) {
+      SceneMadeSingletons::ReportMissing(typeid(T).name());
       engine::GameObject* object = engine::GameObject::Create(typeid(T).name());
       found = object->AddComponent<T>();
     }

@@ -5,7 +5,9 @@
 #include "app/common/singleton/Singleton.h"
 #include "engine/core/log.h"
 
-// Base of components that live for the whole run (GalleryManager, SceneSwitcher, ...).
+// Base of components that live for the whole run (GalleryManager, SceneSwitcher, ...),
+// made by the splash scene's builder; Instance finds the registered one (with none, as
+// for Singleton, it makes one, which the booted game refuses).
 // When created, the object is marked to survive scene loads; if an instance is
 // already registered, the new object removes itself at once (deactivated, then
 // destroyed at the end of the frame), so a copy placed in a later scene never runs.
@@ -17,6 +19,7 @@ class SingletonPersistent : public engine::Component {
   static T* Instance() {
     if (T* live = instance.Get()) return live;
     if (T* found = singleton_detail::FindInLoadedScenes<T>()) return found;
+    SceneMadeSingletons::ReportMissing(typeid(T).name());
     engine::GameObject* object = engine::GameObject::Create(typeid(T).name());
     return object->AddComponent<T>();  // Awake registers it
   }

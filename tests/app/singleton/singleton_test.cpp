@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/common/singleton/Singleton.h"
 #include "app/common/singleton/SingletonData.h"
 #include "app/common/singleton/SingletonPersistent.h"
@@ -73,6 +74,22 @@ TEST(SingletonData, DefaultOnFirstUseAndAssignable) {
   replacement.value = 9;
   Record::SetInstance(replacement);
   EXPECT_EQ(Record::Instance().value, 9);
+}
+
+// Once the game has booted, a manager that no scene made is a bug: it is named in the
+// assertion, for the per-scene and the persistent bases alike. One that a scene made
+// is found without a word.
+TEST(SceneMadeSingletons, TheBootedGameRefusesAManagerNoSceneMade) {
+  engine::EngineHarness h;
+  SceneMadeSingletons::Require(true);
+  PerScene* made = GameObject::Create("made")->AddComponent<PerScene>();
+  EXPECT_EQ(PerScene::Instance(), made);
+#if !defined(NDEBUG)
+  EXPECT_DEATH(Persistent::Instance(), "Persistent::Instance\\(\\) was asked for before a scene made one");
+  GameObject::DestroyImmediate(made->Object());
+  EXPECT_DEATH(PerScene::Instance(), "PerScene::Instance\\(\\) was asked for before a scene made one");
+#endif
+  SceneMadeSingletons::Require(false);
 }
 
 }  // namespace
