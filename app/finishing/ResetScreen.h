@@ -1,3 +1,5 @@
+// ResetScreen: the artwork actions screen (continue, share, save, restart, delete),
+// of which resetting is one action; the game has always called it by this name.
 #pragma once
 
 #include <memory>
@@ -47,7 +49,6 @@ class ResetScreen : public AScreen {
   engine::Ref<engine::ui::Text> textLabel;
   engine::Ref<engine::ui::Text> textButton;
   HDWallpaperPtr wallpaper;
-  bool isRestart = false;
 
   ResetScreen();
   ~ResetScreen() override;
@@ -85,6 +86,7 @@ class ResetScreen : public AScreen {
   void OnDestroy() override;
 
  private:
+  bool isRestart = false;
   void StartReplay();
   void StopReplay();
   void DestroyStage();

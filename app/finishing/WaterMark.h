@@ -1,3 +1,5 @@
+// WaterMark: the share picture builder (compose, render and hand out the 756 x 756
+// picture to the share sheet or the photo gallery); it draws no watermark.
 #pragma once
 
 #include <cstdint>
@@ -67,13 +69,13 @@ class WaterMark : public engine::Component {
   int capturesDone = 0;
   // Saves to the photo gallery whose outcome has come back.
   int savesDone = 0;
-  // Shapes drawn for the last composition (lines and fills; the photograph not counted).
-  size_t lastPieceCount = 0;
 
  protected:
   void Awake() override;
 
  private:
+  // Shapes drawn for the last composition (lines and fills; the photograph not counted).
+  size_t lastPieceCount = 0;
   void EnsureStage();
   engine::GameObject* NewContainer();
   void ComposeFreestyle(const std::string& filename, bool saveToLocal);

@@ -23,7 +23,6 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
   engine::Ref<engine::ui::Text> title;
   engine::Ref<engine::ui::Text> message;
   engine::Ref<engine::GameObject> buttonsParent;
-  engine::Ref<engine::GameObject> buttonTemplate;
   engine::Ref<engine::ui::Image> signImage;
 
   void Show(const Popup& _popup, bool isAlphaNeeded);
@@ -38,6 +37,7 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
   engine::GameObject* Root() const { return root.Get(); }
 
  private:
+  engine::Ref<engine::GameObject> buttonTemplate;
   void AddButton(const PopupAction& action, size_t index, size_t count);
   std::shared_ptr<PopupManager> shared_from_this_or_null() { return weak_from_this().lock(); }
   static std::weak_ptr<PopupManager>& Shown();

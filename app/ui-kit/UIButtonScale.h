@@ -18,10 +18,7 @@ class UIButtonScale : public engine::Component,
   engine::Vector3 targetScale{0.9f, 0.9f, 0.9f};
   std::function<float(float)> curve = [](float t) { return t; };
   float timeScale = 0.2f;
-  float m_countTime = 0;
-  bool m_isPlaying = false;
   engine::Vector3 m_currentOrigin;
-  engine::Vector3 m_currentTarget;
 
   // Restarts the current change from its beginning.
   void Play();
@@ -35,5 +32,8 @@ class UIButtonScale : public engine::Component,
   void Update() override;
 
  private:
+  float m_countTime = 0;
+  bool m_isPlaying = false;
+  engine::Vector3 m_currentTarget;
   void StartChange(engine::Vector3 to);
 };

@@ -22,16 +22,11 @@ class Camera;
 class UIScreenManager : public engine::Component {
  public:
   engine::Ref<engine::GameObject> uiRoot;
-  std::string screenTemplateLocation = "Prefabs/UI/Screens";
   std::string firstScreen;
   engine::Ref<engine::GameObject> overlay;
-  engine::Ref<engine::Camera> uiCamera;
   engine::Ref<UINotification> notification;
 
-  // Template paths already resolved, by template name.
-  std::map<std::string, std::string> loadedTemplates;
   std::map<std::string, engine::Ref<AScreen>> loadedScreens;
-  std::vector<std::string> loadedScreenNames;
   std::vector<engine::Ref<AScreen>> activeScreens;
   std::vector<std::string> screenStacks;
 
@@ -79,6 +74,11 @@ class UIScreenManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  std::string screenTemplateLocation = "Prefabs/UI/Screens";
+  engine::Ref<engine::Camera> uiCamera;
+  // Template paths already resolved, by template name.
+  std::map<std::string, std::string> loadedTemplates;
+  std::vector<std::string> loadedScreenNames;
   engine::GameObject* TopScreenObject() const;
   // The loaded screen of that name, unless it is gone or waiting to be destroyed.
   AScreen* LoadedScreen(const std::string& screenName);
