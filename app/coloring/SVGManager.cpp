@@ -5,28 +5,17 @@
 
 #include <algorithm>
 
+#include "app/artwork/SVGUtils.h"
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
-#include "app/coloring/views/FreeColor.h"
-#include "app/gallery/GalleryManager.h"
-#include "app/coloring/NumbersManager.h"
-#include "app/persistence/PlayerData.h"
 #include "app/coloring/SVGShape.h"
-#include "app/artwork/SVGUtils.h"
-#include "app/coloring/ColliderPointerInput.h"
-#include "app/coloring/ColoringCamera.h"
-#include "app/coloring/views/PaletteScroll.h"
-#include "app/coloring/views/ColoringScreen.h"
+#include "app/gallery/GalleryManager.h"
 #include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/PlayerData.h"
 #include "app/persistence/Utils.h"
-#include "app/finishing/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -49,21 +38,14 @@ constexpr float kRetrySeconds = 3.0f;
 
 void SVGManager::Awake() {
   Instance();  // registers this one as the scene's manager
-  if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
-    coloring = screen->GetRef<ColoringScreen>();
 }
 
 void SVGManager::OnEnable() {
   currentColor = -1;
   ++loadGeneration;
-  paletteListener = OnShapesLoaded.Add([this] { UpdateColoringScreen(); });
-  boundsListener = OnShapesLoaded.Add([this] {
-    if (ColoringCamera* camera = cam.Get()) camera->UpdateBounds();
-  });
-  numbersListener = OnShapesLoaded.Add([] {
-    if (NumbersManager* labels = NumbersManager::InstanceOrNull()) labels->Initialize();
-  });
-  tapContextListener = OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); });
+  // Shapes report; the manager decides and keeps the tables.
+  pressListener = SVGShape::OnPressed.Add([this](SVGShape& shape, bool& filled) { filled = DecidePress(shape); });
+  filledListener = SVGShape::OnFilled.Add([this](SVGShape& shape) { ShapeFilled(shape); });
   StartSVGLoad();
 }
 
@@ -71,21 +53,14 @@ void SVGManager::OnDisable() {
   if (engine::GameObject* effect = particles.Get()) effect->SetActive(false);
   playerArtdata = PlayerArtworkData{};
   playerCashArt = PlayerArtworkData{};
-  colorsList.clear();
-  scObjects.clear();
-  shapes.clear();
-  numbers.clear();
-  currentColor = -1;
+  session.Clear();
   freestyleColor = engine::Color(0, 0, 0, 0);
   currentFreeColor.Reset();
-  shapeNameCount = 0;
   currentCash = 0;
   if (engine::GameObject* container = shapesContainer.Get()) engine::GameObject::Destroy(container);
   shapesContainer.Reset();
-  paletteListener.Reset();
-  boundsListener.Reset();
-  numbersListener.Reset();
-  tapContextListener.Reset();
+  pressListener.Reset();
+  filledListener.Reset();
   shuffledChildren = false;
   previousColorVariantsAvailable = false;
   randomizedOrderList.clear();
@@ -95,18 +70,11 @@ void SVGManager::OnDisable() {
   svgscene.reset();
   solidShapesBuilt = 0;
   abandoned = false;
+  view = PictureView{};
   phase = LoadPhase::Idle;
 }
 
 bool SVGManager::IsFreestyle() const { return GalleryManager::Instance()->CurrentState() == eState::Freestyle; }
-
-ColoringScreen* SVGManager::Coloring() {
-  if (!coloring) {
-    if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
-      coloring = screen->GetRef<ColoringScreen>();
-  }
-  return coloring.Get();
-}
 
 // ---- loading ----
 
@@ -183,14 +151,13 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
     phase = LoadPhase::Failed;
     co_return;
   }
-  viewBox = *box;
+  session.viewBox = *box;
   // The text is parsed; its memory goes back before the shapes are built.
   std::string().swap(svgData);
-  if (ColoringCamera* camera = cam.Get()) {
-    camera->CalculateCameraZoom(viewBox.width);
-    camera->SetSize(camera->maxZoom);
-    camera->minZoom = camera->maxZoom * 0.04f;
-  }
+  // The camera takes its zoom range from the view box and says how the picture is seen;
+  // the line art below is cut for that view's closest zoom.
+  view = PictureView{};
+  OnViewBoxRead.Raise(viewBox, view);
   svgscene = std::move(*parsed.scene);
 
   size_t colorLayer = 0;
@@ -222,9 +189,14 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   // freeing it here keeps it out of the peak (the labels come next) and the teardown.
   svgscene.reset();
   phase = LoadPhase::Ready;
+  StoreRandomizedPaletteData();
+  // In this order: the camera frames the picture (bounds, home) before the palette and
+  // the labels are built on it; the stored progress is shown on that palette; only
+  // then does the loading cover go.
+  OnBeforeShapesLoaded.Raise();
   OnShapesLoaded.Raise();
   CheckAllColorsComplete();
-  if (ColoringScreen* screen = Coloring()) screen->RemoveOverlay();
+  OnOpened.Raise();
 }
 
 bool SVGManager::LoadColorsFromSave() {
@@ -249,7 +221,7 @@ void SVGManager::CreateShapes(SceneNode& node) {
   if (abandoned) return;
   if (!node.shapes.empty()) {
     const std::vector<int>& colored = playerArtdata.coloredShapes;
-    bool filled = std::find(colored.begin(), colored.end(), shapeNameCount) != colored.end();
+    bool filled = std::find(colored.begin(), colored.end(), session.shapeNameCount) != colored.end();
     for (Shape& shape : node.shapes) {
       if (IsFreestyle()) {
         BuildFreestyleShape(shape, node.transform, filled);
@@ -260,13 +232,13 @@ void SVGManager::CreateShapes(SceneNode& node) {
           Abandon();
           return;
         }
-        int labelled = shapeNameCount - 1;
-        int b = shapeNameCount == 0 || shapeNameCount > static_cast<int>(scObjects.size())
+        int labelled = session.shapeNameCount - 1;
+        int b = session.shapeNameCount == 0 || session.shapeNameCount > static_cast<int>(scObjects.size())
                     ? 0
                     : scObjects[static_cast<size_t>(labelled)].colorID;
         SVGNumber number;
         number.InitalizeCoords(shape, b, labelled);
-        numbers.push_back(std::move(number));
+        session.numbers.push_back(std::move(number));
         continue;
       }
       BuildNumberedShape(shape, node.transform, filled, shape.fill.IsGradient());
@@ -324,11 +296,15 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
   previousColorVariantsAvailable = !randomizedColorList.empty();
 }
 
+ShapeMaterials SVGManager::Materials() const { return {svgMat, svgGradientMat, svgShadeCheckered}; }
+
 void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transform, bool filled, bool gradient) {
+  int id = session.shapeNameCount;
   engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
+  svgShape->hiddenWhenFilled = isSpecial;
   ShapeColorObject record;
-  record.shapeID = shapeNameCount;
+  record.shapeID = id;
   record.highlighted = false;
   // A shape without a solid fill has no colour to vary: it keeps its fill, takes no
   // variant and is not counted among the solid shapes.
@@ -340,9 +316,11 @@ void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transf
     ++solidShapesBuilt;
     shape.fill = engine::vector::Fill::Solid(color);
   }
-  shapes.push_back(svgShape->GetRef<SVGShape>());
-  if (gradient) svgShape->CreateNewGradientScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
-  else svgShape->CreateNewScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
+  session.shapes.push_back(svgShape->GetRef<SVGShape>());
+  if (gradient)
+    svgShape->CreateNewGradientScene(shape, transform, id, filled, shapesContainer.Get(), Materials(), session);
+  else
+    svgShape->CreateNewScene(shape, transform, id, filled, shapesContainer.Get(), Materials(), session);
   record.done = filled;
   record.colorID = svgShape->baseColorID;
   if (auto* filter = object->GetComponent<engine::MeshFilter>(); filter && filter->SharedMesh())
@@ -352,27 +330,28 @@ void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transf
     record.center = rendered.center;
   scObjects.push_back(record);
   if (isSpecial && filled) object->SetActive(false);
-  ++shapeNameCount;
+  ++session.shapeNameCount;
 }
 
 void SVGManager::BuildFreestyleShape(Shape& shape, const engine::Matrix2D& transform, bool filled) {
+  int id = session.shapeNameCount;
   if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) return;
   const std::vector<int>& colored = playerArtdata.coloredShapes;
-  auto it = std::find(colored.begin(), colored.end(), shapeNameCount);
+  auto it = std::find(colored.begin(), colored.end(), id);
   if (it != colored.end()) {
     std::optional<std::string> hex = playerArtdata.GetFreeColored(static_cast<int>(it - colored.begin()));
     std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
     if (painted) shape.fill = engine::vector::Fill::Solid(*painted);
-    else engine::Log::Warning("[SVGManager] Shape " + std::to_string(shapeNameCount) + " has no readable painted colour");
+    else engine::Log::Warning("[SVGManager] Shape " + std::to_string(id) + " has no readable painted colour");
   }
   engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
   // A painted colour found for this very shape counts as restored even when the node's
   // first shape was not painted, so the colour is not lost to white.
-  svgShape->CreateFreestyleScene(shape, transform, shapeNameCount, filled || it != colored.end(),
-                                 shapesContainer.Get());
-  shapes.push_back(svgShape->GetRef<SVGShape>());
-  ++shapeNameCount;
+  svgShape->CreateFreestyleScene(shape, transform, id, filled || it != colored.end(),
+                                 shapesContainer.Get(), Materials());
+  session.shapes.push_back(svgShape->GetRef<SVGShape>());
+  ++session.shapeNameCount;
 }
 
 engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
@@ -389,11 +368,6 @@ engine::Color SVGManager::ReapplyColorVariant(int i) {
   return engine::Color::Magenta();
 }
 
-void SVGManager::UpdateColoringScreen() {
-  if (ColoringScreen* screen = Coloring()) screen->PopulatePalette();
-  StoreRandomizedPaletteData();
-}
-
 void SVGManager::StoreRandomizedPaletteData() {
   playerArtdata.randomizedOrderList = randomizedOrderList;
   playerArtdata.randomizardColorList = randomizedColorList;
@@ -403,9 +377,8 @@ engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
   // Screen pixels the line art may stray from its curves at the closest zoom; 0 keeps
   // the fixed high options.
   float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.5));
-  const ColoringCamera* camera = cam.Get();
   float side = static_cast<float>(std::max(engine::Screen::Width(), engine::Screen::Height()));
-  return SVGUtils::GetZoomTesselationOptions(camera ? camera->minZoom : 0.0f, side, pixels);
+  return SVGUtils::GetZoomTesselationOptions(view.closestZoom, side, pixels);
 }
 
 void SVGManager::CreateLinesLayer(int lineartIndex) {
@@ -456,5 +429,5 @@ void SVGManager::Abandon() {
   phase = LoadPhase::Failed;
   GalleryManager::Instance()->Reset(svgFileName);
   OnBack();
-  if (ColoringScreen* screen = Coloring()) screen->OnBackButtonPress();
+  OnAbandoned.Raise();
 }

@@ -3,22 +3,14 @@
 
 #include <algorithm>
 
-#include "app/coloring/views/FreeColor.h"
-#include "app/persistence/PlayerData.h"
-#include "app/coloring/SVGShape.h"
 #include "app/artwork/SVGUtils.h"
+#include "app/coloring/SVGShape.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 
-using engine::vector::Shape;
-
 // ---- freestyle ----
 
-void SVGManager::ActivateFreeColor(FreeColor* _FreeColor) {
-  FreeColor* previous = currentFreeColor.Get();
-  if (previous && previous != _FreeColor) previous->Deactivate();
-  currentFreeColor = _FreeColor ? _FreeColor->GetRef<FreeColor>() : engine::Ref<FreeColor>();
-}
+void SVGManager::ActivateFreeColor(const engine::Ref<FreeColor>& swatch) { currentFreeColor = swatch; }
 
 void SVGManager::AddToHistory(int shapeID) {
   playerCashArt.coloredShapes.push_back(shapeID);
