@@ -3,6 +3,16 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 
+PicturePointer::Finger PicturePointer::PrimaryFinger() {
+  Finger finger;
+  if (engine::Input::TouchCount() == 0) return finger;
+  engine::Touch touch = engine::Input::GetTouch(0);
+  finger.present = true;
+  finger.position = touch.position;
+  finger.held = touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
+  return finger;
+}
+
 bool PicturePointer::IsOnPalette(engine::Vector2 screen) {
   return screen.y < paletteTop * (static_cast<float>(engine::Screen::Height()) / 1920.0f);
 }

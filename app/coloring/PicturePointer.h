@@ -16,6 +16,14 @@ class PicturePointer {
   // The palette's top line in 1920-high canvas units (ColoringScreen::Ypos).
   static inline float paletteTop = 0;
 
+  // Finger 0 this frame (the mouse reports as finger 0): whether there is one, where it
+  // is and whether it is still down. The collider pointer events are fed from it.
+  struct Finger {
+    bool present = false;
+    engine::Vector2 position;
+    bool held = false;
+  };
+  static Finger PrimaryFinger();
   // Whether a screen point (pixels from the bottom) lies on the palette.
   static bool IsOnPalette(engine::Vector2 screen);
   // Where the primary pointer went down this frame, when that press is the picture's

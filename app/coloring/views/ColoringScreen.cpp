@@ -102,6 +102,11 @@ void ColoringScreen::ListenToSession() {
         ComposePicture(scene, filename, toGallery);
       }));
   on.push_back(SVGManager::OnAbandoned.Add([this] { OnBackButtonPress(); }));
+  // The palette's buttons: the ring of the one chosen before goes, the new one is kept.
+  on.push_back(PaletteButton::OnChoose.Add([this](PaletteButton& chosen) {
+    if (PaletteButton* previous = selectedBtn.Get(); previous && previous != &chosen) previous->Unselect();
+  }));
+  on.push_back(PaletteButton::OnSelect.Add([this](PaletteButton& button) { selectedBtn = button.GetRef<PaletteButton>(); }));
 }
 
 void ColoringScreen::CatchUpWithSession() {
@@ -217,7 +222,6 @@ void ColoringScreen::PopulatePalette() {
     object->SetName(kPaletteButtonName + std::to_string(i));
     auto* button = object->GetComponent<PaletteButton>();
     if (!button) button = object->AddComponent<PaletteButton>();
-    button->coloring = GetRef<ColoringScreen>();
     button->Setup(manager->colorsList[static_cast<size_t>(i)], i);
     buttons[static_cast<size_t>(i)] = button->GetRef<PaletteButton>();
   }
