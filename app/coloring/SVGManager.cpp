@@ -51,20 +51,20 @@ void SVGManager::OnEnable() {
 
 void SVGManager::OnDisable() {
   if (engine::GameObject* effect = particles.Get()) effect->SetActive(false);
-  playerArtdata = PlayerArtworkData{};
-  playerCashArt = PlayerArtworkData{};
+  progressRecord = PlayerArtworkData{};
+  paintHistory = PlayerArtworkData{};
   session.Clear();
   freestyleColor = engine::Color(0, 0, 0, 0);
   currentFreeColor.Reset();
-  currentCash = 0;
-  if (engine::GameObject* container = shapesContainer.Get()) engine::GameObject::Destroy(container);
-  shapesContainer.Reset();
+  paintHistoryPosition = 0;
+  if (engine::GameObject* container = shapesRoot.Get()) engine::GameObject::Destroy(container);
+  shapesRoot.Reset();
   pressListener.Reset();
   filledListener.Reset();
   shuffledChildren = false;
-  previousColorVariantsAvailable = false;
-  randomizedOrderList.clear();
-  randomizedColorList.clear();
+  storedVariantsUsable = false;
+  arrangement.clear();
+  variants.clear();
   CancelInvoke("LoadDataFromUrl");
   if (engine::SpriteRenderer* sprite = specialImageSprite.Get()) sprite->Object()->SetActive(false);
   svgscene.reset();
@@ -93,7 +93,7 @@ void SVGManager::StartSVGLoad() {
     return;
   }
   std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);
-  isSpecial = svgFileName.find("_special") != std::string::npos;
+  special = svgFileName.find("_special") != std::string::npos;
   if (text) {
     StartTask(CreateScene(std::move(*text)), "CreateScene");
   } else {
@@ -102,7 +102,7 @@ void SVGManager::StartSVGLoad() {
   engine::GameObject* container = engine::GameObject::Create("shapesContainer", Object());
   container->SetLocalPosition({-kContainerOffset, kContainerOffset, 0});
   container->SetLocalScale({1, -1, 1});
-  shapesContainer = container->GetRef();
+  shapesRoot = container->GetRef();
 }
 
 void SVGManager::LoadDataFromUrl() {
@@ -161,7 +161,7 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   svgscene = std::move(*parsed.scene);
 
   size_t colorLayer = 0;
-  if (isSpecial && !IsFreestyle()) {
+  if (special && !IsFreestyle()) {
     colorLayer = 1;
     CreateSpecialImageLayer(HdWallpaperExtension::LocalPath(svgFileName, false));
     CreateLinesLayer(2);
@@ -208,19 +208,19 @@ bool SVGManager::LoadColorsFromSave() {
                        SVG::LoadErrorName(loaded.error) + "); the artwork is not built");
     return false;
   }
-  playerArtdata = std::move(loaded.data);
+  progressRecord = std::move(loaded.data);
   if (!freestyle) {
-    randomizedOrderList = playerArtdata.randomizedOrderList;
-    randomizedColorList = playerArtdata.randomizardColorList;
+    arrangement = progressRecord.randomizedOrderList;
+    variants = progressRecord.randomizardColorList;
   }
-  playerCashArt = PlayerArtworkData{};
+  paintHistory = PlayerArtworkData{};
   return true;
 }
 
 void SVGManager::CreateShapes(SceneNode& node) {
   if (abandoned) return;
   if (!node.shapes.empty()) {
-    const std::vector<int>& colored = playerArtdata.coloredShapes;
+    const std::vector<int>& colored = progressRecord.coloredShapes;
     bool filled = std::find(colored.begin(), colored.end(), session.shapeNameCount) != colored.end();
     for (Shape& shape : node.shapes) {
       if (IsFreestyle()) {
@@ -262,10 +262,10 @@ void SVGManager::CreateShapes(SceneNode& node) {
 void SVGManager::ArrangeChildren(SceneNode& node) {
   shuffledChildren = true;
   size_t count = node.children.size();
-  if (!randomizedOrderList.empty()) {
+  if (!arrangement.empty()) {
     std::vector<bool> seen(count, false);
-    bool fits = randomizedOrderList.size() == count;
-    for (int index : randomizedOrderList) {
+    bool fits = arrangement.size() == count;
+    for (int index : arrangement) {
       if (!fits) break;
       fits = index >= 0 && static_cast<size_t>(index) < count && !seen[static_cast<size_t>(index)];
       if (fits) seen[static_cast<size_t>(index)] = true;
@@ -273,9 +273,9 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
     if (fits) {
       // ReapplyShuffle's rule (element j = child listReference[j]), moving the owners.
       std::vector<std::unique_ptr<SceneNode>> arranged;
-      for (int index : randomizedOrderList) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
+      for (int index : arrangement) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
       node.children = std::move(arranged);
-      previousColorVariantsAvailable = true;
+      storedVariantsUsable = true;
       return;
     }
     std::string file = HdWallpaperExtension::PlayerName(svgFileName, false);
@@ -283,26 +283,26 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
     engine::Log::Warning("[SVGManager] The stored progress of " + svgFileName + " does not fit its " +
                          std::to_string(count) + " colour groups (the artwork changed); starting it afresh" +
                          (kept.empty() ? std::string(" (the old file could not be kept)") : ", the old file kept as " + kept));
-    playerArtdata = PlayerArtworkData{};
-    randomizedOrderList.clear();
-    randomizedColorList.clear();
+    progressRecord = PlayerArtworkData{};
+    arrangement.clear();
+    variants.clear();
   }
-  if (playerArtdata.coloredShapes.empty()) {
-    randomizedOrderList = SVG::Utils::Shuffle(node.children);
+  if (progressRecord.coloredShapes.empty()) {
+    arrangement = SVG::Utils::Shuffle(node.children);
     return;
   }
-  randomizedOrderList.resize(count);
-  for (size_t i = 0; i < count; ++i) randomizedOrderList[i] = static_cast<int>(i);
-  previousColorVariantsAvailable = !randomizedColorList.empty();
+  arrangement.resize(count);
+  for (size_t i = 0; i < count; ++i) arrangement[i] = static_cast<int>(i);
+  storedVariantsUsable = !variants.empty();
 }
 
 ShapeMaterials SVGManager::Materials() const { return {svgMat, svgGradientMat, svgShadeCheckered}; }
 
 void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transform, bool filled, bool gradient) {
   int id = session.shapeNameCount;
-  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesRoot.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
-  svgShape->hiddenWhenFilled = isSpecial;
+  svgShape->hiddenWhenFilled = special;
   ShapeColorObject record;
   record.shapeID = id;
   record.highlighted = false;
@@ -311,16 +311,16 @@ void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transf
   if (!gradient && shape.fill.kind == FillKind::Solid) {
     // A stored list that ends early (a changed artwork) gets new variants from there on,
     // appended in order, rather than the skip colour that would hide the shape.
-    bool stored = previousColorVariantsAvailable && static_cast<size_t>(solidShapesBuilt) < randomizedColorList.size();
+    bool stored = storedVariantsUsable && static_cast<size_t>(solidShapesBuilt) < variants.size();
     engine::Color color = stored ? ReapplyColorVariant(solidShapesBuilt) : GetColorVariant(shape);
     ++solidShapesBuilt;
     shape.fill = engine::vector::Fill::Solid(color);
   }
   session.shapes.push_back(svgShape->GetRef<SVGShape>());
   if (gradient)
-    svgShape->CreateNewGradientScene(shape, transform, id, filled, shapesContainer.Get(), Materials(), session);
+    svgShape->CreateNewGradientScene(shape, transform, id, filled, shapesRoot.Get(), Materials(), session);
   else
-    svgShape->CreateNewScene(shape, transform, id, filled, shapesContainer.Get(), Materials(), session);
+    svgShape->CreateNewScene(shape, transform, id, filled, shapesRoot.Get(), Materials(), session);
   record.done = filled;
   record.colorID = svgShape->baseColorID;
   if (auto* filter = object->GetComponent<engine::MeshFilter>(); filter && filter->SharedMesh())
@@ -329,27 +329,27 @@ void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transf
   if (auto* renderer = svgShape->myMeshRenderer.Get(); renderer && renderer->WorldBounds(rendered))
     record.center = rendered.center;
   scObjects.push_back(record);
-  if (isSpecial && filled) object->SetActive(false);
+  if (special && filled) object->SetActive(false);
   ++session.shapeNameCount;
 }
 
 void SVGManager::BuildFreestyleShape(Shape& shape, const engine::Matrix2D& transform, bool filled) {
   int id = session.shapeNameCount;
   if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) return;
-  const std::vector<int>& colored = playerArtdata.coloredShapes;
+  const std::vector<int>& colored = progressRecord.coloredShapes;
   auto it = std::find(colored.begin(), colored.end(), id);
   if (it != colored.end()) {
-    std::optional<std::string> hex = playerArtdata.GetFreeColored(static_cast<int>(it - colored.begin()));
+    std::optional<std::string> hex = progressRecord.GetFreeColored(static_cast<int>(it - colored.begin()));
     std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
     if (painted) shape.fill = engine::vector::Fill::Solid(*painted);
     else engine::Log::Warning("[SVGManager] Shape " + std::to_string(id) + " has no readable painted colour");
   }
-  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesRoot.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
   // A painted colour found for this very shape counts as restored even when the node's
   // first shape was not painted, so the colour is not lost to white.
   svgShape->CreateFreestyleScene(shape, transform, id, filled || it != colored.end(),
-                                 shapesContainer.Get(), Materials());
+                                 shapesRoot.Get(), Materials());
   session.shapes.push_back(svgShape->GetRef<SVGShape>());
   ++session.shapeNameCount;
 }
@@ -359,18 +359,18 @@ engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
   int draw = engine::Random::Range(0, 3);
   float factor = draw == 0 ? 0.995f : draw == 1 ? 1.0f : 1.005f;
   engine::Color variant(base.r * factor, base.g * factor, base.b * factor, 1.0f);
-  randomizedColorList.push_back(variant);
+  variants.push_back(variant);
   return variant;
 }
 
 engine::Color SVGManager::ReapplyColorVariant(int i) {
-  if (i >= 0 && static_cast<size_t>(i) < randomizedColorList.size()) return randomizedColorList[static_cast<size_t>(i)];
+  if (i >= 0 && static_cast<size_t>(i) < variants.size()) return variants[static_cast<size_t>(i)];
   return engine::Color::Magenta();
 }
 
 void SVGManager::StoreRandomizedPaletteData() {
-  playerArtdata.randomizedOrderList = randomizedOrderList;
-  playerArtdata.randomizardColorList = randomizedColorList;
+  progressRecord.randomizedOrderList = arrangement;
+  progressRecord.randomizardColorList = variants;
 }
 
 engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
@@ -393,7 +393,7 @@ void SVGManager::CreateLinesLayer(int lineartIndex) {
   std::vector<Shape*> lines;
   SVGUtils::GetLines(layer, lines, 0.8f);
   // A few merged meshes, not one object per line: nothing touches a line on its own.
-  SVGUtils::CreateMergedLines(layer, lines, shapesContainer.Get(), LineArtOptions(), {0, 0, -0.05f});
+  SVGUtils::CreateMergedLines(layer, lines, shapesRoot.Get(), LineArtOptions(), {0, 0, -0.05f});
 }
 
 void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {

@@ -49,7 +49,19 @@ struct ShapeMaterials;
 // raises separate events in the order it needs.
 class SVGManager : public Singleton<SVGManager> {
  private:
-  ColoringSession session;  // declared first: the names below refer into it
+  // Declared first: the read-only names below refer to them. Only the manager changes
+  // them; the public names keep the ones readers and script commands use.
+  ColoringSession session;
+  PlayerArtworkData progressRecord;          // playerArtdata
+  PlayerArtworkData paintHistory;            // playerCashArt
+  int paintHistoryPosition = 0;              // currentCash
+  bool special = false;                      // isSpecial
+  bool storedVariantsUsable = false;         // previousColorVariantsAvailable
+  std::vector<int> arrangement;              // randomizedOrderList
+  std::vector<engine::Color> variants;       // randomizedColorList
+  engine::Ref<engine::GameObject> shapesRoot;  // shapesContainer
+  std::optional<engine::vector::SceneInfo> svgscene;  // the parsed artwork while shapes are built
+  bool shuffledChildren = false;
 
  public:
   static constexpr float pixelsPerUnit = 100.0f;
@@ -120,22 +132,20 @@ class SVGManager : public Singleton<SVGManager> {
   engine::Color freestyleColor{0, 0, 0, 0};               // the paint colour
   engine::Ref<engine::GameObject> particles;  // completion effect, inactive
 
-  bool isSpecial = false;
+  const bool& isSpecial = special;  // an artwork with an embedded picture under its shapes
   engine::Color gray{0.5822f, 0.5822f, 0.5822f, 1};
   std::string svgFileName = "baggage";
-  PlayerArtworkData playerArtdata;  // progress of the open artwork in the current mode
-  PlayerArtworkData playerCashArt;  // freestyle undo history
-  std::optional<engine::vector::SceneInfo> svgscene;
+  const PlayerArtworkData& playerArtdata = progressRecord;  // progress of the open artwork in the current mode
+  const PlayerArtworkData& playerCashArt = paintHistory;    // freestyle undo history
   // The scene's coloring screen, for readers of the scene (script commands, tests); set
   // by the scene builder and by the screen itself. The manager never calls it.
   engine::Ref<ColoringScreen> coloring;
   engine::Ref<FreeColor> currentFreeColor;  // the selected freestyle swatch
-  engine::Ref<engine::GameObject> shapesContainer;
-  int currentCash = 0;
-  bool shuffledChildren = false;
-  bool previousColorVariantsAvailable = false;
-  std::vector<int> randomizedOrderList;
-  std::vector<engine::Color> randomizedColorList;
+  const engine::Ref<engine::GameObject>& shapesContainer = shapesRoot;
+  const int& currentCash = paintHistoryPosition;  // the undo position in playerCashArt
+  const bool& previousColorVariantsAvailable = storedVariantsUsable;
+  const std::vector<int>& randomizedOrderList = arrangement;
+  const std::vector<engine::Color>& randomizedColorList = variants;
 
   // Loading.
   void StartSVGLoad();

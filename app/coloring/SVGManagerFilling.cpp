@@ -94,10 +94,10 @@ void SVGManager::AddColoredShapeID(int shapeID) {
     AddToHistory(shapeID);
     return;
   }
-  auto& colored = playerArtdata.coloredShapes;
+  auto& colored = progressRecord.coloredShapes;
   if (std::find(colored.begin(), colored.end(), shapeID) != colored.end()) return;
   colored.push_back(shapeID);
-  SVG::Utils::SerializeAndSave(playerArtdata, HdWallpaperExtension::PlayerName(svgFileName, false));
+  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, false));
 }
 
 void SVGManager::CheckColorComplete(int colorID) {
@@ -114,8 +114,8 @@ void SVGManager::CheckArtworkComplete() {
   if (!session.IsComplete()) return;
   if (engine::GameObject* effect = particles.Get()) effect->SetActive(true);
   OnArtworkCompleted.Raise();
-  playerArtdata.isCompleted = true;
-  SVG::Utils::SerializeAndSave(playerArtdata, HdWallpaperExtension::PlayerName(svgFileName, IsFreestyle()));
+  progressRecord.isCompleted = true;
+  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, IsFreestyle()));
 }
 
 void SVGManager::CheckAllColorsComplete() {
