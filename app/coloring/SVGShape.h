@@ -64,7 +64,7 @@ class SVGShape : public engine::Component, public engine::ColliderPointerHandler
   bool paintsOnHover = false;
 
   // A solid shape of the numbered modes; baseShape's fill may be replaced by white. Its
-  // colour takes its number from palette (added there when new).
+  // colour takes its number from the session's palette (added there when new).
   void CreateNewScene(engine::vector::Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
                       bool isColored, engine::GameObject* parent, const ShapeMaterials& materials,
                       ColoringSession& session);
