@@ -55,7 +55,7 @@ void SVGManager::OnDisable() {
   paintHistory = PlayerArtworkData{};
   session.Clear();
   freestyleColor = engine::Color(0, 0, 0, 0);
-  currentFreeColor.Reset();
+  chosenSwatch.Reset();
   paintHistoryPosition = 0;
   if (engine::GameObject* container = shapesRoot.Get()) engine::GameObject::Destroy(container);
   shapesRoot.Reset();

@@ -60,6 +60,7 @@ class SVGManager : public Singleton<SVGManager> {
   std::vector<int> arrangement;              // randomizedOrderList
   std::vector<engine::Color> variants;       // randomizedColorList
   engine::Ref<engine::GameObject> shapesRoot;  // shapesContainer
+  engine::Ref<FreeColor> chosenSwatch;         // currentFreeColor
   std::optional<engine::vector::SceneInfo> svgscene;  // the parsed artwork while shapes are built
   bool shuffledChildren = false;
 
@@ -140,7 +141,7 @@ class SVGManager : public Singleton<SVGManager> {
   // The scene's coloring screen, for readers of the scene (script commands, tests); set
   // by the scene builder and by the screen itself. The manager never calls it.
   engine::Ref<ColoringScreen> coloring;
-  engine::Ref<FreeColor> currentFreeColor;  // the selected freestyle swatch
+  const engine::Ref<FreeColor>& currentFreeColor = chosenSwatch;  // the selected freestyle swatch
   const engine::Ref<engine::GameObject>& shapesContainer = shapesRoot;
   const int& currentCash = paintHistoryPosition;  // the undo position in playerCashArt
   const bool& previousColorVariantsAvailable = storedVariantsUsable;

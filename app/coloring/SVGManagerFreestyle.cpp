@@ -10,7 +10,7 @@
 
 // ---- freestyle ----
 
-void SVGManager::ActivateFreeColor(const engine::Ref<FreeColor>& swatch) { currentFreeColor = swatch; }
+void SVGManager::ActivateFreeColor(const engine::Ref<FreeColor>& swatch) { chosenSwatch = swatch; }
 
 void SVGManager::AddToHistory(int shapeID) {
   paintHistory.coloredShapes.push_back(shapeID);
