@@ -18,5 +18,5 @@ void BackgroundCollider::OnColliderPointerClick() {
   pressed = pressIsTap = false;
   SVGManager* manager = SVGManager::InstanceOrNull();
   if (!manager || !tap) return;
-  if (!engine::Input::IsPointerOverUI(engine::Input::GetTouch(0).fingerId)) manager->OnTapContextUsed.Raise(kEmptyAreaText);
+  if (!engine::Input::IsPointerOverUI(engine::Input::GetTouch(0).fingerId)) SVGManager::OnTapContextUsed.Raise(kEmptyAreaText);
 }

@@ -1,7 +1,7 @@
 #include "app/coloring/ColliderPointerInput.h"
 
+#include "app/coloring/PicturePointer.h"
 #include "engine/core/game_object.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider_pointer_events.h"
 #include "engine/render/camera.h"
 
@@ -19,11 +19,11 @@ engine::Ray ColliderPointerInput::ScreenRay(const engine::Camera& camera, engine
 void ColliderPointerInput::Update() {
   engine::Camera* camera = cam.Get() ? cam.Get() : engine::Camera::Main();
   engine::PointerSample sample;
-  if (camera && engine::Input::TouchCount() > 0) {
-    engine::Touch touch = engine::Input::GetTouch(0);
+  PicturePointer::Finger finger = PicturePointer::PrimaryFinger();
+  if (camera && finger.present) {
     sample.present = true;
-    sample.ray = ScreenRay(*camera, touch.position);
-    sample.held = touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
+    sample.ray = ScreenRay(*camera, finger.position);
+    sample.held = finger.held;
   }
   engine::ColliderPointerEvents::Default().Process(sample);
 }

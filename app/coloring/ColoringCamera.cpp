@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/coloring/NumbersManager.h"
-#include "app/coloring/SVGManager.h"
+#include "app/coloring/NumberReference.h"
 #include "app/coloring/PictureFrame.h"
+#include "app/coloring/SVGManager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -37,11 +37,20 @@ void ColoringCamera::CalculateCameraZoom(float viewBoxWidth) {
   maxZoom = std::max(w, fit);
 }
 
+void ColoringCamera::FrameViewBox(const engine::Rect& viewBox, SVGManager::PictureView& view) {
+  CalculateCameraZoom(viewBox.width);
+  SetSize(maxZoom);
+  minZoom = maxZoom * 0.04f;
+  view.framed = true;
+  view.camera = cam;
+  view.closestZoom = minZoom;
+}
+
 void ColoringCamera::UpdateBounds() {
   SVGManager* manager = SVGManager::InstanceOrNull();
   if (!manager) return;
-  engine::Vector2 centre = PictureFrame::Centre(manager->viewBox);
-  engine::Vector2 half = PictureFrame::HalfSize(manager->viewBox);
+  engine::Vector2 centre = PictureFrame::Centre(manager->Session().viewBox);
+  engine::Vector2 half = PictureFrame::HalfSize(manager->Session().viewBox);
   xBoundsMin = centre.x - half.x;
   xBoundsMax = centre.x + half.x;
   yBoundsMin = centre.y - half.y;
@@ -82,6 +91,18 @@ void ColoringCamera::Awake() {
 void ColoringCamera::OnEnable() {
   SetSize(maxZoom);
   Object()->SetPosition(startpos);
+  viewBoxListener = SVGManager::OnViewBoxRead.Add(
+      [this](const engine::Rect& box, SVGManager::PictureView& view) { FrameViewBox(box, view); });
+  boundsListener = SVGManager::OnBeforeShapesLoaded.Add([this] { UpdateBounds(); });
+  hintListener = SVGManager::OnHintRequested.Add([this] { FocusOnHint(); });
+  completedListener = SVGManager::OnArtworkCompleted.Add([this] { StartLerpToCenter(); });
+}
+
+void ColoringCamera::OnDisable() {
+  viewBoxListener.Reset();
+  boundsListener.Reset();
+  hintListener.Reset();
+  completedListener.Reset();
 }
 
 void ColoringCamera::LateUpdate() { MoveCamera(); }
@@ -218,19 +239,19 @@ void ColoringCamera::Lerp() {
 void ColoringCamera::FocusOnHint() {
   SVGManager* manager = SVGManager::InstanceOrNull();
   if (!manager) return;
+  const ColoringSession& session = manager->Session();
   std::vector<int> candidates;
-  for (const ShapeColorObject& record : manager->scObjects)
-    if (record.colorID == manager->currentColor && !record.done) candidates.push_back(record.shapeID);
+  for (const ShapeColorObject& record : session.scObjects)
+    if (record.colorID == session.currentColor && !record.done) candidates.push_back(record.shapeID);
   if (candidates.empty()) return;
   int shapeId = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-  NumbersManager* numbers = NumbersManager::InstanceOrNull();
-  engine::GameObject* label = numbers ? numbers->GetNumberBuId(shapeId) : nullptr;
+  engine::GameObject* label = labelOf ? labelOf(shapeId) : nullptr;
   if (label) {
     engine::Vector3 at = label->Position();
     Object()->SetPosition({at.x, at.y, 0});
-    SetSize(NumbersManager::LabelBoxSize(*label).x / 25.0f);
-  } else if (shapeId >= 0 && static_cast<size_t>(shapeId) < manager->scObjects.size()) {
-    const ShapeColorObject& record = manager->scObjects[static_cast<size_t>(shapeId)];
+    SetSize(NumberReference::BoxSize(*label).x / 25.0f);
+  } else if (shapeId >= 0 && static_cast<size_t>(shapeId) < session.scObjects.size()) {
+    const ShapeColorObject& record = session.scObjects[static_cast<size_t>(shapeId)];
     Object()->SetPosition({record.center.x, record.center.y, 0});
     SetSize(record.width);
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "app/coloring/SVGManager.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
@@ -16,6 +19,8 @@ class Camera;
 // zoom range. A glide brings the camera back to the full view over physics steps, and
 // a hint jumps to an unfilled shape. Listeners hear when the visible width changes,
 // when the view has left its home state, and in every frame without a finger.
+// It follows the coloring session: the view box read (zoom range), the shapes built
+// (bounds and home), a hint asked for, the artwork finished (the glide home).
 class ColoringCamera : public engine::Component {
  public:
   static constexpr float EPSILON = 0.001f;  // the zoom limits' tolerance
@@ -41,9 +46,17 @@ class ColoringCamera : public engine::Component {
   engine::Event<> OnCameraMoved;                 // a move left the view in the moved state
   engine::Event<> OnStop;                        // a frame without a finger
 
+  // The live label of a shape for the hint, or null; installed by the number labels
+  // while they are enabled (the camera does not know them). Without it the hint goes
+  // to the shape's record.
+  std::function<engine::GameObject*(int shapeId)> labelOf;
+
   // maxZoom for an artwork viewBoxWidth SVG units wide: the size at which its width
   // fills fillPercent of the screen width, and never less than the width in world units.
   void CalculateCameraZoom(float viewBoxWidth);
+  // The zoom range of a view box: full view at maxZoom, closest at 4 % of it; tells the
+  // manager through view which camera shows the picture and its closest zoom.
+  void FrameViewBox(const engine::Rect& viewBox, SVGManager::PictureView& view);
   // The camera's centre may move within the picture's view box; the home position (the
   // full view's centre) is the view box's centre.
   void UpdateBounds();
@@ -72,6 +85,7 @@ class ColoringCamera : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
   void FixedUpdate() override;
 
@@ -84,4 +98,5 @@ class ColoringCamera : public engine::Component {
   void ClampPosition(engine::Vector3 position);
   void CacheWhileMoving(bool moving);
   void ReportWidthIfChanged();
+  engine::Subscription viewBoxListener, boundsListener, hintListener, completedListener;
 };

@@ -51,10 +51,7 @@ void NumbersManager::RegisterLabelTemplate() {
   });
 }
 
-engine::Vector2 NumbersManager::LabelBoxSize(const engine::GameObject& label) {
-  auto* rect = label.GetComponent<engine::ui::RectTransform>();
-  return rect ? rect->SizeDelta() : engine::Vector2{};
-}
+engine::Vector2 NumbersManager::LabelBoxSize(const engine::GameObject& label) { return NumberReference::BoxSize(label); }
 
 ColoringCamera* NumbersManager::Camera() const {
   if (ColoringCamera* camera = mainCamera.Get()) return camera;
@@ -83,7 +80,15 @@ void NumbersManager::OnEnable() {
   if (ColoringCamera* camera = Camera()) {
     movedListener = camera->OnCameraMoved.Add([this] { UpLayer(); });
     stopListener = camera->OnStop.Add([this] { DownLayer(); });
+    engine::Ref<NumbersManager> self = GetRef<NumbersManager>();
+    camera->labelOf = [self](int shapeId) -> engine::GameObject* {
+      NumbersManager* labels = self.Get();
+      return labels ? labels->GetNumberBuId(shapeId) : nullptr;
+    };
+    lentTo = camera->GetRef<ColoringCamera>();
   }
+  loadedListener = SVGManager::OnShapesLoaded.Add([this] { Initialize(); });
+  filledListener = SVGManager::OnShapeFilled.Add([this](int shapeId) { DestroyNumber(shapeId); });
   if (!container) {
     engine::GameObject* made = engine::GameObject::Create("numbers", Object());
     made->SetLocalScale({1, 1, 1});
@@ -104,13 +109,17 @@ void NumbersManager::OnDisable() {
   movedListener.Reset();
   stopListener.Reset();
   sizeListener.Reset();
+  loadedListener.Reset();
+  filledListener.Reset();
+  if (ColoringCamera* camera = lentTo.Get()) camera->labelOf = nullptr;
+  lentTo.Reset();
 }
 
 void NumbersManager::Initialize() { AdjustCanvas(); }
 
 void NumbersManager::AdjustCanvas() {
   SVGManager* manager = SVGManager::InstanceOrNull();
-  engine::Rect box = manager ? manager->viewBox : engine::Rect();
+  engine::Rect box = manager ? manager->Session().viewBox : engine::Rect();
   auto* rect = engine::ui::RectTransform::Of(Object());
   rect->SetSizeDelta({box.width, box.height});
   rect->ApplyRootSize();
@@ -126,7 +135,7 @@ void NumbersManager::AdjustCanvas() {
 
 void NumbersManager::Populate() {
   SVGManager* manager = SVGManager::InstanceOrNull();
-  numbers = manager ? manager->numbers : std::vector<SVGNumber>{};
+  numbers = manager ? manager->Session().numbers : std::vector<SVGNumber>{};
   numbersGO.assign(numbers.size(), {});
   size_t length = numbers.size();
   // Markers that pile up on the one before them mean the artwork's markers are broken.
@@ -190,7 +199,7 @@ void NumbersManager::CheckNumbersInUse() {
   if (!manager) return;
   for (size_t i = 0; i < numbersGO.size(); ++i) {
     NumberReference* reference = numbersGO[i].Get();
-    if (reference && manager->CheckShapeComplete(reference->Id)) engine::GameObject::Destroy(reference->Object());
+    if (reference && manager->Session().IsShapeDone(reference->Id)) engine::GameObject::Destroy(reference->Object());
   }
 }
 

@@ -22,7 +22,9 @@ class ColoringCamera;
 // canvas unit = one SVG user unit), centred in the marker's box and scaled to fit it.
 // A label shows only while its box is wider than 1.2 % of the visible width, goes when
 // its shape is filled, and the whole set is lifted towards the camera while the view
-// moves. The object is expected at the world origin.
+// moves. The object is expected at the world origin. It follows the coloring session
+// (the shapes built, a shape filled) and the camera (zoom, moves, stops), and lends the
+// camera its labels for the hint.
 class NumbersManager : public Singleton<NumbersManager> {
  public:
   static constexpr const char* kLabelTemplatePath = "Prefabs/Coloring/NumberText";
@@ -39,7 +41,7 @@ class NumbersManager : public Singleton<NumbersManager> {
   engine::Ref<engine::ui::Canvas> canvas;
   std::vector<SVGNumber> numbers;                             // copied from SVGManager
 
-  // The third listener of SVGManager's shapes-loaded event.
+  // Places the labels of a loaded artwork (SVGManager::OnShapesLoaded).
   void Initialize();
   // Sizes the canvas to the view box, then Populate().
   void AdjustCanvas();
@@ -71,5 +73,6 @@ class NumbersManager : public Singleton<NumbersManager> {
   ColoringCamera* Camera() const;
   void CreateLabel(size_t index);
 
-  engine::Subscription movedListener, stopListener, sizeListener;
+  engine::Subscription movedListener, stopListener, sizeListener, loadedListener, filledListener;
+  engine::Ref<ColoringCamera> lentTo;  // the camera that finds its hint labels here
 };

@@ -1,10 +1,9 @@
 #include "app/coloring/PictureFrame.h"
 
-#include "app/coloring/SVGManager.h"
 #include "app/artwork/SVGUtils.h"
 
 engine::Vector2 PictureFrame::WorldPoint(engine::Vector2 svgPoint) {
-  constexpr float k = SVGManager::kContainerOffset;
+  constexpr float k = kContainerOffset;
   return {svgPoint.x / SVGUtils::kPixelsPerUnit - k, k - svgPoint.y / SVGUtils::kPixelsPerUnit};
 }
 

@@ -9,6 +9,9 @@
 // The camera's frame and the labels' canvas follow the view box through these.
 class PictureFrame {
  public:
+  // The shapes' container sits at (-kContainerOffset, kContainerOffset) with y flipped.
+  static constexpr float kContainerOffset = 2.56f;
+
   // The world point (x, y) of an SVG point.
   static engine::Vector2 WorldPoint(engine::Vector2 svgPoint);
   // The world point of the view box's centre.

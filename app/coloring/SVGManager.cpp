@@ -5,28 +5,17 @@
 
 #include <algorithm>
 
+#include "app/artwork/SVGUtils.h"
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
-#include "app/coloring/views/FreeColor.h"
-#include "app/gallery/GalleryManager.h"
-#include "app/coloring/NumbersManager.h"
-#include "app/persistence/PlayerData.h"
 #include "app/coloring/SVGShape.h"
-#include "app/artwork/SVGUtils.h"
-#include "app/coloring/ColliderPointerInput.h"
-#include "app/coloring/ColoringCamera.h"
-#include "app/coloring/views/PaletteScroll.h"
-#include "app/coloring/views/ColoringScreen.h"
+#include "app/gallery/GalleryManager.h"
 #include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/PlayerData.h"
 #include "app/persistence/Utils.h"
-#include "app/finishing/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -49,64 +38,43 @@ constexpr float kRetrySeconds = 3.0f;
 
 void SVGManager::Awake() {
   Instance();  // registers this one as the scene's manager
-  if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
-    coloring = screen->GetRef<ColoringScreen>();
 }
 
 void SVGManager::OnEnable() {
   currentColor = -1;
   ++loadGeneration;
-  paletteListener = OnShapesLoaded.Add([this] { UpdateColoringScreen(); });
-  boundsListener = OnShapesLoaded.Add([this] {
-    if (ColoringCamera* camera = cam.Get()) camera->UpdateBounds();
-  });
-  numbersListener = OnShapesLoaded.Add([] {
-    if (NumbersManager* labels = NumbersManager::InstanceOrNull()) labels->Initialize();
-  });
-  tapContextListener = OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); });
+  // Shapes report; the manager decides and keeps the tables.
+  pressListener = SVGShape::OnPressed.Add([this](SVGShape& shape, bool& filled) { filled = DecidePress(shape); });
+  filledListener = SVGShape::OnFilled.Add([this](SVGShape& shape) { ShapeFilled(shape); });
   StartSVGLoad();
 }
 
 void SVGManager::OnDisable() {
   if (engine::GameObject* effect = particles.Get()) effect->SetActive(false);
-  playerArtdata = PlayerArtworkData{};
-  playerCashArt = PlayerArtworkData{};
-  colorsList.clear();
-  scObjects.clear();
-  shapes.clear();
-  numbers.clear();
-  currentColor = -1;
+  progressRecord = PlayerArtworkData{};
+  paintHistory = PlayerArtworkData{};
+  session.Clear();
   freestyleColor = engine::Color(0, 0, 0, 0);
-  currentFreeColor.Reset();
-  shapeNameCount = 0;
-  currentCash = 0;
-  if (engine::GameObject* container = shapesContainer.Get()) engine::GameObject::Destroy(container);
-  shapesContainer.Reset();
-  paletteListener.Reset();
-  boundsListener.Reset();
-  numbersListener.Reset();
-  tapContextListener.Reset();
+  chosenSwatch.Reset();
+  paintHistoryPosition = 0;
+  if (engine::GameObject* container = shapesRoot.Get()) engine::GameObject::Destroy(container);
+  shapesRoot.Reset();
+  pressListener.Reset();
+  filledListener.Reset();
   shuffledChildren = false;
-  previousColorVariantsAvailable = false;
-  randomizedOrderList.clear();
-  randomizedColorList.clear();
+  storedVariantsUsable = false;
+  arrangement.clear();
+  variants.clear();
   CancelInvoke("LoadDataFromUrl");
   if (engine::SpriteRenderer* sprite = specialImageSprite.Get()) sprite->Object()->SetActive(false);
   svgscene.reset();
   solidShapesBuilt = 0;
   abandoned = false;
+  view = PictureView{};
   phase = LoadPhase::Idle;
 }
 
 bool SVGManager::IsFreestyle() const { return GalleryManager::Instance()->CurrentState() == eState::Freestyle; }
-
-ColoringScreen* SVGManager::Coloring() {
-  if (!coloring) {
-    if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>())
-      coloring = screen->GetRef<ColoringScreen>();
-  }
-  return coloring.Get();
-}
 
 // ---- loading ----
 
@@ -125,7 +93,7 @@ void SVGManager::StartSVGLoad() {
     return;
   }
   std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);
-  isSpecial = svgFileName.find("_special") != std::string::npos;
+  special = svgFileName.find("_special") != std::string::npos;
   if (text) {
     StartTask(CreateScene(std::move(*text)), "CreateScene");
   } else {
@@ -134,7 +102,7 @@ void SVGManager::StartSVGLoad() {
   engine::GameObject* container = engine::GameObject::Create("shapesContainer", Object());
   container->SetLocalPosition({-kContainerOffset, kContainerOffset, 0});
   container->SetLocalScale({1, -1, 1});
-  shapesContainer = container->GetRef();
+  shapesRoot = container->GetRef();
 }
 
 void SVGManager::LoadDataFromUrl() {
@@ -183,18 +151,17 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
     phase = LoadPhase::Failed;
     co_return;
   }
-  viewBox = *box;
+  session.viewBox = *box;
   // The text is parsed; its memory goes back before the shapes are built.
   std::string().swap(svgData);
-  if (ColoringCamera* camera = cam.Get()) {
-    camera->CalculateCameraZoom(viewBox.width);
-    camera->SetSize(camera->maxZoom);
-    camera->minZoom = camera->maxZoom * 0.04f;
-  }
+  // The camera takes its zoom range from the view box and says how the picture is seen;
+  // the line art below is cut for that view's closest zoom.
+  view = PictureView{};
+  OnViewBoxRead.Raise(viewBox, view);
   svgscene = std::move(*parsed.scene);
 
   size_t colorLayer = 0;
-  if (isSpecial && !IsFreestyle()) {
+  if (special && !IsFreestyle()) {
     colorLayer = 1;
     CreateSpecialImageLayer(HdWallpaperExtension::LocalPath(svgFileName, false));
     CreateLinesLayer(2);
@@ -222,9 +189,14 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   // freeing it here keeps it out of the peak (the labels come next) and the teardown.
   svgscene.reset();
   phase = LoadPhase::Ready;
+  StoreRandomizedPaletteData();
+  // In this order: the camera frames the picture (bounds, home) before the palette and
+  // the labels are built on it; the stored progress is shown on that palette; only
+  // then does the loading cover go.
+  OnBeforeShapesLoaded.Raise();
   OnShapesLoaded.Raise();
   CheckAllColorsComplete();
-  if (ColoringScreen* screen = Coloring()) screen->RemoveOverlay();
+  OnOpened.Raise();
 }
 
 bool SVGManager::LoadColorsFromSave() {
@@ -236,20 +208,20 @@ bool SVGManager::LoadColorsFromSave() {
                        SVG::LoadErrorName(loaded.error) + "); the artwork is not built");
     return false;
   }
-  playerArtdata = std::move(loaded.data);
+  progressRecord = std::move(loaded.data);
   if (!freestyle) {
-    randomizedOrderList = playerArtdata.randomizedOrderList;
-    randomizedColorList = playerArtdata.randomizardColorList;
+    arrangement = progressRecord.randomizedOrderList;
+    variants = progressRecord.randomizardColorList;
   }
-  playerCashArt = PlayerArtworkData{};
+  paintHistory = PlayerArtworkData{};
   return true;
 }
 
 void SVGManager::CreateShapes(SceneNode& node) {
   if (abandoned) return;
   if (!node.shapes.empty()) {
-    const std::vector<int>& colored = playerArtdata.coloredShapes;
-    bool filled = std::find(colored.begin(), colored.end(), shapeNameCount) != colored.end();
+    const std::vector<int>& colored = progressRecord.coloredShapes;
+    bool filled = std::find(colored.begin(), colored.end(), session.shapeNameCount) != colored.end();
     for (Shape& shape : node.shapes) {
       if (IsFreestyle()) {
         BuildFreestyleShape(shape, node.transform, filled);
@@ -260,13 +232,13 @@ void SVGManager::CreateShapes(SceneNode& node) {
           Abandon();
           return;
         }
-        int labelled = shapeNameCount - 1;
-        int b = shapeNameCount == 0 || shapeNameCount > static_cast<int>(scObjects.size())
+        int labelled = session.shapeNameCount - 1;
+        int b = session.shapeNameCount == 0 || session.shapeNameCount > static_cast<int>(scObjects.size())
                     ? 0
                     : scObjects[static_cast<size_t>(labelled)].colorID;
         SVGNumber number;
         number.InitalizeCoords(shape, b, labelled);
-        numbers.push_back(std::move(number));
+        session.numbers.push_back(std::move(number));
         continue;
       }
       BuildNumberedShape(shape, node.transform, filled, shape.fill.IsGradient());
@@ -290,10 +262,10 @@ void SVGManager::CreateShapes(SceneNode& node) {
 void SVGManager::ArrangeChildren(SceneNode& node) {
   shuffledChildren = true;
   size_t count = node.children.size();
-  if (!randomizedOrderList.empty()) {
+  if (!arrangement.empty()) {
     std::vector<bool> seen(count, false);
-    bool fits = randomizedOrderList.size() == count;
-    for (int index : randomizedOrderList) {
+    bool fits = arrangement.size() == count;
+    for (int index : arrangement) {
       if (!fits) break;
       fits = index >= 0 && static_cast<size_t>(index) < count && !seen[static_cast<size_t>(index)];
       if (fits) seen[static_cast<size_t>(index)] = true;
@@ -301,9 +273,9 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
     if (fits) {
       // ReapplyShuffle's rule (element j = child listReference[j]), moving the owners.
       std::vector<std::unique_ptr<SceneNode>> arranged;
-      for (int index : randomizedOrderList) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
+      for (int index : arrangement) arranged.push_back(std::move(node.children[static_cast<size_t>(index)]));
       node.children = std::move(arranged);
-      previousColorVariantsAvailable = true;
+      storedVariantsUsable = true;
       return;
     }
     std::string file = HdWallpaperExtension::PlayerName(svgFileName, false);
@@ -311,38 +283,44 @@ void SVGManager::ArrangeChildren(SceneNode& node) {
     engine::Log::Warning("[SVGManager] The stored progress of " + svgFileName + " does not fit its " +
                          std::to_string(count) + " colour groups (the artwork changed); starting it afresh" +
                          (kept.empty() ? std::string(" (the old file could not be kept)") : ", the old file kept as " + kept));
-    playerArtdata = PlayerArtworkData{};
-    randomizedOrderList.clear();
-    randomizedColorList.clear();
+    progressRecord = PlayerArtworkData{};
+    arrangement.clear();
+    variants.clear();
   }
-  if (playerArtdata.coloredShapes.empty()) {
-    randomizedOrderList = SVG::Utils::Shuffle(node.children);
+  if (progressRecord.coloredShapes.empty()) {
+    arrangement = SVG::Utils::Shuffle(node.children);
     return;
   }
-  randomizedOrderList.resize(count);
-  for (size_t i = 0; i < count; ++i) randomizedOrderList[i] = static_cast<int>(i);
-  previousColorVariantsAvailable = !randomizedColorList.empty();
+  arrangement.resize(count);
+  for (size_t i = 0; i < count; ++i) arrangement[i] = static_cast<int>(i);
+  storedVariantsUsable = !variants.empty();
 }
 
+ShapeMaterials SVGManager::Materials() const { return {svgMat, svgGradientMat, svgShadeCheckered}; }
+
 void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transform, bool filled, bool gradient) {
-  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  int id = session.shapeNameCount;
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesRoot.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
+  svgShape->hiddenWhenFilled = special;
   ShapeColorObject record;
-  record.shapeID = shapeNameCount;
+  record.shapeID = id;
   record.highlighted = false;
   // A shape without a solid fill has no colour to vary: it keeps its fill, takes no
   // variant and is not counted among the solid shapes.
   if (!gradient && shape.fill.kind == FillKind::Solid) {
     // A stored list that ends early (a changed artwork) gets new variants from there on,
     // appended in order, rather than the skip colour that would hide the shape.
-    bool stored = previousColorVariantsAvailable && static_cast<size_t>(solidShapesBuilt) < randomizedColorList.size();
+    bool stored = storedVariantsUsable && static_cast<size_t>(solidShapesBuilt) < variants.size();
     engine::Color color = stored ? ReapplyColorVariant(solidShapesBuilt) : GetColorVariant(shape);
     ++solidShapesBuilt;
     shape.fill = engine::vector::Fill::Solid(color);
   }
-  shapes.push_back(svgShape->GetRef<SVGShape>());
-  if (gradient) svgShape->CreateNewGradientScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
-  else svgShape->CreateNewScene(shape, transform, shapeNameCount, filled, shapesContainer.Get());
+  session.shapes.push_back(svgShape->GetRef<SVGShape>());
+  if (gradient)
+    svgShape->CreateNewGradientScene(shape, transform, id, filled, shapesRoot.Get(), Materials(), session);
+  else
+    svgShape->CreateNewScene(shape, transform, id, filled, shapesRoot.Get(), Materials(), session);
   record.done = filled;
   record.colorID = svgShape->baseColorID;
   if (auto* filter = object->GetComponent<engine::MeshFilter>(); filter && filter->SharedMesh())
@@ -351,28 +329,29 @@ void SVGManager::BuildNumberedShape(Shape& shape, const engine::Matrix2D& transf
   if (auto* renderer = svgShape->myMeshRenderer.Get(); renderer && renderer->WorldBounds(rendered))
     record.center = rendered.center;
   scObjects.push_back(record);
-  if (isSpecial && filled) object->SetActive(false);
-  ++shapeNameCount;
+  if (special && filled) object->SetActive(false);
+  ++session.shapeNameCount;
 }
 
 void SVGManager::BuildFreestyleShape(Shape& shape, const engine::Matrix2D& transform, bool filled) {
+  int id = session.shapeNameCount;
   if (shape.fill.kind != FillKind::Solid || SVGUtils::IsSkipColor(shape.fill.color)) return;
-  const std::vector<int>& colored = playerArtdata.coloredShapes;
-  auto it = std::find(colored.begin(), colored.end(), shapeNameCount);
+  const std::vector<int>& colored = progressRecord.coloredShapes;
+  auto it = std::find(colored.begin(), colored.end(), id);
   if (it != colored.end()) {
-    std::optional<std::string> hex = playerArtdata.GetFreeColored(static_cast<int>(it - colored.begin()));
+    std::optional<std::string> hex = progressRecord.GetFreeColored(static_cast<int>(it - colored.begin()));
     std::optional<engine::Color> painted = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
     if (painted) shape.fill = engine::vector::Fill::Solid(*painted);
-    else engine::Log::Warning("[SVGManager] Shape " + std::to_string(shapeNameCount) + " has no readable painted colour");
+    else engine::Log::Warning("[SVGManager] Shape " + std::to_string(id) + " has no readable painted colour");
   }
-  engine::GameObject* object = engine::GameObject::Create("shape", shapesContainer.Get());
+  engine::GameObject* object = engine::GameObject::Create("shape", shapesRoot.Get());
   auto* svgShape = object->AddComponent<SVGShape>();
   // A painted colour found for this very shape counts as restored even when the node's
   // first shape was not painted, so the colour is not lost to white.
-  svgShape->CreateFreestyleScene(shape, transform, shapeNameCount, filled || it != colored.end(),
-                                 shapesContainer.Get());
-  shapes.push_back(svgShape->GetRef<SVGShape>());
-  ++shapeNameCount;
+  svgShape->CreateFreestyleScene(shape, transform, id, filled || it != colored.end(),
+                                 shapesRoot.Get(), Materials());
+  session.shapes.push_back(svgShape->GetRef<SVGShape>());
+  ++session.shapeNameCount;
 }
 
 engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
@@ -380,32 +359,26 @@ engine::Color SVGManager::GetColorVariant(const Shape& baseShape) {
   int draw = engine::Random::Range(0, 3);
   float factor = draw == 0 ? 0.995f : draw == 1 ? 1.0f : 1.005f;
   engine::Color variant(base.r * factor, base.g * factor, base.b * factor, 1.0f);
-  randomizedColorList.push_back(variant);
+  variants.push_back(variant);
   return variant;
 }
 
 engine::Color SVGManager::ReapplyColorVariant(int i) {
-  if (i >= 0 && static_cast<size_t>(i) < randomizedColorList.size()) return randomizedColorList[static_cast<size_t>(i)];
+  if (i >= 0 && static_cast<size_t>(i) < variants.size()) return variants[static_cast<size_t>(i)];
   return engine::Color::Magenta();
 }
 
-void SVGManager::UpdateColoringScreen() {
-  if (ColoringScreen* screen = Coloring()) screen->PopulatePalette();
-  StoreRandomizedPaletteData();
-}
-
 void SVGManager::StoreRandomizedPaletteData() {
-  playerArtdata.randomizedOrderList = randomizedOrderList;
-  playerArtdata.randomizardColorList = randomizedColorList;
+  progressRecord.randomizedOrderList = arrangement;
+  progressRecord.randomizardColorList = variants;
 }
 
 engine::vector::TessellationOptions SVGManager::LineArtOptions() const {
   // Screen pixels the line art may stray from its curves at the closest zoom; 0 keeps
   // the fixed high options.
   float pixels = static_cast<float>(engine::Settings::GetFloat("coloring.lineTolerance", 0.5));
-  const ColoringCamera* camera = cam.Get();
   float side = static_cast<float>(std::max(engine::Screen::Width(), engine::Screen::Height()));
-  return SVGUtils::GetZoomTesselationOptions(camera ? camera->minZoom : 0.0f, side, pixels);
+  return SVGUtils::GetZoomTesselationOptions(view.closestZoom, side, pixels);
 }
 
 void SVGManager::CreateLinesLayer(int lineartIndex) {
@@ -420,7 +393,7 @@ void SVGManager::CreateLinesLayer(int lineartIndex) {
   std::vector<Shape*> lines;
   SVGUtils::GetLines(layer, lines, 0.8f);
   // A few merged meshes, not one object per line: nothing touches a line on its own.
-  SVGUtils::CreateMergedLines(layer, lines, shapesContainer.Get(), LineArtOptions(), {0, 0, -0.05f});
+  SVGUtils::CreateMergedLines(layer, lines, shapesRoot.Get(), LineArtOptions(), {0, 0, -0.05f});
 }
 
 void SVGManager::CreateSpecialImageLayer(const std::string& filepath) {
@@ -456,5 +429,5 @@ void SVGManager::Abandon() {
   phase = LoadPhase::Failed;
   GalleryManager::Instance()->Reset(svgFileName);
   OnBack();
-  if (ColoringScreen* screen = Coloring()) screen->OnBackButtonPress();
+  OnAbandoned.Raise();
 }

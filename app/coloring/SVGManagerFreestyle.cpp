@@ -3,31 +3,23 @@
 
 #include <algorithm>
 
-#include "app/coloring/views/FreeColor.h"
-#include "app/persistence/PlayerData.h"
-#include "app/coloring/SVGShape.h"
 #include "app/artwork/SVGUtils.h"
+#include "app/coloring/SVGShape.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 
-using engine::vector::Shape;
-
 // ---- freestyle ----
 
-void SVGManager::ActivateFreeColor(FreeColor* _FreeColor) {
-  FreeColor* previous = currentFreeColor.Get();
-  if (previous && previous != _FreeColor) previous->Deactivate();
-  currentFreeColor = _FreeColor ? _FreeColor->GetRef<FreeColor>() : engine::Ref<FreeColor>();
-}
+void SVGManager::ActivateFreeColor(const engine::Ref<FreeColor>& swatch) { chosenSwatch = swatch; }
 
 void SVGManager::AddToHistory(int shapeID) {
-  playerCashArt.coloredShapes.push_back(shapeID);
-  playerCashArt.freestyleColor.push_back(SVGUtils::ColorToHex(freestyleColor));
-  if (playerCashArt.coloredShapes.size() > kHistoryLength) {
-    playerCashArt.coloredShapes.erase(playerCashArt.coloredShapes.begin());
-    playerCashArt.freestyleColor.erase(playerCashArt.freestyleColor.begin());
+  paintHistory.coloredShapes.push_back(shapeID);
+  paintHistory.freestyleColor.push_back(SVGUtils::ColorToHex(freestyleColor));
+  if (paintHistory.coloredShapes.size() > kHistoryLength) {
+    paintHistory.coloredShapes.erase(paintHistory.coloredShapes.begin());
+    paintHistory.freestyleColor.erase(paintHistory.freestyleColor.begin());
   }
-  currentCash = static_cast<int>(playerCashArt.coloredShapes.size());
+  paintHistoryPosition = static_cast<int>(paintHistory.coloredShapes.size());
 }
 
 SVGShape* SVGManager::ShapeById(int id) const {
@@ -37,33 +29,33 @@ SVGShape* SVGManager::ShapeById(int id) const {
 }
 
 void SVGManager::Undo() {
-  const std::vector<int>& ids = playerCashArt.coloredShapes;
-  if (ids.empty() || currentCash <= 0) return;
-  currentCash -= 1;
-  int id = ids[static_cast<size_t>(currentCash)];
+  const std::vector<int>& ids = paintHistory.coloredShapes;
+  if (ids.empty() || paintHistoryPosition <= 0) return;
+  paintHistoryPosition -= 1;
+  int id = ids[static_cast<size_t>(paintHistoryPosition)];
   SVGShape* shape = ShapeById(id);
   if (!shape) return;
   shape->ClearColor();
-  for (int j = currentCash - 1; j >= 0; --j) {
+  for (int j = paintHistoryPosition - 1; j >= 0; --j) {
     if (ids[static_cast<size_t>(j)] != id) continue;
-    if (std::optional<engine::Color> color = SVGUtils::HexToColor(playerCashArt.freestyleColor[static_cast<size_t>(j)]))
+    if (std::optional<engine::Color> color = SVGUtils::HexToColor(paintHistory.freestyleColor[static_cast<size_t>(j)]))
       shape->SetColor(*color);
     break;
   }
 }
 
 void SVGManager::Redo() {
-  const std::vector<int>& ids = playerCashArt.coloredShapes;
-  if (ids.empty() || currentCash >= static_cast<int>(ids.size())) return;
-  SVGShape* shape = ShapeById(ids[static_cast<size_t>(currentCash)]);
-  std::optional<engine::Color> color = SVGUtils::HexToColor(playerCashArt.freestyleColor[static_cast<size_t>(currentCash)]);
+  const std::vector<int>& ids = paintHistory.coloredShapes;
+  if (ids.empty() || paintHistoryPosition >= static_cast<int>(ids.size())) return;
+  SVGShape* shape = ShapeById(ids[static_cast<size_t>(paintHistoryPosition)]);
+  std::optional<engine::Color> color = SVGUtils::HexToColor(paintHistory.freestyleColor[static_cast<size_t>(paintHistoryPosition)]);
   if (shape && color) shape->SetColor(*color);
-  currentCash += 1;
+  paintHistoryPosition += 1;
 }
 
 void SVGManager::SaveFreestyleColors() {
-  std::vector<int>& ids = playerArtdata.coloredShapes;
-  std::vector<std::string>& colors = playerArtdata.freestyleColor;
+  std::vector<int>& ids = progressRecord.coloredShapes;
+  std::vector<std::string>& colors = progressRecord.freestyleColor;
   // The two lists travel in step; a damaged record is brought back in line first.
   if (colors.size() < ids.size()) colors.resize(ids.size(), SVGUtils::ColorToHex(engine::Color::White()));
   for (const auto& ref : shapes) {
@@ -78,5 +70,5 @@ void SVGManager::SaveFreestyleColors() {
       colors.push_back(hex);
     }
   }
-  SVG::Utils::SerializeAndSave(playerArtdata, HdWallpaperExtension::PlayerName(svgFileName, true));
+  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, true));
 }

@@ -1,10 +1,8 @@
 #include "app/coloring/SVGShape.h"
 
-#include "app/gallery/GalleryManager.h"
-#include "app/coloring/SVGManager.h"
 #include "app/artwork/SVGUtils.h"
-#include "app/coloring/views/PaletteScroll.h"
-#include "engine/input/input.h"
+#include "app/coloring/ColoringSession.h"
+#include "app/coloring/PicturePointer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
@@ -26,18 +24,7 @@ std::vector<engine::vector::Geometry> Tessellate(const engine::vector::Scene& sc
   return engine::vector::Tessellator::TessellateScene(scene, SVGUtils::GetHighTesselationOptions());
 }
 
-SVGManager* Manager() { return SVGManager::Instance(); }
-
 }  // namespace
-
-int SVGShape::ColorNumberFor(engine::Color c, bool testFixed) {
-  if (testFixed && SVGUtils::IsFixedColor(c)) return -1;
-  std::vector<engine::Color>& palette = Manager()->colorsList;
-  for (size_t i = 0; i < palette.size(); ++i)
-    if (palette[i] == c) return static_cast<int>(i);
-  palette.push_back(c);
-  return static_cast<int>(palette.size()) - 1;
-}
 
 void SVGShape::BuildObject(const Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
                            engine::GameObject* parent) {
@@ -83,17 +70,19 @@ void SVGShape::AddCollider() {
 }
 
 void SVGShape::CreateNewScene(Shape& baseShape, const engine::Matrix2D& baseTransform, int id, bool isColored,
-                              engine::GameObject* parent) {
+                              engine::GameObject* parent, const ShapeMaterials& materials, ColoringSession& session) {
   BuildObject(baseShape, baseTransform, id, parent);
+  highlightMaterial = materials.highlight;
   bool outline = SVGUtils::HasOutline(baseShape);
   if (outline && baseShape.fill.kind == FillKind::Solid) {
     baseColor = baseShape.fill.color;
-    baseColorID = ColorNumberFor(baseColor, true);
+    // Fixed colours (black, white, transparent) carry no number.
+    baseColorID = SVGUtils::IsFixedColor(baseColor) ? -1 : session.PaletteNumber(baseColor);
     if (baseColorID >= 0 && !isColored) baseShape.fill = Fill::Solid(engine::Color::White());
   }
   Object()->SetName("shape_" + std::to_string(id) + "_c" + std::to_string(baseColorID));
   scene = engine::vector::Scene::FromShape(baseShape, baseTransform);
-  AttachMesh(Manager()->svgMat, false);
+  AttachMesh(materials.solid, false);
   if (!outline) return;
   if (SVGUtils::IsAutoFillColor(baseColor)) {
     // Black, white and transparent shapes carry no number: they fill by themselves.
@@ -107,35 +96,39 @@ void SVGShape::CreateNewScene(Shape& baseShape, const engine::Matrix2D& baseTran
 }
 
 void SVGShape::CreateNewGradientScene(Shape& baseShape, const engine::Matrix2D& baseTransform, int id,
-                                      bool isColored, engine::GameObject* parent) {
+                                      bool isColored, engine::GameObject* parent, const ShapeMaterials& materials,
+                                      ColoringSession& session) {
   BuildObject(baseShape, baseTransform, id, parent);
+  highlightMaterial = materials.highlight;
   bool outline = SVGUtils::HasOutline(baseShape);
   if (outline) {
     gradientdFill.reset();
     if (baseShape.fill.IsGradient()) {
       gradientdFill = baseShape.fill;
       baseColor = SVGUtils::GradientMean(baseShape.fill);
-      baseColorID = ColorNumberFor(baseColor, false);
+      baseColorID = session.PaletteNumber(baseColor);
       if (!isColored) baseShape.fill = Fill::Solid(engine::Color::White());
     }
   }
   Object()->SetName("shape_" + std::to_string(id) + "_c" + std::to_string(baseColorID));
   scene = engine::vector::Scene::FromShape(baseShape, baseTransform);
-  AttachMesh(Manager()->svgGradientMat, isColored);
+  AttachMesh(materials.gradient, isColored);
   if (outline) AddCollider();
 }
 
 void SVGShape::CreateFreestyleScene(Shape& baseShape, const engine::Matrix2D& baseTransform, int id, bool isColored,
-                                    engine::GameObject* parent) {
+                                    engine::GameObject* parent, const ShapeMaterials& materials) {
   baseColor = engine::Color(0, 0, 0, 0);
   BuildObject(baseShape, baseTransform, id, parent);
+  highlightMaterial = materials.highlight;
+  paintsOnHover = true;
   bool outline = SVGUtils::HasOutline(baseShape);
   restoredColor = engine::Color::White();
   if (outline && isColored && baseShape.fill.kind == FillKind::Solid) restoredColor = baseShape.fill.color;
   if (outline) baseShape.fill = Fill::Solid(engine::Color::White());
   Object()->SetName("shape_" + std::to_string(id));
   scene = engine::vector::Scene::FromShape(baseShape, baseTransform);
-  AttachMesh(Manager()->svgMat, false);
+  AttachMesh(materials.solid, false);
   if (origMaterial) origMaterial->SetMainColor(restoredColor);
   if (outline) AddCollider();
 }
@@ -164,7 +157,7 @@ void SVGShape::CheckMeshCollider() {
 }
 
 void SVGShape::Highlight() {
-  if (auto* renderer = myMeshRenderer.Get()) renderer->SetSharedMaterial(Manager()->svgShadeCheckered);
+  if (auto* renderer = myMeshRenderer.Get()) renderer->SetSharedMaterial(highlightMaterial);
 }
 
 void SVGShape::Unhighlight() {
@@ -191,9 +184,8 @@ void SVGShape::SetColor(engine::Color newColor) {
 }
 
 void SVGShape::FillShape() {
-  SVGManager* manager = Manager();
   auto* renderer = myMeshRenderer.Get();
-  if (manager->isSpecial) {
+  if (hiddenWhenFilled) {
     // The embedded picture underneath shows through.
     Object()->SetActive(false);
   } else if (gradientdFill && renderer && origMaterial) {
@@ -206,42 +198,16 @@ void SVGShape::FillShape() {
     renderer->SetSharedMaterial(origMaterial);
     origMaterial->SetMainColor(baseColor);
   }
-  manager->DestroyNumber(shapeID);
-  manager->FillShapeCompleted(shapeID, baseColorID);
+  OnFilled.Raise(*this);
 }
 
 bool SVGShape::FillIn() {
-  SVGManager* manager = Manager();
-  if (manager->IsFreestyle()) {
-    if (baseColor.ApproximatelyEquals(manager->freestyleColor)) return false;
-    SetColor(manager->freestyleColor);
-    manager->AddColoredShapeID(shapeID);
-    return true;
-  }
-  if (manager->CheckShapeComplete(shapeID)) return false;
-  if (baseColorID != manager->currentColor) return false;
-  FillShape();
-  return true;
-}
-
-bool SVGShape::PaintingPointerAllowed() {
-  bool held = engine::Input::GetMouseButton(0);
-  int count = engine::Input::TouchCount();
-  engine::Vector2 at = engine::Input::MousePosition();
-  int pointerId = -1;
-  if (count > 0) {
-    engine::Touch touch = engine::Input::GetTouch(0);
-    held = held || (touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled);
-    at = touch.position;
-    pointerId = touch.fingerId;
-  }
-  if (!held || count > 1 || PaletteScroll::IsDragging) return false;
-  if (engine::Input::IsPointerOverUI(pointerId)) return false;
-  return !SVGManager::IsOnPalette(at);
+  bool filled = false;
+  OnPressed.Raise(*this, filled);
+  return filled;
 }
 
 void SVGShape::OnColliderPointerOver() {
-  SVGManager* manager = SVGManager::InstanceOrNull();
-  if (!manager || !manager->IsFreestyle() || !PaintingPointerAllowed()) return;
+  if (!paintsOnHover || !PicturePointer::PaintingAllowed()) return;
   FillIn();
 }

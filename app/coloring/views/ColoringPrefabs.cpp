@@ -1,7 +1,7 @@
 #include "app/coloring/views/ColoringPrefabs.h"
 
 #include "app/coloring/views/FreeColor.h"
-#include "app/coloring/FreestyleColors.h"
+#include "app/coloring/views/FreestyleColors.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/coloring/views/ContextBox.h"
 #include "app/coloring/views/PaletteButton.h"

@@ -34,9 +34,10 @@ void ColoringScene::Build(engine::GameObject& root) {
   controller->minZoom = 0.2f;
   controller->maxZoom = 5.0f;
 
-  // The screen first, so the manager finds it when it wakes up.
+  // The screen first: it listens to the manager's events from its first enable on.
   ColoringPrefabs::Register();
-  engine::Resources::Instantiate(ColoringPrefabs::kScreenTemplate, &root, false);
+  engine::GameObject* screenObject = engine::Resources::Instantiate(ColoringPrefabs::kScreenTemplate, &root, false);
+  ColoringScreen* screen = screenObject ? screenObject->GetComponentInChildren<ColoringScreen>(true) : nullptr;
 
   engine::GameObject* managerObject = engine::GameObject::Create("SVGManager", &root);
   managerObject->SetLocalPosition({0, 0, 0});
@@ -45,6 +46,7 @@ void ColoringScene::Build(engine::GameObject& root) {
   manager->svgGradientMat = engine::Material::Create(engine::ShaderKind::Textured, "svgGradientMat");
   manager->svgShadeCheckered = engine::Material::Create(engine::ShaderKind::Checkered, "svgShadeCheckered");
   manager->cam = controller->GetRef<ColoringCamera>();
+  if (screen) manager->coloring = screen->GetRef<ColoringScreen>();
 
   // 5.12 x 5.12 world units centred on the origin, just behind the shapes.
   engine::GameObject* special = engine::GameObject::Create("SpecialImage", managerObject);

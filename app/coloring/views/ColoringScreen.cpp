@@ -11,6 +11,7 @@
 #include "app/common/SceneNames.h"
 #include "app/coloring/ColoringCamera.h"
 #include "app/coloring/views/UIHintButton.h"
+#include "app/finishing/WaterMark.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/common/MPConstants.h"
 #include "engine/core/game_object.h"
@@ -80,9 +81,58 @@ void ColoringScreen::ListenToCamera() {
     movedListener = camera->OnCameraMoved.Add([this] { ShowSnapCenterButton(); });
 }
 
+void ColoringScreen::ListenToSession() {
+  sessionListeners.clear();
+  auto& on = sessionListeners;
+  on.push_back(SVGManager::OnShapesLoaded.Add([this] { PopulatePalette(); }));
+  on.push_back(SVGManager::OnColorProgress.Add(
+      [this](int colorID, int filled, int total) { ShowColorProgress(colorID, filled, total); }));
+  on.push_back(SVGManager::OnColorProposed.Add([this](int colorID) { ProposeColor(colorID); }));
+  on.push_back(SVGManager::OnColorCompleted.Add(
+      [this](int colorID, bool duringPlay) { ShowColorCompleted(colorID, duringPlay); }));
+  on.push_back(SVGManager::OnProgressChanged.Add([this](int value) { SetProgress(value); }));
+  on.push_back(SVGManager::OnArtworkCompleted.Add([this] {
+    DisableSnapCenterButton();
+    ActivateWon();
+  }));
+  on.push_back(SVGManager::OnOpened.Add([this] { RemoveOverlay(); }));
+  on.push_back(SVGManager::OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); }));
+  on.push_back(SVGManager::OnPictureRequested.Add(
+      [this](engine::vector::SceneInfo& scene, const std::string& filename, bool toGallery) {
+        ComposePicture(scene, filename, toGallery);
+      }));
+  on.push_back(SVGManager::OnAbandoned.Add([this] { OnBackButtonPress(); }));
+  // The palette's buttons: the ring of the one chosen before goes, the new one is kept.
+  on.push_back(PaletteButton::OnChoose.Add([this](PaletteButton& chosen) {
+    if (PaletteButton* previous = selectedBtn.Get(); previous && previous != &chosen) previous->Unselect();
+  }));
+  on.push_back(PaletteButton::OnSelect.Add([this](PaletteButton& button) { selectedBtn = button.GetRef<PaletteButton>(); }));
+}
+
+void ColoringScreen::CatchUpWithSession() {
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  if (!manager || manager->Phase() != SVGManager::LoadPhase::Ready) return;
+  const ColoringSession& session = manager->Session();
+  PopulatePalette();
+  for (int c = 0; c < static_cast<int>(session.colorsList.size()); ++c) {
+    ColoringSession::ColorCount count = session.CountColor(c);
+    ShowColorProgress(c, count.currentFilled, count.maxShapes);
+    if (count.finished) ShowColorCompleted(c, false);
+  }
+  if (PaletteButton* button = Button(session.currentColor)) button->Select();
+  if (!manager->IsFreestyle()) SetProgress(session.Percentage());
+  if (!session.colorsList.empty() && session.IsComplete()) {
+    DisableSnapCenterButton();
+    ActivateWon();
+  }
+  RemoveOverlay();
+}
+
 void ColoringScreen::OnEnable() {
   EnsureCreated();
   ListenToCamera();
+  ListenToSession();
+  if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->coloring = GetRef<ColoringScreen>();
   autoNextColor = engine::PlayerPrefs::GetInt(MPConstants::AutoColor, 0) == 0;
   SetShown(ShareBtn, false);
   SetShown(SaveGalleryBtn, false);
@@ -101,6 +151,7 @@ void ColoringScreen::OnEnable() {
   SetShown(hintBtn, !freestyle);  // hints point at numbered shapes; freestyle has none
   SetShown(AutoColoringBtn, !freestyle && gallery->CurrentState() != eState::Story && MPConstants::FOR_TESTING);
   ReloadOverlay();
+  CatchUpWithSession();
 }
 
 void ColoringScreen::Show() {
@@ -120,6 +171,7 @@ void ColoringScreen::Update() {
 
 void ColoringScreen::OnDisable() {
   movedListener.Reset();
+  sessionListeners.clear();
   if (engine::ui::AnimationPlayer* player = animator.Get()) player->Stop();
   StopAllTasks();
   CancelInvoke();
@@ -157,6 +209,7 @@ void ColoringScreen::PopulatePalette() {
   ListenToCamera();  // the camera wakes up after the screen
   ClearButtons();
   SVGManager* manager = SVGManager::InstanceOrNull();
+  if (manager) manager->coloring = GetRef<ColoringScreen>();
   paletteSize = manager ? static_cast<int>(manager->colorsList.size()) : 0;
   buttons.resize(static_cast<size_t>(paletteSize));
   engine::GameObject* content = PaletteContent();
@@ -169,7 +222,6 @@ void ColoringScreen::PopulatePalette() {
     object->SetName(kPaletteButtonName + std::to_string(i));
     auto* button = object->GetComponent<PaletteButton>();
     if (!button) button = object->AddComponent<PaletteButton>();
-    button->coloring = GetRef<ColoringScreen>();
     button->Setup(manager->colorsList[static_cast<size_t>(i)], i);
     buttons[static_cast<size_t>(i)] = button->GetRef<PaletteButton>();
   }
@@ -190,6 +242,29 @@ void ColoringScreen::ChooseColor(int colorID) {
     return;
   }
   if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->UpdateCurrentColor(colorID);
+}
+
+void ColoringScreen::ShowColorProgress(int colorID, int filled, int total) {
+  if (PaletteButton* button = Button(colorID)) button->UpdateRadial(filled, total);
+}
+
+void ColoringScreen::ShowColorCompleted(int colorID, bool duringPlay) {
+  if (PaletteButton* button = Button(colorID); button && duringPlay) button->UpdateRadial(1, 1);
+  SetButtonComplete(colorID, duringPlay);
+}
+
+void ColoringScreen::ProposeColor(int colorID) {
+  if (PaletteButton* button = Button(colorID)) button->Select();
+}
+
+void ColoringScreen::ComposePicture(engine::vector::SceneInfo& scene, const std::string& filename, bool toGallery) {
+  WaterMark* mark = singleton_detail::FindInLoadedScenes<WaterMark>();
+  if (!mark) {
+    engine::Log::Error("[ColoringScreen] The scene has no WaterMark to compose the picture");
+    return;
+  }
+  if (toGallery) mark->SaveImageToGallery(scene, filename);
+  else mark->ShareImage(scene, filename, false);
 }
 
 void ColoringScreen::SetProgress(int value) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/coloring/PicturePointer.h"
 #include "app/coloring/views/PaletteButton.h"
 #include "app/ui-kit/AScreen.h"
 #include "engine/core/event.h"
@@ -11,6 +12,9 @@
 
 namespace engine {
 class GameObject;
+}
+namespace engine::vector {
+struct SceneInfo;
 }
 namespace engine::ui {
 class AnimationPlayer;
@@ -29,7 +33,9 @@ class UIHintButton;
 // overlay and, once the picture is finished, the congratulations with share and save.
 // In freestyle mode the freestyle palette and its undo / redo / ready buttons take the
 // place of the numbered palette and the progress. Built by the template
-// "Prefabs/UI/Screens/ColoringScreen" (ColoringPrefabs).
+// "Prefabs/UI/Screens/ColoringScreen" (ColoringPrefabs). It shows the coloring session:
+// it follows SVGManager's events while enabled, and one enabled after an artwork has
+// opened takes the session's state at once.
 class ColoringScreen : public AScreen {
  public:
   static constexpr const char* kFreestyleTemplate = "Prefabs/UI/Screens/FreestyleColoringUI";
@@ -38,7 +44,8 @@ class ColoringScreen : public AScreen {
   static constexpr float kDescriptionSeconds = 6.0f;
 
   // The palette's top line in 1920-high canvas units: presses below it are on the palette.
-  static inline float Ypos = 0;
+  // The value is the picture pointer's, which the press and paint tests read.
+  static inline float& Ypos = PicturePointer::paletteTop;
 
   // Parts of the template.
   engine::Ref<engine::ui::ScrollRect> paletteRect;  // the strip; its content holds the buttons
@@ -71,7 +78,7 @@ class ColoringScreen : public AScreen {
   engine::Ref<engine::GameObject> freestylePallet;
   float paletteY = 0;
 
-  // Called by the coloring engine.
+  // What the session's events do on the screen.
   void PopulatePalette();
   const std::vector<engine::Ref<PaletteButton>>& PaletteButtons() const { return buttons; }
   // The button of a colour number, or null.
@@ -127,6 +134,13 @@ class ColoringScreen : public AScreen {
  private:
   void EnsureCreated();
   void ListenToCamera();
+  void ListenToSession();
+  // The state of an artwork that opened before this screen was enabled.
+  void CatchUpWithSession();
+  void ShowColorProgress(int colorID, int filled, int total);
+  void ShowColorCompleted(int colorID, bool duringPlay);
+  void ProposeColor(int colorID);
+  void ComposePicture(engine::vector::SceneInfo& scene, const std::string& filename, bool toGallery);
   void ClearButtons();
   engine::GameObject* PaletteContent() const;
   void SetShown(engine::GameObject* object, bool shown);
@@ -136,5 +150,6 @@ class ColoringScreen : public AScreen {
     if (T* p = part.Get()) SetShown(p->Object(), shown);
   }
   engine::Subscription movedListener;
+  std::vector<engine::Subscription> sessionListeners;
   bool created = false;
 };

@@ -33,7 +33,10 @@ void FreeColor::OnClick() {
   if (engine::ui::Image* mark = active.Get()) mark->Object()->SetActive(true);
   SVGManager* manager = SVGManager::Instance();
   manager->freestyleColor = myColor;
-  manager->ActivateFreeColor(this);
+  // The swatch chosen before drops its mark.
+  FreeColor* previous = manager->currentFreeColor.Get();
+  if (previous && previous != this) previous->Deactivate();
+  manager->ActivateFreeColor(GetRef<FreeColor>());
 }
 
 void FreeColor::OnPointerDown(engine::ui::PointerEventData&) { OnClick(); }

@@ -5,8 +5,6 @@
 
 #include "app/coloring/SVGManager.h"
 #include "app/coloring/views/SwatchOutline.h"
-#include "app/coloring/views/ColoringScreen.h"
-#include "app/common/singleton/Singleton.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/animation_player.h"
@@ -24,25 +22,10 @@ void SetActive(engine::ui::Graphic* graphic, bool on) {
 }  // namespace
 
 void PaletteButton::Awake() {
-  // The screen that fills the palette hands itself over after instantiating the
-  // button; a button made inside the screen finds it among its parents. Neither walks
-  // the loaded scenes, which made opening a big palette cost buttons x objects.
-  if (!coloring) {
-    if (auto* screen = Object()->GetComponentInParent<ColoringScreen>()) coloring = screen->GetRef<ColoringScreen>();
-  }
   if (!doneAnim) {
     if (auto* player = GetComponent<engine::ui::AnimationPlayer>())
       doneAnim = player->GetRef<engine::ui::AnimationPlayer>();
   }
-}
-
-ColoringScreen* PaletteButton::Screen() {
-  // A button made on its own (outside the screen, no hand-over) looks the screen up
-  // once, when it is first used.
-  if (!coloring) {
-    if (auto* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>()) coloring = screen->GetRef<ColoringScreen>();
-  }
-  return coloring.Get();
 }
 
 engine::Color PaletteButton::NumberColor(engine::Color swatch) {
@@ -89,15 +72,13 @@ void PaletteButton::SetRing(bool on) {
 
 void PaletteButton::Choose() {
   if (done || selected) return;
-  ColoringScreen* screen = Screen();
-  if (PaletteButton* previous = screen ? screen->selectedBtn.Get() : nullptr; previous && previous != this)
-    previous->Unselect();
+  OnChoose.Raise(*this);
   Select();
 }
 
 void PaletteButton::Select() {
   if (done || selected) return;
-  if (ColoringScreen* screen = Screen()) screen->selectedBtn = GetRef<PaletteButton>();
+  OnSelect.Raise(*this);
   SetRing(true);
   if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->UpdateCurrentColor(colorID);
 }

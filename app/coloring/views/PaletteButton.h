@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
 #include "engine/math/color.h"
 #include "engine/ui/pointer_handlers.h"
@@ -13,17 +14,23 @@ class AnimationPlayer;
 class Image;
 class Text;
 }  // namespace engine::ui
-class ColoringScreen;
 
 // One palette entry of the coloring screen: a round swatch in its colour with its
 // number, a radial meter around it (the share of its shapes filled), a selection ring
 // and, once the colour is finished, the grey swatch with a check mark. A press selects
-// the colour in SVGManager; the selected swatch is lifted above the others.
+// the colour in SVGManager; the selected swatch is lifted above the others. The button
+// does not know its palette: the palette (the coloring screen) hears OnChoose and
+// OnSelect and keeps which button is selected.
 class PaletteButton : public engine::Component,
                       public engine::ui::IPointerDownHandler,
                       public engine::ui::IPointerClickHandler {
  public:
   static constexpr const char* kDoneClip = "PaletteButtonDone";
+
+  // A press chooses this button: the palette drops the ring of the one selected before.
+  static inline engine::Event<PaletteButton&> OnChoose;
+  // This button becomes the selected one (before its colour is selected).
+  static inline engine::Event<PaletteButton&> OnSelect;
 
   engine::Ref<engine::ui::Image> inner;        // the swatch, in the colour
   engine::Ref<engine::ui::Image> innerOutline;  // grey disc under a light swatch
@@ -32,7 +39,6 @@ class PaletteButton : public engine::Component,
   engine::Ref<engine::ui::Image> check;        // shown when finished, tinted in the colour
   engine::Ref<engine::ui::Text> text;          // the colour number as shown (id + 1)
   engine::Ref<engine::GameObject> body;        // what is lifted while selected
-  engine::Ref<ColoringScreen> coloring;        // handed over by the screen, or found on first use
   engine::Ref<engine::ui::AnimationPlayer> doneAnim;  // the finishing animation
 
   int colorID = -1;
@@ -48,8 +54,8 @@ class PaletteButton : public engine::Component,
   void Setup(engine::Color color, int id);
   // The meter: currentFilled / maxShapes as a float.
   void UpdateRadial(int currentFilled, int maxShapes);
-  // A press: unless finished or selected, unselects the screen's selected button and
-  // selects this one.
+  // A press: unless finished or selected, the palette's selected button is unselected
+  // (OnChoose) and this one selected.
   void Choose();
   // Selects the colour unless the button is finished or already selected.
   void Select();
@@ -71,7 +77,6 @@ class PaletteButton : public engine::Component,
   void Update() override;
 
  private:
-  ColoringScreen* Screen();
   void SetRing(bool on);
   void ShowFinishedLook();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/coloring/PicturePointer.h"
 #include "engine/core/component.h"
 #include "engine/ui/pointer_handlers.h"
 
@@ -11,7 +12,8 @@ class PaletteScroll : public engine::Component,
                       public engine::ui::IDragHandler,
                       public engine::ui::IEndDragHandler {
  public:
-  static inline bool IsDragging = false;
+  // The flag itself is the picture pointer's, which the press and paint tests read.
+  static inline bool& IsDragging = PicturePointer::paletteDragging;
 
   void OnBeginDrag(engine::ui::PointerEventData& data) override;
   void OnDrag(engine::ui::PointerEventData& data) override;

@@ -1,7 +1,7 @@
 // Freestyle painting: the palette strip, swatches, painting by touch and drag, the
 // 20-entry history with undo and redo, and the colours saved on leaving.
 #include "app/coloring/views/FreeColor.h"
-#include "app/coloring/FreestyleColors.h"
+#include "app/coloring/views/FreestyleColors.h"
 #include "app/coloring/SVGShape.h"
 #include "app/artwork/SVGUtils.h"
 #include "engine/core/resources.h"

@@ -1,4 +1,4 @@
-#include "app/coloring/FreestyleColors.h"
+#include "app/coloring/views/FreestyleColors.h"
 
 #include "app/coloring/views/FreeColor.h"
 #include "engine/core/game_object.h"
