@@ -1,33 +1,35 @@
-// The preview half of GalleryManager: the thumbnail supply with its cache and its
-// one-at-a-time loading order, the off-screen pictures of works in progress, and the
-// start-up search for the player's works while the splash advances.
+// The gallery's previews: the thumbnail supply with its cache and its one-at-a-time
+// loading order, the off-screen pictures of works in progress, and the start-up search
+// for the player's works while the splash advances.
+#include "app/previews/GalleryPreviews.h"
+
 #include <algorithm>
 #include <filesystem>
 
-#include "app/catalogue/HttpRequestService.h"
-#include "app/catalogue/records/LatestResponse.h"
-#include "app/catalogue/ServerApi.h"
-#include "app/gallery/GalleryManager.h"
-#include "app/scene-flow/GlobalSceneManager.h"
-#include "app/persistence/DailySaves.h"
-#include "app/previews/PreviewCamera.h"
-#include "app/previews/KeptArtwork.h"
-#include "app/previews/StageMesh.h"
+#include "app/artwork/ArtworkMaterials.h"
 #include "app/artwork/SVGUtils.h"
-#include "app/scene-flow/views/SplashLoader.h"
-#include "app/persistence/HdWallpaperExtension.h"
+#include "app/catalogue/HttpRequestService.h"
+#include "app/catalogue/ServerApi.h"
+#include "app/catalogue/records/LatestResponse.h"
 #include "app/common/MPConstants.h"
+#include "app/persistence/DailySaves.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/PlayerArtworkData.h"
 #include "app/persistence/Utils.h"
+#include "app/previews/KeptArtwork.h"
+#include "app/previews/PreviewCamera.h"
+#include "app/previews/StageMesh.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_layers.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/player_prefs.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/vector/svg_parser.h"
 #include "engine/vector/tessellator.h"
 
@@ -50,12 +52,6 @@ bool NamesPicture(const std::string& url) {
   if (url.size() < 4) return false;
   std::string_view tail = std::string_view(url).substr(url.size() - 4);
   return tail == ".png" || tail == ".jpg";
-}
-
-HDWallpaperPtr FindInLists(const GalleryManager::CategoryArts& lists, const std::string& filename) {
-  for (const auto& [id, list] : lists)
-    if (HDWallpaperPtr found = HdWallpaperExtension::FindItem(list, filename)) return found;
-  return nullptr;
 }
 
 // The stored arrangement of the colour layer, when it is a rearrangement of exactly
@@ -89,7 +85,7 @@ void DestroyStage(engine::Ref<engine::GameObject>& stage) {
 // (their colours are vertex colours), so a 2,000-shape artwork is a handful of draws
 // rather than thousands. A gradient shape, which needs its own texture, ends a run, so
 // the drawing order of the shapes stays that of the file.
-struct GalleryManager::StageBatch {
+struct GalleryPreviews::StageBatch {
   std::vector<engine::vector::Geometry> geometry;
   // Per shape number, its first position in the progress record's coloredShapes, or -1
   // (a lookup per shape instead of a search of the whole list).
@@ -111,32 +107,53 @@ struct GalleryManager::StageBatch {
   }
 };
 
-void GalleryManager::FlushStageBatch(engine::GameObject* parent) {
+void GalleryPreviews::FlushStageBatch(engine::GameObject* parent) {
   if (!stageBatch || stageBatch->geometry.empty()) return;
   engine::GameObject* object = engine::GameObject::Create("Fills", parent);
   std::optional<engine::Color> tint = StageMesh::Fill(object->AddComponent<engine::MeshFilter>()->GetMesh(), stageBatch->geometry);
   auto* renderer = object->AddComponent<engine::MeshRenderer>();
-  renderer->SetSharedMaterial(svgMat);
+  renderer->SetSharedMaterial(ArtworkMaterials::Shared().svgMat);
   if (tint) renderer->tint = *tint;
   stageBatch->geometry.clear();
 }
 
-// ---- the thumbnail supply ----
+GalleryPreviews::GalleryPreviews(engine::Component& owner, PreviewCatalogue catalogue)
+    : owner(owner), ownerRef(owner.GetRef()), catalogue(catalogue) {}
 
-std::string GalleryManager::CacheName(const std::string& filename) const {
-  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
+// Tasks and delayed calls of the previews run on the owner and use the previews: they
+// end with them (the owner normally ends them itself as it goes).
+GalleryPreviews::~GalleryPreviews() {
+  if (engine::Component* live = ownerRef.Get()) {
+    for (const char* task : {"LoadImageFromLocal", "SaveTextureFromCameraRender", "PreloadRecent"}) live->StopTask(task);
+    live->CancelInvoke("ReCreateImage");
+  }
 }
 
-std::string GalleryManager::PreviewPath(const std::string& filename) const {
-  return currentState == eState::Freestyle ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
+std::shared_ptr<PlayerArtworkData> GalleryPreviews::PlayerArtworkDataOf(const HDWallpaperPtr& wallpaper, eState mode) {
+  if (!wallpaper) return nullptr;
+  std::string file = HdWallpaperExtension::PlayerName(*wallpaper, mode == eState::Freestyle);
+  if (!SVG::Utils::FileExist(file)) return nullptr;
+  SVG::LoadResult result = SVG::Utils::DeserializeAndLoad(file);
+  if (result.error != SVG::LoadError::None) return nullptr;
+  return std::make_shared<PlayerArtworkData>(std::move(result.data));
+}
+
+// ---- the thumbnail supply ----
+
+std::string GalleryPreviews::CacheName(const std::string& filename) const {
+  return Freestyle() ? HdWallpaperExtension::FreestyleName(filename, false) : filename;
+}
+
+std::string GalleryPreviews::PreviewPath(const std::string& filename) const {
+  return Freestyle() ? HdWallpaperExtension::FreestyleLocalPath(filename, true)
                                            : HdWallpaperExtension::LocalPath(filename, true);
 }
 
-std::shared_ptr<engine::Texture2D> GalleryManager::GetCatchedSprite(const std::string& filename) const {
+std::shared_ptr<engine::Texture2D> GalleryPreviews::GetCatchedSprite(const std::string& filename) const {
   return catchedSprite.Find(CacheName(filename));
 }
 
-void GalleryManager::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
@@ -146,18 +163,18 @@ void GalleryManager::LoadImageinOrder(const HDWallpaperPtr& wallpaper) {
   LoadRecentInOrder(wallpaper);
 }
 
-void GalleryManager::ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached) {
+void GalleryPreviews::ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached) {
   std::string cacheName = CacheName(filename);
   catchedSprite.Touch(cacheName);
   Record(cacheName, filename, PreviewSource::Cache);
   OnImageLoaded.Raise(filename, cached);
 }
 
-void GalleryManager::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
   if (!wallpaper) return;
   if (orderToLoad.empty()) {
     orderToLoad.push_back(wallpaper);
-    StartTask(LoadImageFromLocal(wallpaper), "LoadImageFromLocal");
+    owner.StartTask(LoadImageFromLocal(wallpaper), "LoadImageFromLocal");
     return;
   }
   // The same record object is queued once; another record with the same file name is
@@ -166,13 +183,13 @@ void GalleryManager::LoadRecentInOrder(const HDWallpaperPtr& wallpaper) {
   orderToLoad.push_back(wallpaper);
 }
 
-void GalleryManager::LoadInOrder() {
+void GalleryPreviews::LoadInOrder() {
   if (orderToLoad.empty()) return;
   orderToLoad.erase(orderToLoad.begin());
-  if (!orderToLoad.empty()) StartTask(LoadImageFromLocal(orderToLoad.front()), "LoadImageFromLocal");
+  if (!orderToLoad.empty()) owner.StartTask(LoadImageFromLocal(orderToLoad.front()), "LoadImageFromLocal");
 }
 
-engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
+engine::Task GalleryPreviews::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   std::string filename = wallpaper->filename();
   if (std::shared_ptr<engine::Texture2D> cached = GetCatchedSprite(filename)) {
     co_await engine::EndOfFrame();
@@ -202,7 +219,7 @@ engine::Task GalleryManager::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   LoadNonColorOrBasic(wallpaper);
 }
 
-void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper) {
   std::string filename = wallpaper->filename();
   engine::FileReadResult bytes = engine::AtomicFile::Read(path);
   auto texture = engine::Texture2D::Create(textureSize, textureSize, engine::TextureFormat::RGBA32);
@@ -222,34 +239,35 @@ void GalleryManager::LoadLocalTexture(const std::string& path, const HDWallpaper
   OnCreateSprite(filename, texture);
 }
 
-void GalleryManager::LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper) {
   if (wallpaper->non_color_wallpaper_image.empty()) {
-    if (HDWallpaperPtr basic = FindBasicArtwork(wallpaper->id))
+    if (HDWallpaperPtr basic = catalogue.categoryBasicArts.FindById(wallpaper->id))
       wallpaper->non_color_wallpaper_image = basic->non_color_wallpaper_image;
   }
   LoadNonColor(wallpaper);
 }
 
-void GalleryManager::LoadNonColor(const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::LoadNonColor(const HDWallpaperPtr& wallpaper) {
   if (NamesPicture(wallpaper->non_color_wallpaper_image)) LoadPng(wallpaper);
   else CreateImageFromUrl(wallpaper);
 }
 
-void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
-  ServerApi* api = serverApi.Get();
+void GalleryPreviews::LoadPng(const HDWallpaperPtr& wallpaper) {
+  ServerApi* api = catalogue.serverApi.Get();
   // A job of the same key already waiting would swallow this request without calling
   // back, and the order would wait for it for ever: the SVG serves instead.
   if (!api || HttpRequestService::ContainJob(HttpRequestService::slowHttpQueue,
-                                             wallpaper->cid + wallpaper->cat_id + StateName(currentState))) {
+                                             wallpaper->cid + wallpaper->cat_id + StateName(catalogue.mode))) {
     CreateImageFromUrl(wallpaper);
     return;
   }
-  engine::Ref<GalleryManager> self = GetRef<GalleryManager>();
+  engine::Ref<engine::Component> self = ownerRef;
+  GalleryPreviews* previews = this;
   api->LoadPng(
-      *wallpaper, StateName(currentState),
-      [self, wallpaper](std::shared_ptr<engine::Texture2D> texture) {
-        GalleryManager* gallery = self.Get();
-        if (!gallery) return;
+      *wallpaper, StateName(catalogue.mode),
+      [self, previews, wallpaper](std::shared_ptr<engine::Texture2D> texture) {
+        if (!self.Get()) return;
+        GalleryPreviews* gallery = previews;
         if (!texture) {
           gallery->CreateImageFromUrl(wallpaper);
           return;
@@ -266,37 +284,38 @@ void GalleryManager::LoadPng(const HDWallpaperPtr& wallpaper) {
         gallery->pendingSources[filename] = PreviewSource::Picture;
         gallery->OnCreateSprite(filename, texture);
       },
-      [self, wallpaper] {
-        if (GalleryManager* gallery = self.Get()) gallery->CreateImageFromUrl(wallpaper);
+      [self, previews, wallpaper] {
+        if (self.Get()) previews->CreateImageFromUrl(wallpaper);
       });
 }
 
-void GalleryManager::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
+void GalleryPreviews::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
   std::string filename = wallpaper->filename();
-  ServerApi* api = serverApi.Get();
+  ServerApi* api = catalogue.serverApi.Get();
   HttpRequestService* service = api ? api->httpRequestService.Get() : nullptr;
   if (!service || wallpaper->wallpaper_image.empty()) {
     DropHead(filename, service ? "it has no SVG address" : "no request service is set");
     return;
   }
-  engine::Ref<GalleryManager> self = GetRef<GalleryManager>();
+  engine::Ref<engine::Component> self = ownerRef;
+  GalleryPreviews* previews = this;
   service->AsyncRequest(
       wallpaper->wallpaper_image,
-      [self, wallpaper, filename](const std::string& text) {
-        GalleryManager* gallery = self.Get();
-        if (!gallery) return;
+      [self, previews, wallpaper, filename](const std::string& text) {
+        if (!self.Get()) return;
+        GalleryPreviews* gallery = previews;
         SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), text);
         if (!gallery->InOrder(filename)) return;  // the order was cleared: only stored
         gallery->pendingSources[filename] = PreviewSource::Svg;
         gallery->CreateImage(wallpaper, text, false);
       },
-      [self, filename] {
-        if (GalleryManager* gallery = self.Get()) gallery->DropHead(filename, "its picture and SVG cannot be downloaded");
+      [self, previews, filename] {
+        if (self.Get()) previews->DropHead(filename, "its picture and SVG cannot be downloaded");
       },
       0);
 }
 
-void GalleryManager::OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite) {
+void GalleryPreviews::OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite) {
   if (!mySprite) {
     DropHead(_fileName, "no picture was made");
     return;
@@ -321,30 +340,30 @@ void GalleryManager::OnCreateSprite(const std::string& _fileName, std::shared_pt
   if (!orderToLoad.empty() && orderToLoad.front() && orderToLoad.front()->filename() == _fileName) LoadInOrder();
 }
 
-void GalleryManager::StopLoadPngs() { HttpRequestService::ClearQueues(); }
+void GalleryPreviews::StopLoadPngs() { HttpRequestService::ClearQueues(); }
 
-void GalleryManager::ClearPreviewOrder() {
+void GalleryPreviews::ClearPreviewOrder() {
   DestroyStage(imageParent);
   orderToLoad.clear();
-  StopTask("LoadImageFromLocal");
+  owner.StopTask("LoadImageFromLocal");
   // Builds that wait for the camera only for the order are not wanted any more.
   std::erase_if(pendingBuilds, [](const PendingBuild& build) { return !build.reCreate; });
   StopLoadPngs();
 }
 
-void GalleryManager::DropHead(const std::string& filename, const std::string& reason) {
+void GalleryPreviews::DropHead(const std::string& filename, const std::string& reason) {
   pendingSources.erase(filename);
   if (orderToLoad.empty() || !orderToLoad.front() || orderToLoad.front()->filename() != filename) return;
   engine::Log::Warning("[Gallery] No preview of " + filename + ": " + reason + "; loading the next one");
   LoadInOrder();
 }
 
-bool GalleryManager::InOrder(const std::string& filename) const {
+bool GalleryPreviews::InOrder(const std::string& filename) const {
   return std::any_of(orderToLoad.begin(), orderToLoad.end(),
                      [&](const HDWallpaperPtr& entry) { return entry && entry->filename() == filename; });
 }
 
-void GalleryManager::Record(const std::string& cacheName, const std::string& filename, PreviewSource source) {
+void GalleryPreviews::Record(const std::string& cacheName, const std::string& filename, PreviewSource source) {
   PreviewRecord& record = previewRecords[cacheName];
   record.filename = filename;
   record.cacheName = cacheName;
@@ -358,63 +377,63 @@ void GalleryManager::Record(const std::string& cacheName, const std::string& fil
 
 // ---- progress pictures ----
 
-void GalleryManager::ReloadCurrentImage() {
-  HDWallpaperPtr current = currentSVG;
+void GalleryPreviews::ReloadCurrentImage() {
+  HDWallpaperPtr current = catalogue.currentSVG;
   if (!current || current->filename().empty()) return;
-  if (currentState == eState::Freestyle) {
-    HdWallpaperExtension::AddItem(dataFreestyleFinished, current);
+  if (Freestyle()) {
+    HdWallpaperExtension::AddItem(catalogue.dataFreestyleFinished, current);
   } else {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*current, false));
     // An unreadable progress file counts as no progress.
     if (loaded.Ok() && loaded.data.isCompleted) {
-      HdWallpaperExtension::AddItem(dataBasicFinished, current);
-      HdWallpaperExtension::RemoveItem(dataBasicUnfinished, current->filename());
+      HdWallpaperExtension::AddItem(catalogue.dataBasicFinished, current);
+      HdWallpaperExtension::RemoveItem(catalogue.dataBasicUnfinished, current->filename());
     } else {
-      HdWallpaperExtension::RemoveItem(dataBasicFinished, current->filename());
-      HdWallpaperExtension::AddItem(dataBasicUnfinished, current);
+      HdWallpaperExtension::RemoveItem(catalogue.dataBasicFinished, current->filename());
+      HdWallpaperExtension::AddItem(catalogue.dataBasicUnfinished, current);
     }
   }
-  if (currentState == eState::Daily) DailySaves::Add(*current);
-  Invoke("ReCreateImage", 0.1f, [this] { ReCreateImage(); });
+  if (catalogue.mode == eState::Daily) DailySaves::Add(*current);
+  owner.Invoke("ReCreateImage", 0.1f, [this] { ReCreateImage(); });
 }
 
-void GalleryManager::ReCreateImage() {
-  HDWallpaperPtr current = currentSVG;
+void GalleryPreviews::ReCreateImage() {
+  HDWallpaperPtr current = catalogue.currentSVG;
   if (!current) return;
   std::string filename = current->filename();
   HDWallpaperPtr record;
-  switch (currentState) {
-    case eState::Story: record = FindInLists(categoryStoryArts, filename); break;
-    case eState::Daily: record = HdWallpaperExtension::FindItem(dailyArts, filename); break;
+  switch (catalogue.mode) {
+    case eState::Story: record = catalogue.categoryStoryArts.FindByFilename(filename); break;
+    case eState::Daily: record = HdWallpaperExtension::FindItem(catalogue.dailyArts, filename); break;
     case eState::Basic:
     case eState::Freestyle:
-      record = HdWallpaperExtension::FindItem(recentBasicArts, filename);
-      if (!record) record = HdWallpaperExtension::FindItem(recentFreestyleArts, filename);
-      if (!record) record = FindInLists(categoryBasicArts, filename);
-      if (!record) record = FindInLists(categoryFreestyleArts, filename);
+      record = HdWallpaperExtension::FindItem(catalogue.recentBasicArts, filename);
+      if (!record) record = HdWallpaperExtension::FindItem(catalogue.recentFreestyleArts, filename);
+      if (!record) record = catalogue.categoryBasicArts.FindByFilename(filename);
+      if (!record) record = catalogue.categoryFreestyleArts.FindByFilename(filename);
       break;
   }
   std::optional<std::string> svg = record ? SVG::Utils::GetSvgData(filename) : std::nullopt;
   if (record && svg) CreateImage(record, *svg, true);
 }
 
-bool GalleryManager::ReCreateImageFull(const HDWallpaper& svg) {
+bool GalleryPreviews::ReCreateImageFull(const HDWallpaper& svg) {
   std::string filename = svg.filename();
   if (filename.empty()) return false;
   std::optional<std::string> text = SVG::Utils::GetSvgData(filename);
   if (!text) return false;
-  HDWallpaperPtr record = FindInLists(categoryStoryArts, filename);
-  if (!record) record = HdWallpaperExtension::FindItem(recentBasicArts, filename);
-  if (!record) record = HdWallpaperExtension::FindItem(dailyArts, filename);
-  if (!record) record = HdWallpaperExtension::FindItem(recentFreestyleArts, filename);
-  if (!record) record = FindInLists(categoryBasicArts, filename);
-  if (!record) record = FindInLists(categoryFreestyleArts, filename);
+  HDWallpaperPtr record = catalogue.categoryStoryArts.FindByFilename(filename);
+  if (!record) record = HdWallpaperExtension::FindItem(catalogue.recentBasicArts, filename);
+  if (!record) record = HdWallpaperExtension::FindItem(catalogue.dailyArts, filename);
+  if (!record) record = HdWallpaperExtension::FindItem(catalogue.recentFreestyleArts, filename);
+  if (!record) record = catalogue.categoryBasicArts.FindByFilename(filename);
+  if (!record) record = catalogue.categoryFreestyleArts.FindByFilename(filename);
   if (!record) return false;
   CreateImage(record, *text, true);
   return true;
 }
 
-void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate) {
+void GalleryPreviews::CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate) {
   if (!wallpaper) return;
   std::string filename = wallpaper->filename();
   if (svgString.empty()) {
@@ -427,8 +446,8 @@ void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::str
     pendingBuilds.push_back({wallpaper, svgString, reCreate});
     return;
   }
-  playerArtworkData = GetPlayerArtworkData(wallpaper);
-  bool special = filename.find("_special") != std::string::npos && currentState != eState::Freestyle;
+  playerArtworkData = PlayerArtworkDataOf(wallpaper, catalogue.mode);
+  bool special = filename.find("_special") != std::string::npos && !Freestyle();
   // Names the artwork's text and which layer holds its line art, for what the stage keeps.
   std::string key = filename + (special ? "|special|" : "|") + std::to_string(svgString.size()) + "|" +
                     std::to_string(std::hash<std::string>{}(svgString));
@@ -446,9 +465,9 @@ void GalleryManager::CreateImage(const HDWallpaperPtr& wallpaper, const std::str
 
 namespace {
 
-// The new stage beside the coloring picture, under the gallery manager.
-engine::GameObject* MakeStage(engine::GameObject* manager) {
-  engine::GameObject* stage = engine::GameObject::Create("PreviewStage", manager);
+// The new stage beside the coloring picture, under the owner (the gallery manager).
+engine::GameObject* MakeStage(engine::GameObject* owner) {
+  engine::GameObject* stage = engine::GameObject::Create("PreviewStage", owner);
   stage->SetPosition({kStageX, 0, 0});
   return stage;
 }
@@ -460,19 +479,19 @@ SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
 
 }  // namespace
 
-void GalleryManager::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+void GalleryPreviews::CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
                                    bool reCreate) {
   BuildStage(wallpaper, sceneInfo, reCreate, false);
 }
 
-void GalleryManager::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
+void GalleryPreviews::CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo,
                                              bool reCreate) {
   BuildStage(wallpaper, sceneInfo, reCreate, true);
 }
 
 // An ordinary artwork has its colour layer at root child 0 and its line art at 1; a
 // special one has its picture first, then colours (1) and line art (2).
-void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
+void GalleryPreviews::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate,
                                 bool special) {
   DestroyStage(imageParent);
   std::string filename = wallpaper->filename();
@@ -482,11 +501,11 @@ void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector:
     DropHead(filename, "its SVG has no colour and line-art layers");
     return;
   }
-  engine::GameObject* stage = MakeStage(Object());
+  engine::GameObject* stage = MakeStage(owner.Object());
   imageParent = stage->GetRef();
   shapNameCount = 0;
   if (!kept) kept = std::make_shared<KeptArtwork>();
-  kept->BuildLineArt(sceneInfo, *lines, stage, svgMat);
+  kept->BuildLineArt(sceneInfo, *lines, stage, ArtworkMaterials::Shared().svgMat);
   shuffledChildren = false;
   if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   stageBatch->Index(playerArtworkData.get());
@@ -497,17 +516,17 @@ void GalleryManager::BuildStage(const HDWallpaperPtr& wallpaper, engine::vector:
   engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
   GetPreviewCamera().Frame(stage->Position(), sceneInfo.viewBox);
   captureRunning = true;
-  StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
+  owner.StartTask(SaveTextureFromCameraRender(filename, reCreate), "SaveTextureFromCameraRender");
 }
 
 // The shape numbers are those of the coloring scene, so the progress record's ids name
 // the same shapes: in the numbered modes every shape but a marker takes a number
 // (one without a fill takes it and draws nothing); in freestyle, solid shapes that are
 // not the skip colour.
-void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
+void GalleryPreviews::CreateShape(SceneNode& node, engine::GameObject* parent) {
   if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
-  bool freestyle = currentState == eState::Freestyle;
+  bool freestyle = Freestyle();
   for (Shape& shape : node.shapes) {
     int coloredAt = stageBatch->ColoredAt(shapNameCount);
     bool colored = coloredAt >= 0;
@@ -527,7 +546,7 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
     if (shape.fill.IsGradient()) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
       FlushStageBatch(parent);
-      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, svgGradientMaterial, colored);
+      SVGUtils::CreateMeshObject(parent, shape, node.transform, options, ArtworkMaterials::Shared().svgGradientMaterial, colored);
     } else if (shape.fill.kind == FillKind::Solid) {
       if (!colored) shape.fill = engine::vector::Fill::Solid(engine::Color::White());
       engine::vector::Tessellator::TessellateShape(shape, node.transform, options, stageBatch->geometry);
@@ -546,7 +565,7 @@ void GalleryManager::CreateShape(SceneNode& node, engine::GameObject* parent) {
 
 // A special artwork: filled shapes turn clear so the embedded picture shows through;
 // the others stay white.
-void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* parent) {
+void GalleryPreviews::CreateShapeForSpecial(SceneNode& node, engine::GameObject* parent) {
   if (!stageBatch) stageBatch = std::make_shared<StageBatch>();
   const auto options = SVGUtils::GetLowTesselationOptions();
   for (Shape& shape : node.shapes) {
@@ -568,7 +587,7 @@ void GalleryManager::CreateShapeForSpecial(SceneNode& node, engine::GameObject* 
     if (child) CreateShapeForSpecial(*child, parent);
 }
 
-void GalleryManager::CreateSpecialImage(const std::string& filepath, engine::GameObject* parent) {
+void GalleryPreviews::CreateSpecialImage(const std::string& filepath, engine::GameObject* parent) {
   std::optional<std::vector<uint8_t>> bytes = SVGUtils::DecodeBase64(SVGUtils::GetSpecialImageAsBase64String(filepath));
   if (!bytes || bytes->empty()) {
     engine::Log::Warning("[Gallery] The special artwork " + filepath + " has no readable embedded picture");
@@ -586,8 +605,8 @@ void GalleryManager::CreateSpecialImage(const std::string& filepath, engine::Gam
   object->AddComponent<engine::SpriteRenderer>()->SetSprite(std::move(sprite));
 }
 
-PreviewCamera& GalleryManager::GetPreviewCamera() {
-  if (!previewCamera || !previewCamera->Alive()) previewCamera = std::make_shared<PreviewCamera>(Object(), textureSize);
+PreviewCamera& GalleryPreviews::GetPreviewCamera() {
+  if (!previewCamera || !previewCamera->Alive()) previewCamera = std::make_shared<PreviewCamera>(owner.Object(), textureSize);
   return *previewCamera;
 }
 
@@ -607,7 +626,7 @@ struct CaptureGuard {
 };
 }  // namespace
 
-engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, bool reCreate) {
+engine::Task GalleryPreviews::SaveTextureFromCameraRender(std::string _fileName, bool reCreate) {
   CaptureGuard guard{&captureRunning};
   engine::Ref<engine::GameObject> stage = imageParent;
   if (!reCreate && !InOrder(_fileName)) {
@@ -648,7 +667,7 @@ engine::Task GalleryManager::SaveTextureFromCameraRender(std::string _fileName, 
   StartNextBuild();
 }
 
-void GalleryManager::StartNextBuild() {
+void GalleryPreviews::StartNextBuild() {
   while (!captureRunning && !pendingBuilds.empty()) {
     PendingBuild next = std::move(pendingBuilds.front());
     pendingBuilds.pop_front();
@@ -658,9 +677,9 @@ void GalleryManager::StartNextBuild() {
 
 // ---- the saved works at start-up ----
 
-void GalleryManager::PreloadRecent() { StartTask(PreloadRecentTask(), "PreloadRecent"); }
+void GalleryPreviews::PreloadRecent() { owner.StartTask(PreloadRecentTask(), "PreloadRecent"); }
 
-engine::Task GalleryManager::PreloadRecentTask() {
+engine::Task GalleryPreviews::PreloadRecentTask() {
   firstFour = 4;
   preloadSteps = 0;
   preloadMaxSteps = firstFour + 5;
@@ -668,19 +687,19 @@ engine::Task GalleryManager::PreloadRecentTask() {
   SplashMaxProgress(preloadMaxSteps);
   SplashProgressStep();
   co_await engine::Seconds(0.1f);
-  for (int i = 0; i < firstFour && static_cast<size_t>(i) < recentBasicArts.size(); ++i) {
-    LoadImageinOrder(recentBasicArts[static_cast<size_t>(i)]);
+  for (int i = 0; i < firstFour && static_cast<size_t>(i) < catalogue.recentBasicArts.size(); ++i) {
+    LoadImageinOrder(catalogue.recentBasicArts[static_cast<size_t>(i)]);
     SplashProgressStep();
     co_await engine::Seconds(0.1f);
   }
   std::string lastModified = engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile);
-  if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(recentBasicArts, lastModified))
+  if (HDWallpaperPtr record = HdWallpaperExtension::FindItem(catalogue.recentBasicArts, lastModified))
     ReCreateImageFull(*record);
   co_await engine::Seconds(1.0f);
   co_await LoadFinishedImages();
 }
 
-engine::Task GalleryManager::LoadFinishedImages() {
+engine::Task GalleryPreviews::LoadFinishedImages() {
   // The analytics event "LoadFinishedImages" goes out through this hook.
   OnLoadFinishedImages.Raise();
   SplashProgressStep();
@@ -690,26 +709,26 @@ engine::Task GalleryManager::LoadFinishedImages() {
     return record && SVG::Utils::FileExist(HdWallpaperExtension::PlayerName(*record, false));
   };
   HDWallpaperList candidates;
-  for (const HDWallpaperPtr& record : recentBasicArts)
+  for (const HDWallpaperPtr& record : catalogue.recentBasicArts)
     if (numbered(record)) candidates.push_back(record);
   std::string daily = engine::PlayerPrefs::GetString(MPConstants::DailySaves);
   if (std::optional<LatestResponse> saves = daily.empty() ? std::nullopt : LatestResponse::Parse(daily))
     for (const HDWallpaperPtr& record : saves->HD_WALLPAPER)
       if (numbered(record)) candidates.push_back(record);
-  for (const auto* lists : {&categoryBasicArts, &categoryStoryArts})
+  for (const auto* lists : {&catalogue.categoryBasicArts, &catalogue.categoryStoryArts})
     for (const auto& [id, list] : *lists)
       for (const HDWallpaperPtr& record : list)
         if (numbered(record)) HdWallpaperExtension::AddItem(candidates, record);
   SplashProgressStep();
   co_await engine::EndOfFrame();
 
-  dataBasicFinished.clear();
-  dataBasicUnfinished.clear();
+  catalogue.dataBasicFinished.clear();
+  catalogue.dataBasicUnfinished.clear();
   for (const HDWallpaperPtr& candidate : candidates) {
     SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(HdWallpaperExtension::PlayerName(*candidate, false));
     // An unreadable progress file counts as no progress: the work is not listed.
     if (loaded.error != SVG::LoadError::None) continue;
-    (loaded.data.isCompleted ? dataBasicFinished : dataBasicUnfinished).push_back(candidate);
+    (loaded.data.isCompleted ? catalogue.dataBasicFinished : catalogue.dataBasicUnfinished).push_back(candidate);
   }
   SplashProgressStep();
   SplashProgressStep();
@@ -718,27 +737,24 @@ engine::Task GalleryManager::LoadFinishedImages() {
   auto painted = [](const HDWallpaperPtr& record) {
     return record && SVG::Utils::FileExist(HdWallpaperExtension::PlayerName(*record, true));
   };
-  for (const HDWallpaperPtr& record : recentFreestyleArts)
-    if (painted(record)) HdWallpaperExtension::AddItem(dataFreestyleFinished, record);
-  for (const auto& [id, list] : categoryFreestyleArts)
+  for (const HDWallpaperPtr& record : catalogue.recentFreestyleArts)
+    if (painted(record)) HdWallpaperExtension::AddItem(catalogue.dataFreestyleFinished, record);
+  for (const auto& [id, list] : catalogue.categoryFreestyleArts)
     for (const HDWallpaperPtr& record : list)
-      if (painted(record)) HdWallpaperExtension::AddItem(dataFreestyleFinished, record);
+      if (painted(record)) HdWallpaperExtension::AddItem(catalogue.dataFreestyleFinished, record);
   savedWorksLoaded = true;
-  FadeToMain();
+  // The scene flow fades to the main part on this.
+  OnSavedWorksLoaded.Raise();
 }
 
 // ---- the splash ----
 
-void GalleryManager::SplashMaxProgress(int value) {
+void GalleryPreviews::SplashMaxProgress(int value) {
   preloadMaxSteps = value;
-  if (::SplashLoader* loader = SplashLoader()) loader->SetMaxProgressValue(value);
+  OnSplashMaxProgress.Raise(value);
 }
 
-void GalleryManager::SplashProgressStep() {
+void GalleryPreviews::SplashProgressStep() {
   ++preloadSteps;
-  if (::SplashLoader* loader = SplashLoader()) loader->SetProgressValue();
-}
-
-void GalleryManager::FadeToMain() {
-  if (GlobalSceneManager* scenes = GlobalSceneManager::InstanceOrNull()) scenes->EndStartupLoading();
+  OnSplashProgress.Raise();
 }
