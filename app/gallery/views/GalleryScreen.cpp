@@ -3,6 +3,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
+#include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
 #include "app/gallery/views/GridRows.h"
 #include "app/gallery/views/RecentThumbnail.h"
@@ -48,11 +49,15 @@ void GalleryScreen::Awake() {
   dailyForced = GalleryManager::OnDailyScreenForced.Add([this] {
     if (IsShownGallery()) RefreshItems();
   });
+  categoryGridReset = CategoryCell::OnCategoryGridReset.Add([this] {
+    if (IsShownGallery()) ResetGrid();
+  });
 }
 
 void GalleryScreen::OnDestroy() {
   categoryArts.Reset();
   dailyForced.Reset();
+  categoryGridReset.Reset();
   AScreen::OnDestroy();
 }
 

@@ -80,6 +80,7 @@ class GalleryScreen : public AScreen {
   void ShowCategoryArts(int total);
   engine::Subscription categoryArts;
   engine::Subscription dailyForced;
+  engine::Subscription categoryGridReset;
   // What a show does besides the base show: the current category's grid or story page,
   // the row count, the rating prompt.
   void ShowContent();
