@@ -61,18 +61,17 @@ HDWallpaperPtr At(const HDWallpaperList& list, int index) {
 
 // --- Life
 
-// The previews' members and the materials are named here under their usual names; the
-// previews are bound to the catalogue members (binding only: nothing is read before the
-// manager is made).
+// The previews are bound to the catalogue members, which they read only once the manager
+// is made; the previews' members and the materials are named under their usual names.
 GalleryManager::GalleryManager()
-    : catchedSprite(previews.catchedSprite),
-      orderToLoad(previews.orderToLoad),
-      imageParent(previews.imageParent),
-      svgMat(ArtworkMaterials::Shared().svgMat),
-      svgGradientMaterial(ArtworkMaterials::Shared().svgGradientMaterial),
-      previews(*this, PreviewCatalogue{currentState, currentSVG, recentBasicArts, dailyArts, recentFreestyleArts,
+    : previews(*this, PreviewCatalogue{currentState, currentSVG, recentBasicArts, dailyArts, recentFreestyleArts,
                                        categoryBasicArts, categoryFreestyleArts, categoryStoryArts, dataBasicFinished,
-                                       dataBasicUnfinished, dataFreestyleFinished, serverApi}) {}
+                                       dataBasicUnfinished, dataFreestyleFinished, serverApi}),
+      catchedSprite(previews.catchedSprite),
+      orderToLoad(previews.orderToLoad),
+      imageParent(previews.ImageParent()),
+      svgMat(ArtworkMaterials::Shared().svgMat),
+      svgGradientMaterial(ArtworkMaterials::Shared().svgGradientMaterial) {}
 
 void GalleryManager::Awake() {
   SingletonPersistent<GalleryManager>::Awake();

@@ -33,6 +33,10 @@ class SplashLoader;
 // browse screens' questions, opens an artwork and resets one. The preview half of the
 // class (cache, loading order, renders, saved-works loading) lives in its own files.
 class GalleryManager : public SingletonPersistent<GalleryManager> {
+  // The previews come first of the members: the names below bind to their members,
+  // and they are bound to the catalogue members (binding only, nothing is read).
+  GalleryPreviews previews;
+
  public:
   // Artworks by category id (the catalogue's own class, named here as before).
   using CategoryArts = ::CategoryArts;
@@ -106,7 +110,7 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   PreviewCache& catchedSprite;
   HDWallpaperList& orderToLoad;
   // The preview stage (parent of the preview's meshes) while a picture is built.
-  engine::Ref<engine::GameObject>& imageParent;
+  const engine::Ref<engine::GameObject>& imageParent;
 
   void LoadImageinOrder(const HDWallpaperPtr& wallpaper) { previews.LoadImageinOrder(wallpaper); }
   void LoadRecentInOrder(const HDWallpaperPtr& wallpaper) { previews.LoadRecentInOrder(wallpaper); }
@@ -159,7 +163,6 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
 
   // The catalogue client (set on the scene object).
   engine::Ref<ServerApi> serverApi;
-  engine::Ref<engine::Component> _splashLoader;
   // The splash's loader, looked up in the loaded scenes when missing; null outside the
   // splash. For scripts and tests, which know the splash: the manager itself never calls
   // it (the previews tell the splash their progress through their events), so the
@@ -223,10 +226,9 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   HDWallpaperPtr currentSVG;
   bool currentSVGChanged = false;
   eState currentState = eState::Basic;
+  // The splash's loader found last (SplashLoader()).
+  engine::Ref<engine::Component> _splashLoader;
   std::vector<engine::Subscription> subscriptions;
   engine::Subscription pauseSubscription;
   engine::Subscription quitSubscription;
-
-  // The previews, bound to the members above (declared after them).
-  GalleryPreviews previews;
 };

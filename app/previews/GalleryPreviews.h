@@ -103,11 +103,8 @@ class GalleryPreviews {
   // The progress record of wallpaper in mode; null when there is none or it cannot be read.
   static std::shared_ptr<PlayerArtworkData> PlayerArtworkDataOf(const HDWallpaperPtr& wallpaper, eState mode);
 
-  // The stage (parent of the preview's meshes) and the running shape number of a build.
-  engine::Ref<engine::GameObject> imageParent;
-  int32_t shapNameCount = 0;
-  bool shuffledChildren = false;
-  std::shared_ptr<PlayerArtworkData> playerArtworkData;
+  // The stage (parent of the preview's meshes) while a picture is built; null otherwise.
+  const engine::Ref<engine::GameObject>& ImageParent() const { return imageParent; }
 
   // ---- the saved works at start-up
 
@@ -120,7 +117,6 @@ class GalleryPreviews {
   int PreloadSteps() const { return preloadSteps; }
   int PreloadMaxSteps() const { return preloadMaxSteps; }
   bool SavedWorksLoaded() const { return savedWorksLoaded; }
-  int32_t firstFour = 4;
 
   // Raised when the discovery of the saved works begins: the analytics service sends
   // its event "LoadFinishedImages" from here.
@@ -164,6 +160,15 @@ class GalleryPreviews {
   void LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper);
   void FlushStageBatch(engine::GameObject* imageParent);
   void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
+
+  // The stage and the running shape number of a build, with the progress record it
+  // draws and whether the stored arrangement has been applied.
+  engine::Ref<engine::GameObject> imageParent;
+  int32_t shapNameCount = 0;
+  bool shuffledChildren = false;
+  std::shared_ptr<PlayerArtworkData> playerArtworkData;
+  // The latest artworks whose previews are loaded during the splash.
+  int32_t firstFour = 4;
 
   engine::Component& owner;
   // The owner's life: callbacks that arrive later (downloads) check it before they
