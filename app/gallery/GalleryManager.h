@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,8 +29,10 @@ class SplashLoader;
 // the open artwork, the category lists and per-category artwork lists of the three
 // catalogues, the latest and daily lists, and the lists of the player's works. It
 // sends the start-up queries, keeps what the catalogue client announces, answers the
-// browse screens' questions, opens an artwork and resets one. The preview half of the
-// class (cache, loading order, renders, saved-works loading) lives in its own files.
+// browse screens' questions, opens an artwork and resets one. The previews (cache,
+// loading order, renders, saved-works loading) are GalleryPreviews', which the manager
+// owns and feeds its state. It tells the scene flow's views, the screens and the
+// services what happens through its events; it includes none of them.
 class GalleryManager : public SingletonPersistent<GalleryManager> {
   // The previews come first of the members: the names below bind to their members,
   // and they are bound to the catalogue members (binding only, nothing is read).
