@@ -135,7 +135,7 @@ class GalleryPreviews {
     std::string svgString;
     bool reCreate = false;
   };
-  // Fill geometry of the stage waiting to become one mesh (see GalleryPreviews.cpp).
+  // Fill geometry of the stage waiting to become one mesh (see GalleryPreviewsPictures.cpp).
   struct StageBatch;
 
   engine::Task LoadImageFromLocal(HDWallpaperPtr wallpaper);
@@ -159,6 +159,8 @@ class GalleryPreviews {
   // the same id when the artwork has none.
   void LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper);
   void FlushStageBatch(engine::GameObject* imageParent);
+  // Takes the stage away at once (hidden now, destroyed at the end of the frame).
+  static void DestroyStage(engine::Ref<engine::GameObject>& stage);
   void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
 
   // The stage and the running shape number of a build, with the progress record it
