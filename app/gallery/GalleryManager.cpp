@@ -18,7 +18,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/culture.h"
-#include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 
 namespace {
