@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/gallery/GalleryManager.h"
+#include "app/artwork/ArtworkMaterials.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
@@ -43,8 +43,8 @@ int HexValue(char c) {
 }
 
 std::shared_ptr<engine::Material> GalleryMaterial(bool gradient) {
-  GalleryManager* gallery = GalleryManager::Instance();
-  return gradient ? gallery->svgGradientMaterial : gallery->svgMat;
+  ArtworkMaterials& materials = ArtworkMaterials::Shared();
+  return gradient ? materials.svgGradientMaterial : materials.svgMat;
 }
 
 }  // namespace

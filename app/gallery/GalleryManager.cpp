@@ -4,25 +4,20 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/artwork/ArtworkMaterials.h"
 #include "app/catalogue/MPEvents.h"
 #include "app/catalogue/ServerApi.h"
-#include "app/persistence/PlayerData.h"
-#include "app/services/MyFireBase.h"
-#include "app/scene-flow/SceneSwitcher.h"
-#include "app/common/SceneNames.h"
-#include "app/scene-flow/views/SplashLoader.h"
-#include "app/common/ScreenNames.h"
-#include "app/gallery/views/GalleryScreen.h"
-#include "app/ui-kit/UIScreenManager.h"
-#include "app/persistence/HdWallpaperExtension.h"
 #include "app/common/MPConstants.h"
+#include "app/common/SceneNames.h"
+#include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/PlayerData.h"
 #include "app/persistence/Utils.h"
+#include "app/scene-flow/GlobalSceneManager.h"
+#include "app/scene-flow/SceneSwitcher.h"
 #include "engine/core/application_events.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/culture.h"
-#include "engine/render/material.h"
-#include "engine/render/texture_2d.h"
 #include "engine/storage/player_prefs.h"
 
 namespace {
@@ -63,40 +58,19 @@ HDWallpaperPtr At(const HDWallpaperList& list, int index) {
 
 }  // namespace
 
-const char* StateName(eState state) {
-  switch (state) {
-    case eState::Basic: return "Basic";
-    case eState::Freestyle: return "Freestyle";
-    case eState::Daily: return "Daily";
-    case eState::Story: return "Story";
-  }
-  return "Basic";
-}
-
-// --- CategoryArts
-
-HDWallpaperList* GalleryManager::CategoryArts::Find(const std::string& id) {
-  for (auto& [key, list] : entries)
-    if (key == id) return &list;
-  return nullptr;
-}
-
-const HDWallpaperList* GalleryManager::CategoryArts::Find(const std::string& id) const {
-  for (const auto& [key, list] : entries)
-    if (key == id) return &list;
-  return nullptr;
-}
-
-void GalleryManager::CategoryArts::Set(const std::string& id, HDWallpaperList list) {
-  if (HDWallpaperList* stored = Find(id)) *stored = std::move(list);
-  else entries.emplace_back(id, std::move(list));
-}
-
 // --- Life
 
+// The previews are bound to the catalogue members, which they read only once the manager
+// is made; the previews' members and the materials are named under their usual names.
 GalleryManager::GalleryManager()
-    : svgMat(engine::Material::Create(engine::ShaderKind::Solid, "svgMat")),
-      svgGradientMaterial(engine::Material::Create(engine::ShaderKind::Textured, "svgGradientMaterial")) {}
+    : previews(*this, PreviewCatalogue{currentState, currentSVG, recentBasicArts, dailyArts, recentFreestyleArts,
+                                       categoryBasicArts, categoryFreestyleArts, categoryStoryArts, dataBasicFinished,
+                                       dataBasicUnfinished, dataFreestyleFinished, serverApi}),
+      catchedSprite(previews.catchedSprite),
+      orderToLoad(previews.orderToLoad),
+      imageParent(previews.ImageParent()),
+      svgMat(ArtworkMaterials::Shared().svgMat),
+      svgGradientMaterial(ArtworkMaterials::Shared().svgGradientMaterial) {}
 
 void GalleryManager::Awake() {
   SingletonPersistent<GalleryManager>::Awake();
@@ -133,21 +107,14 @@ void GalleryManager::Subscribe() {
   subscriptions.push_back(MPEvents::OnArtDataFetched.Add([this](const HDWallpaperList& l) { OnArtDataFetched(l); }));
   subscriptions.push_back(
       MPEvents::OnFreestyleDataFetched.Add([this](const HDWallpaperList& l) { OnFreestyleDataFetched(l); }));
+  // The switch to the main part: the artwork just left is filed and drawn again.
+  subscriptions.push_back(GlobalSceneManager::OnMainPartShown.Add([this] { ReloadCurrentImage(); }));
 }
 
 ServerApi* GalleryManager::Api() {
   ServerApi* api = serverApi.Get();
   if (!api) engine::Log::Warning("[Gallery] No catalogue client; the catalogue query is not sent");
   return api;
-}
-
-::SplashLoader* GalleryManager::SplashLoader() {
-  auto* loader = dynamic_cast<::SplashLoader*>(_splashLoader.Get());
-  if (!loader) {
-    loader = engine::Engine::Instance().Scenes().FindObjectOfType<::SplashLoader>();
-    if (loader) _splashLoader = loader->GetRef();
-  }
-  return loader;
 }
 
 // --- Start-up and mode
@@ -177,12 +144,10 @@ void GalleryManager::SetState(eState state) {
 
 void GalleryManager::ForceLoadDailyScreen() {
   SetState(eState::Daily);
-  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-  if (auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr))
-    gallery->RefreshItems();
+  OnDailyScreenForced.Raise();
 }
 
-void GalleryManager::ClearOrder() { ClearPreviewOrder(); }
+void GalleryManager::ClearOrder() { previews.ClearPreviewOrder(); }
 
 // --- Catalogue lists
 
@@ -240,21 +205,12 @@ HDWallpaperPtr GalleryManager::GetArtItem(int itemIndex, int dailyIndex) {
 
 HDWallpaperPtr GalleryManager::GetCurrentDailyArt() const { return dailyArts.empty() ? nullptr : dailyArts.front(); }
 
-HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const {
-  for (const auto& [catId, list] : categoryBasicArts)
-    for (const HDWallpaperPtr& art : list)
-      if (art && art->id == id) return art;
-  return nullptr;
-}
+HDWallpaperPtr GalleryManager::FindBasicArtwork(const std::string& id) const { return categoryBasicArts.FindById(id); }
 
 void GalleryManager::UpdateArtsByCategory(const std::string& catId, const HDWallpaperList& list) {
   if (catId != currentCategory) return;
-  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-  auto* gallery = dynamic_cast<GalleryScreen*>(screens ? screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) : nullptr);
-  if (!gallery) return;
-  gallery->ActivateCategories();
-  // Item total, the rows shown and the row count (3 per row on a tablet, 2 otherwise).
-  if (gallery->Object()->ActiveInHierarchy()) gallery->SetItemTotal(static_cast<int>(list.size()));
+  // The gallery screen shown, if any, takes its category panel and its new grid.
+  OnCurrentCategoryArts.Raise(catId, list);
 }
 
 void GalleryManager::UpdateArtsByCategory(const std::string& catId) {
@@ -359,27 +315,22 @@ void GalleryManager::SetSVGString(HDWallpaperPtr svgString) {
   ClearOrder();
   currentSVG = std::move(svgString);
   currentSVGChanged = false;
-  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->SetStartArtwork(currentSVG->filename());
+  OnArtworkOpened.Raise(currentSVG->filename());
   SceneSwitcher::Create()->FadeOutToScene(SceneNames::COLORING);
 }
 
 std::shared_ptr<PlayerArtworkData> GalleryManager::GetPlayerArtworkData(const HDWallpaperPtr& wallpaper) const {
-  if (!wallpaper) return nullptr;
-  std::string file = HdWallpaperExtension::PlayerName(*wallpaper, currentState == eState::Freestyle);
-  if (!SVG::Utils::FileExist(file)) return nullptr;
-  SVG::LoadResult result = SVG::Utils::DeserializeAndLoad(file);
-  if (result.error != SVG::LoadError::None) return nullptr;
-  return std::make_shared<PlayerArtworkData>(std::move(result.data));
+  return GalleryPreviews::PlayerArtworkDataOf(wallpaper, currentState);
 }
 
 void GalleryManager::Reset(const std::string& filename) {
   if (currentState == eState::Freestyle) {
-    RemoveCatchedSprite(HdWallpaperExtension::FreestyleName(filename, false));
+    catchedSprite.Remove(HdWallpaperExtension::FreestyleName(filename, false));
     RemovePicture(HdWallpaperExtension::FreestyleLocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, true));
     HdWallpaperExtension::RemoveItem(dataFreestyleFinished, filename);
   } else {
-    RemoveCatchedSprite(filename);
+    catchedSprite.Remove(filename);
     RemovePicture(HdWallpaperExtension::LocalPath(filename, true));
     SVG::Utils::DeleteSave(HdWallpaperExtension::PlayerName(filename, false));
     HdWallpaperExtension::RemoveItem(dataBasicFinished, filename);

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/catalogue/CategoryArts.h"
 #include "app/catalogue/records/Category.h"
 #include "app/catalogue/records/HDWallpaper.h"
-#include "app/previews/PreviewCache.h"
-#include "app/previews/PreviewSource.h"
+#include "app/common/GalleryMode.h"
 #include "app/common/singleton/SingletonPersistent.h"
+#include "app/previews/GalleryPreviews.h"
+#include "engine/core/engine.h"
 #include "engine/core/event.h"
 #include "engine/core/weak_ref.h"
 
@@ -19,49 +20,27 @@ namespace engine {
 class Material;
 class GameObject;
 class Texture2D;
-namespace vector {
-struct SceneInfo;
-struct SceneNode;
-}  // namespace vector
 }  // namespace engine
-class PreviewCamera;
-class KeptArtwork;
 class PlayerArtworkData;
 class ServerApi;
 class SplashLoader;
-
-// The gallery mode. Basic, daily and story artworks are coloured by number and share
-// an artwork's numbered-mode files; freestyle has its own.
-enum class eState { Basic = 0, Freestyle = 1, Daily = 2, Story = 3 };
-
-// "Basic", "Freestyle", "Daily" or "Story".
-const char* StateName(eState state);
 
 // The persistent manager of the catalogue while the game runs: the gallery mode and
 // the open artwork, the category lists and per-category artwork lists of the three
 // catalogues, the latest and daily lists, and the lists of the player's works. It
 // sends the start-up queries, keeps what the catalogue client announces, answers the
-// browse screens' questions, opens an artwork and resets one. The preview half of the
-// class (cache, loading order, renders, saved-works loading) lives in its own files.
+// browse screens' questions, opens an artwork and resets one. The previews (cache,
+// loading order, renders, saved-works loading) are GalleryPreviews', which the manager
+// owns and feeds its state. It tells the scene flow's views, the screens and the
+// services what happens through its events; it includes none of them.
 class GalleryManager : public SingletonPersistent<GalleryManager> {
- public:
-  // Artworks by category id, in the order the categories were first fetched.
-  class CategoryArts {
-   public:
-    HDWallpaperList* Find(const std::string& id);
-    const HDWallpaperList* Find(const std::string& id) const;
-    bool Contains(const std::string& id) const { return Find(id) != nullptr; }
-    // Adds id at the end, or replaces its list where it stands.
-    void Set(const std::string& id, HDWallpaperList list);
-    void Clear() { entries.clear(); }
-    size_t size() const { return entries.size(); }
-    bool empty() const { return entries.empty(); }
-    auto begin() const { return entries.begin(); }
-    auto end() const { return entries.end(); }
+  // The previews come first of the members: the names below bind to their members,
+  // and they are bound to the catalogue members (binding only, nothing is read).
+  GalleryPreviews previews;
 
-   private:
-    std::vector<std::pair<std::string, HDWallpaperList>> entries;
-  };
+ public:
+  // Artworks by category id (the catalogue's own class, named here as before).
+  using CategoryArts = ::CategoryArts;
 
   GalleryManager();
 
@@ -122,78 +101,50 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   void ResetAll();
 
   // ---- Previews: the thumbnail supply, off-screen progress pictures, saved works ----
-  // (code in GalleryManagerPreviews.cpp)
+  // They are GalleryPreviews' (app/previews), which the manager owns and binds to its
+  // catalogue state; the members below name the previews' own under their usual names.
 
-  // The largest width and height of a cached preview, and the size of rendered ones.
-  static constexpr int32_t textureSize = 256;
+  GalleryPreviews& Previews() { return previews; }
+  const GalleryPreviews& Previews() const { return previews; }
 
-  // The preview cache (bounded; see PreviewCache) and the loading order: entry 0 is
-  // being loaded, the others wait in the order of their requests.
-  PreviewCache catchedSprite;
-  HDWallpaperList orderToLoad;
+  static constexpr int32_t textureSize = GalleryPreviews::textureSize;
+  PreviewCache& catchedSprite;
+  HDWallpaperList& orderToLoad;
+  // The preview stage (parent of the preview's meshes) while a picture is built.
+  const engine::Ref<engine::GameObject>& imageParent;
 
-  // Delivers the cached preview at once, else queues the artwork (once per record).
-  void LoadImageinOrder(const HDWallpaperPtr& wallpaper);
-  // Queues the artwork without looking at the cache first.
-  void LoadRecentInOrder(const HDWallpaperPtr& wallpaper);
-  // Ends the head entry and starts the next.
-  void LoadInOrder();
-  // The cached preview of the artwork in the current mode, or null.
-  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const;
-  // Caches (when at most textureSize square) and announces a preview, then moves the
-  // order on when it is the head entry's.
-  void OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite);
-  void LoadLocalTexture(const std::string& path, const HDWallpaperPtr& wallpaper);
-  void LoadNonColor(const HDWallpaperPtr& wallpaper);
-  void LoadPng(const HDWallpaperPtr& wallpaper);
-  void CreateImageFromUrl(const HDWallpaperPtr& wallpaper);
-  void LoadImageFromSvg(const HDWallpaperPtr& wallpaper) { CreateImageFromUrl(wallpaper); }
-  // Drops the picture jobs waiting in the slow queue.
-  void StopLoadPngs();
-  // The preview half of ClearOrder: destroys the stage, empties the order, stops the
-  // waiting picture jobs.
-  void ClearPreviewOrder();
-  // Removes one cached preview (Reset).
-  void RemoveCatchedSprite(const std::string& cacheName) { catchedSprite.Remove(cacheName); }
+  void LoadImageinOrder(const HDWallpaperPtr& wallpaper) { previews.LoadImageinOrder(wallpaper); }
+  void LoadRecentInOrder(const HDWallpaperPtr& wallpaper) { previews.LoadRecentInOrder(wallpaper); }
+  void LoadInOrder() { previews.LoadInOrder(); }
+  std::shared_ptr<engine::Texture2D> GetCatchedSprite(const std::string& filename) const {
+    return previews.GetCatchedSprite(filename);
+  }
+  void OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite) {
+    previews.OnCreateSprite(_fileName, std::move(mySprite));
+  }
+  void StopLoadPngs() { previews.StopLoadPngs(); }
+  void ClearPreviewOrder() { previews.ClearPreviewOrder(); }
+  const std::map<std::string, PreviewRecord>& PreviewRecords() const { return previews.PreviewRecords(); }
 
-  // Files the artwork just left among the player's works and re-renders its preview
-  // 0.1 s later (the switch to the main part calls it).
-  void ReloadCurrentImage();
-  void ReCreateImage();
-  // Re-renders the artwork with svg's file name from its stored SVG source; false when
-  // there is no stored source or no catalogue record of that name.
-  bool ReCreateImageFull(const HDWallpaper& svg);
-  // Parses the SVG text and builds the preview with the artwork's progress.
-  void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate);
-  void CreateByParts(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
-  void CreateByPartsForSpecial(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate);
-  // Solid fills gather into one mesh that the caller ends with FlushStageBatch; the
-  // filled shapes are those of the progress record indexed when the stage build began.
-  void CreateShape(engine::vector::SceneNode& node, engine::GameObject* imageParent);
-  void CreateShapeForSpecial(engine::vector::SceneNode& node, engine::GameObject* imageParent);
-  void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent);
+  void ReloadCurrentImage() { previews.ReloadCurrentImage(); }
+  void ReCreateImage() { previews.ReCreateImage(); }
+  bool ReCreateImageFull(const HDWallpaper& svg) { return previews.ReCreateImageFull(svg); }
+  void CreateImage(const HDWallpaperPtr& wallpaper, const std::string& svgString, bool reCreate) {
+    previews.CreateImage(wallpaper, svgString, reCreate);
+  }
+  void CreateSpecialImage(const std::string& filepath, engine::GameObject* parent) {
+    GalleryPreviews::CreateSpecialImage(filepath, parent);
+  }
 
-  // The start-up loading during the splash: preview preloading, then the discovery of
-  // the player's works with the splash's nine progress steps and the fade to the main part.
-  // PreloadRecent starts the task, which ends by awaiting LoadFinishedImages.
-  void PreloadRecent();
-  engine::Task LoadFinishedImages();
-  // Where each preview of this run came from (dump-previews), by cache name.
-  const std::map<std::string, PreviewRecord>& PreviewRecords() const { return previewRecords; }
-  // Splash progress of the start-up loading: steps taken and the bar's maximum.
-  int PreloadSteps() const { return preloadSteps; }
-  int PreloadMaxSteps() const { return preloadMaxSteps; }
-  bool SavedWorksLoaded() const { return savedWorksLoaded; }
-  // Raised when the discovery of the saved works begins: the analytics service sends
-  // its event "LoadFinishedImages" from here.
-  static inline engine::Event<> OnLoadFinishedImages;
-
-  // The stage (parent of the preview's meshes) and the running shape number of a build.
-  engine::Ref<engine::GameObject> imageParent;
-  int32_t shapNameCount = 0;
-  bool shuffledChildren = false;
-  std::shared_ptr<PlayerArtworkData> playerArtworkData;
-  int32_t firstFour = 4;
+  void PreloadRecent() { previews.PreloadRecent(); }
+  engine::Task LoadFinishedImages() { return previews.LoadFinishedImages(); }
+  int PreloadSteps() const { return previews.PreloadSteps(); }
+  int PreloadMaxSteps() const { return previews.PreloadMaxSteps(); }
+  bool SavedWorksLoaded() const { return previews.SavedWorksLoaded(); }
+  // Raised when a preview is ready (the previews' event).
+  static inline auto& OnImageLoaded = GalleryPreviews::OnImageLoaded;
+  // Raised when the discovery of the saved works begins (the previews' event).
+  static inline auto& OnLoadFinishedImages = GalleryPreviews::OnLoadFinishedImages;
   // ---- end of previews ----
 
   // --- Members
@@ -213,19 +164,36 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
 
   // The catalogue client (set on the scene object).
   engine::Ref<ServerApi> serverApi;
-  engine::Ref<engine::Component> _splashLoader;
-  // The splash's loader, looked up in the loaded scenes when missing; null outside the splash.
-  ::SplashLoader* SplashLoader();
+  // The splash's loader, looked up in the loaded scenes when missing; null outside the
+  // splash. For scripts and tests, which know the splash: the manager itself never calls
+  // it (the previews tell the splash their progress through their events), so the
+  // lookup is compiled where it is called, with the splash's loader class as Loader.
+  template <typename Loader = ::SplashLoader>
+  Loader* SplashLoader() {
+    auto* loader = dynamic_cast<Loader*>(_splashLoader.Get());
+    if (!loader) {
+      loader = engine::Engine::Instance().Scenes().FindObjectOfType<Loader>();
+      if (loader) _splashLoader = loader->GetRef();
+    }
+    return loader;
+  }
 
   // Materials of the meshes that SVGUtils builds (previews, line art): solid shapes and
-  // lines, and gradient fills. Made here by default; the scene set-up may replace them.
-  std::shared_ptr<engine::Material> svgMat;
-  std::shared_ptr<engine::Material> svgGradientMaterial;
+  // lines, and gradient fills; the run's pair of ArtworkMaterials.
+  std::shared_ptr<engine::Material>& svgMat;
+  std::shared_ptr<engine::Material>& svgGradientMaterial;
 
   // Raised by Reset with the artwork's file name.
   static inline engine::Event<const std::string&> OnDelete;
-  // Raised when a preview is ready: the artwork's file name and the picture.
-  static inline engine::Event<const std::string&, const std::shared_ptr<engine::Texture2D>&> OnImageLoaded;
+  // Raised by SetSVGString with the opened artwork's file name, before the fade to the
+  // coloring part: the analytics service sends "level_start" from here.
+  static inline engine::Event<const std::string&> OnArtworkOpened;
+  // Raised by UpdateArtsByCategory when a new list of the current category arrives: the
+  // active gallery screen shows the category panel and its new grid.
+  static inline engine::Event<const std::string&, const HDWallpaperList&> OnCurrentCategoryArts;
+  // Raised by ForceLoadDailyScreen once the mode is daily: the active gallery screen
+  // reloads its recent panel.
+  static inline engine::Event<> OnDailyScreenForced;
 
   // Delay of the repeated query for an empty first latest list (seconds).
   static constexpr float kLatestRetrySeconds = 5.0f;
@@ -259,51 +227,9 @@ class GalleryManager : public SingletonPersistent<GalleryManager> {
   HDWallpaperPtr currentSVG;
   bool currentSVGChanged = false;
   eState currentState = eState::Basic;
+  // The splash's loader found last (SplashLoader()).
+  engine::Ref<engine::Component> _splashLoader;
   std::vector<engine::Subscription> subscriptions;
   engine::Subscription pauseSubscription;
   engine::Subscription quitSubscription;
-
-  // ---- Previews (private) ----
-  struct PendingBuild {
-    HDWallpaperPtr wallpaper;
-    std::string svgString;
-    bool reCreate = false;
-  };
-  engine::Task LoadImageFromLocal(HDWallpaperPtr wallpaper);
-  engine::Task PreloadRecentTask();
-  engine::Task SaveTextureFromCameraRender(std::string _fileName, bool reCreate);
-  PreviewCamera& GetPreviewCamera();
-  // The splash loader's progress (when a splash is shown) and the switch to the main part.
-  void SplashMaxProgress(int value);
-  void SplashProgressStep();
-  void FadeToMain();
-  // Drops the head entry when it is this artwork (a load that cannot finish).
-  void DropHead(const std::string& filename, const std::string& reason);
-  void Record(const std::string& cacheName, const std::string& filename, PreviewSource source);
-  bool InOrder(const std::string& filename) const;
-  void StartNextBuild();
-  std::string CacheName(const std::string& filename) const;
-  // The preview file of an artwork in the current mode; empty for an unsafe name.
-  std::string PreviewPath(const std::string& filename) const;
-  // Hands out a cached preview: marks it used, records its source, raises OnImageLoaded.
-  void ServeCached(const std::string& filename, const std::shared_ptr<engine::Texture2D>& cached);
-  // LoadNonColor, the uncoloured picture's address first taken from the basic record of
-  // the same id when the artwork has none.
-  void LoadNonColorOrBasic(const HDWallpaperPtr& wallpaper);
-  std::map<std::string, PreviewRecord> previewRecords;
-  std::map<std::string, PreviewSource> pendingSources;
-  std::deque<PendingBuild> pendingBuilds;
-  bool captureRunning = false;
-  std::shared_ptr<PreviewCamera> previewCamera;
-  // Fill geometry of the stage waiting to become one mesh (see GalleryManagerPreviews.cpp).
-  struct StageBatch;
-  std::shared_ptr<StageBatch> stageBatch;
-  void FlushStageBatch(engine::GameObject* imageParent);
-  // The drawing and line art of the artwork drawn last, kept for its next picture.
-  std::shared_ptr<KeptArtwork> kept;
-  void BuildStage(const HDWallpaperPtr& wallpaper, engine::vector::SceneInfo& sceneInfo, bool reCreate, bool special);
-  int preloadSteps = 0;
-  int preloadMaxSteps = 0;
-  bool savedWorksLoaded = false;
-  // ---- end of previews (private) ----
 };

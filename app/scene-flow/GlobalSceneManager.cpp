@@ -1,12 +1,10 @@
 #include "app/scene-flow/GlobalSceneManager.h"
 
-#include "app/gallery/GalleryManager.h"
-#include "app/persistence/PlayerData.h"
-#include "app/services/MyFireBase.h"
-#include "app/scene-flow/SceneSwitcher.h"
 #include "app/coloring/views/ColoringScene.h"
-#include "app/common/SceneNames.h"
 #include "app/common/PlatformDetect.h"
+#include "app/common/SceneNames.h"
+#include "app/persistence/PlayerData.h"
+#include "app/previews/GalleryPreviews.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -18,6 +16,14 @@ void GlobalSceneManager::Awake() {
   sceneLoaded = engine::Engine::Instance().Scenes().sceneLoaded.Add(
       [this](const std::string& name) { OnSceneLoaded(name); });
 }
+
+// The start-up loading of the previews ends with the switch to the main part.
+void GlobalSceneManager::OnEnable() {
+  if (IsDuplicate()) return;
+  savedWorksLoaded = GalleryPreviews::OnSavedWorksLoaded.Add([this] { EndStartupLoading(); });
+}
+
+void GlobalSceneManager::OnDisable() { savedWorksLoaded.Reset(); }
 
 void GlobalSceneManager::OnDestroy() { sceneLoaded.Reset(); }
 
@@ -45,7 +51,7 @@ void GlobalSceneManager::OnSceneLoaded(const std::string& name) {
     SwitchParts(part);
     return;
   }
-  SceneSwitcher::Instance()->FadeIn();
+  OnFadeIn.Raise();
 }
 
 void GlobalSceneManager::FindParts() {
@@ -59,7 +65,7 @@ void GlobalSceneManager::FindParts() {
 }
 
 void GlobalSceneManager::LoadScene(const std::string& sceneName) {
-  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->LoadScreen(sceneName);
+  OnLoadScene.Raise(sceneName);
   if (ActiveScene() == SceneNames::SPLASH) {
     // The roots live in the app's engine scene: the switch completes once it is loaded.
     if (engine::SceneManager::IsRegistered(sceneName)) {
@@ -80,11 +86,11 @@ void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
       main->SetActive(true);
       if (engine::GameObject* coloring = Coloring.Get()) coloring->SetActive(false);
     }
-    SceneSwitcher::Instance()->FadeIn();
-    GalleryManager::Instance()->ReloadCurrentImage();
+    OnFadeIn.Raise();
+    OnMainPartShown.Raise();
     PlayerData::SavePlayerData();
   } else if (sceneName == SceneNames::COLORING) {
-    SceneSwitcher::Instance()->FadeIn();
+    OnFadeIn.Raise();
     if (engine::GameObject* main = Main.Get()) main->SetActive(false);
     engine::GameObject* coloring = Coloring.Get();
     if (!coloring) {
@@ -103,7 +109,5 @@ void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
 
 void GlobalSceneManager::EndStartupLoading() {
   if (ActiveScene() != SceneNames::SPLASH || !pendingPart.empty()) return;
-  SceneSwitcher* switcher = SceneSwitcher::Instance();
-  if (switcher->IsFading() && !switcher->sceneToLoad.empty()) return;  // the player is leaving already
-  switcher->FadeOutToScene(SceneNames::MAIN);
+  OnEndStartupLoading.Raise();
 }

@@ -37,8 +37,24 @@ class GlobalSceneManager : public SingletonPersistent<GlobalSceneManager> {
   // line, the start button) it switches nothing.
   void EndStartupLoading();
 
+  // What a switch tells the parts above the scene flow, in the order of the switch:
+  // - OnLoadScene: LoadScene was asked for sceneName, before anything switches (the
+  //   analytics service sends its screen view).
+  // - OnFadeIn: a part is shown and the fade may clear (the switcher plays "FadeIn").
+  // - OnMainPartShown: the main part is shown, after OnFadeIn and before the player
+  //   record is saved (the gallery files and re-renders the artwork just left).
+  // - OnEndStartupLoading: the start-up loading ended while the splash is shown and
+  //   nothing else is switching (the switcher fades to the main part unless the player
+  //   is leaving the splash already).
+  static inline engine::Event<const std::string&> OnLoadScene;
+  static inline engine::Event<> OnFadeIn;
+  static inline engine::Event<> OnMainPartShown;
+  static inline engine::Event<> OnEndStartupLoading;
+
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -46,5 +62,6 @@ class GlobalSceneManager : public SingletonPersistent<GlobalSceneManager> {
   void FindParts();
   void SwitchParts(const std::string& sceneName);
   engine::Subscription sceneLoaded;
+  engine::Subscription savedWorksLoaded;
   std::string pendingPart;  // the part to show once the app's engine scene is loaded
 };

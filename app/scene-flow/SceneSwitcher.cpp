@@ -1,5 +1,6 @@
 #include "app/scene-flow/SceneSwitcher.h"
 
+#include "app/common/SceneNames.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "engine/core/resources.h"
 #include "engine/ui/animator.h"
@@ -21,11 +22,23 @@ void SceneSwitcher::Awake() {
 }
 
 void SceneSwitcher::OnEnable() {
+  if (IsDuplicate()) return;
   if (engine::ui::Animator* a = animator.Get())
     stateEnded = a->stateEnded.Add([this](const std::string& state) { OnStateEnded(state); });
+  fadeIn = GlobalSceneManager::OnFadeIn.Add([this] { FadeIn(); });
+  endStartupLoading = GlobalSceneManager::OnEndStartupLoading.Add([this] { OnEndStartupLoading(); });
 }
 
-void SceneSwitcher::OnDisable() { stateEnded.Reset(); }
+void SceneSwitcher::OnDisable() {
+  stateEnded.Reset();
+  fadeIn.Reset();
+  endStartupLoading.Reset();
+}
+
+void SceneSwitcher::OnEndStartupLoading() {
+  if (IsFading() && !sceneToLoad.empty()) return;  // the player is leaving already
+  FadeOutToScene(SceneNames::MAIN);
+}
 
 void SceneSwitcher::OnStateEnded(const std::string& state) {
   if (state == "FadeOut") OnFadeOutComplete();

@@ -47,5 +47,10 @@ class SceneSwitcher : public SingletonPersistent<SceneSwitcher> {
 
  private:
   void OnStateEnded(const std::string& state);
+  // The end of the start-up loading: to the main part, unless the player is leaving the
+  // splash already.
+  void OnEndStartupLoading();
   engine::Subscription stateEnded;
+  engine::Subscription fadeIn;
+  engine::Subscription endStartupLoading;
 };

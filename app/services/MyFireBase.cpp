@@ -1,6 +1,7 @@
 #include "app/services/MyFireBase.h"
 
 #include "app/gallery/GalleryManager.h"
+#include "app/scene-flow/GlobalSceneManager.h"
 #include "app/persistence/PlayerData.h"
 #include "app/common/MPConstants.h"
 #include "engine/core/application.h"
@@ -64,12 +65,20 @@ void MyFireBase::Awake() {
 
 void MyFireBase::Start() { Init(); }
 
+// The usage events come from what the gallery and the scene flow announce: the saved
+// works start loading at start-up, an artwork is opened, a part is switched to.
 void MyFireBase::OnEnable() {
-  // The saved works start loading at start-up (the gallery's preview work raises it).
+  if (IsDuplicate()) return;
   finishedImagesLoading = GalleryManager::OnLoadFinishedImages.Add([this] { SendEvent("LoadFinishedImages"); });
+  artworkOpened = GalleryManager::OnArtworkOpened.Add([this](const std::string& name) { SetStartArtwork(name); });
+  sceneLoading = GlobalSceneManager::OnLoadScene.Add([this](const std::string& name) { LoadScreen(name); });
 }
 
-void MyFireBase::OnDisable() { finishedImagesLoading.Reset(); }
+void MyFireBase::OnDisable() {
+  finishedImagesLoading.Reset();
+  artworkOpened.Reset();
+  sceneLoading.Reset();
+}
 
 void MyFireBase::Init() {
   if (!analytics || _isLoaded || checking || !engine::Network::IsReachable()) return;

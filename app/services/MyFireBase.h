@@ -68,4 +68,6 @@ class MyFireBase : public SingletonPersistent<MyFireBase> {
   std::unique_ptr<engine::AnalyticsClient> analytics;
   std::unique_ptr<engine::PushClient> push;
   engine::Subscription finishedImagesLoading;
+  engine::Subscription artworkOpened;
+  engine::Subscription sceneLoading;
 };

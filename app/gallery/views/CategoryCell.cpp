@@ -1,10 +1,6 @@
 #include "app/gallery/views/CategoryCell.h"
 
 #include "app/gallery/GalleryManager.h"
-#include "app/common/ScreenNames.h"
-#include "app/gallery/views/DrawerScreen.h"
-#include "app/gallery/views/GalleryScreen.h"
-#include "app/ui-kit/UIScreenManager.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
@@ -64,14 +60,11 @@ void CategoryCell::OnPress() {
   Highlight();
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->currentCategory = category->cid;
-  UIScreenManager* screens = UIScreenManager::Instance();
   eState state = gallery->CurrentState();
   if (state == eState::Basic || state == eState::Freestyle) {
     gallery->UpdateArtsByCategory(category->cid);
     gallery->GetArtsByCurrentCat();
   }
-  if (state == eState::Basic)
-    if (auto* drawer = dynamic_cast<DrawerScreen*>(screens->GetActiveScreen(ScreenNames::DRAWER_SCREEN))) drawer->OnBack();
-  if (auto* screen = dynamic_cast<GalleryScreen*>(screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN)))
-    screen->ResetGrid();
+  OnCategoryPressed.Raise(state);
+  OnCategoryGridReset.Raise();
 }

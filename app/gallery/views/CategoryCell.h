@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalogue/records/Category.h"
+#include "app/common/GalleryMode.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
@@ -27,6 +28,13 @@ class CategoryCell : public engine::Component {
   void UnHighlight();
   void UnHighlightOther();
   void UpdateIcon();
+
+  // Raised by a press that changes the current category, in this order (the drawer
+  // closes before the grid goes back to its first row, as the screens expect):
+  // OnCategoryPressed with the gallery mode (the drawer closes itself in basic mode),
+  // then OnCategoryGridReset (the gallery screen shown resets its category grid).
+  static inline engine::Event<eState> OnCategoryPressed;
+  static inline engine::Event<> OnCategoryGridReset;
 
  protected:
   void OnDestroy() override { iconSubscription.Reset(); }

@@ -3,6 +3,8 @@
 #include "app/catalogue/MPEvents.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/gallery/views/CategoryCell.h"
+#include "app/common/ScreenNames.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/recycling_list_view.h"
 
@@ -40,10 +42,17 @@ void DrawerScreen::Show() {
 }
 
 void DrawerScreen::OnEnable() {
+  categoryPressed = CategoryCell::OnCategoryPressed.Add([this](eState state) {
+    UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+    if (state == eState::Basic && screens && screens->GetActiveScreen(ScreenNames::DRAWER_SCREEN) == this) OnBack();
+  });
   if (GalleryManager::Instance()->CurrentState() == eState::Freestyle) UpdateUI();
 }
 
-void DrawerScreen::OnDisable() { categoryListSubscription.Reset(); }
+void DrawerScreen::OnDisable() {
+  categoryListSubscription.Reset();
+  categoryPressed.Reset();
+}
 
 void DrawerScreen::UpdateUI() {
   engine::Ref<DrawerScreen> self = GetRef<DrawerScreen>();

@@ -26,4 +26,6 @@ class DrawerScreen : public AScreen {
 
  private:
   engine::Subscription categoryListSubscription;
+  // A category cell pressed in basic mode closes the drawer shown.
+  engine::Subscription categoryPressed;
 };

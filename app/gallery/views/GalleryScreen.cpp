@@ -3,6 +3,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
+#include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
 #include "app/gallery/views/GridRows.h"
 #include "app/gallery/views/RecentThumbnail.h"
@@ -39,6 +40,36 @@ void GalleryScreen::Awake() {
       if (GalleryScreen* screen = self.Get()) screen->OnGetItemByIndex(row, index);
     };
   }
+  // Listened to for the screen's whole life, not only while it is enabled: a category
+  // answer or a push message that arrives while the coloring part is shown (the main
+  // part hidden) reaches the gallery screen that stays shown, as it always has.
+  categoryArts = GalleryManager::OnCurrentCategoryArts.Add([this](const std::string&, const HDWallpaperList& list) {
+    if (IsShownGallery()) ShowCategoryArts(static_cast<int>(list.size()));
+  });
+  dailyForced = GalleryManager::OnDailyScreenForced.Add([this] {
+    if (IsShownGallery()) RefreshItems();
+  });
+  categoryGridReset = CategoryCell::OnCategoryGridReset.Add([this] {
+    if (IsShownGallery()) ResetGrid();
+  });
+}
+
+void GalleryScreen::OnDestroy() {
+  categoryArts.Reset();
+  dailyForced.Reset();
+  categoryGridReset.Reset();
+  AScreen::OnDestroy();
+}
+
+bool GalleryScreen::IsShownGallery() const {
+  UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+  return screens && screens->GetActiveScreen(ScreenNames::GALLERY_SCREEN) == this;
+}
+
+void GalleryScreen::ShowCategoryArts(int total) {
+  ActivateCategories();
+  // Item total, the rows shown and the row count (3 per row on a tablet, 2 otherwise).
+  if (Object()->ActiveInHierarchy()) SetItemTotal(total);
 }
 
 void GalleryScreen::Show() {

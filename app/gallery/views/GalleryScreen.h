@@ -4,6 +4,7 @@
 
 #include "app/gallery/views/PullToRefresh.h"
 #include "app/ui-kit/AScreen.h"
+#include "engine/core/event.h"
 
 #include <vector>
 
@@ -68,8 +69,18 @@ class GalleryScreen : public AScreen {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  // The screen the screen manager shows as "GalleryScreen": only that one answers the
+  // gallery manager's events.
+  bool IsShownGallery() const;
+  // A new list of the current category: the category panel, and the grid's item total
+  // when the screen is in the scene.
+  void ShowCategoryArts(int total);
+  engine::Subscription categoryArts;
+  engine::Subscription dailyForced;
+  engine::Subscription categoryGridReset;
   // What a show does besides the base show: the current category's grid or story page,
   // the row count, the rating prompt.
   void ShowContent();

@@ -1,6 +1,5 @@
 #include "app/gallery/views/StoryCell.h"
 
-#include "app/gallery/views/StoryScreen.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/image.h"
@@ -31,5 +30,5 @@ void StoryCell::ShowIcon() {
 }
 
 void StoryCell::OnPress() {
-  if (auto* screen = Object()->GetComponentInParent<StoryScreen>()) screen->OnStoryCategoryPress(category);
+  if (onPress) onPress(category);
 }

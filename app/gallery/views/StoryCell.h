@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/catalogue/records/Category.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -18,6 +20,10 @@ class StoryCell : public engine::Component {
   engine::Ref<engine::ui::Text> txtDescription;
   CategoryPtr category;
   int row = 0;
+
+  // What a press does, set by the list that binds the row (the story screen opens the
+  // story's page); nothing when unset.
+  std::function<void(const CategoryPtr&)> onPress;
 
   void SetItemData(CategoryPtr value, int index);
   void OnPress();

@@ -72,7 +72,13 @@ void StoryScreen::UpdateUI() {
 void StoryScreen::OnGetCategoryItemByIndex(engine::GameObject* row, int index) {
   const CategoryList& stories = GalleryManager::Instance()->categoriesStory;
   if (!row || index < 0 || static_cast<size_t>(index) >= stories.size() || !stories[static_cast<size_t>(index)]) return;
-  if (auto* cell = row->GetComponent<StoryCell>()) cell->SetItemData(stories[static_cast<size_t>(index)], index);
+  if (auto* cell = row->GetComponent<StoryCell>()) {
+    engine::Ref<StoryScreen> self = GetRef<StoryScreen>();
+    cell->onPress = [self](const CategoryPtr& story) {
+      if (StoryScreen* screen = self.Get()) screen->OnStoryCategoryPress(story);
+    };
+    cell->SetItemData(stories[static_cast<size_t>(index)], index);
+  }
 }
 
 const HDWallpaperList* StoryScreen::CurrentStoryArts() const {

@@ -2,6 +2,7 @@
 
 #include "app/catalogue/MPEvents.h"
 #include "app/gallery/GalleryManager.h"
+#include "app/previews/GalleryPreviews.h"
 #include "app/services/MyFireBase.h"
 #include "app/common/ScreenNames.h"
 #include "app/ui-kit/UIScreenManager.h"
@@ -24,11 +25,18 @@ void SplashLoader::Awake() {
   if (engine::GameObject* panel = panelInternet.Get()) panel->SetActive(false);
 }
 
+// The bar follows the start-up loading of the previews while the splash is shown.
 void SplashLoader::OnEnable() {
   internetError = MPEvents::OnInternetErrorShown.Add([this] { ActivatePanelInternet(); });
+  maxProgress = GalleryPreviews::OnSplashMaxProgress.Add([this](int value) { SetMaxProgressValue(static_cast<float>(value)); });
+  progressStep = GalleryPreviews::OnSplashProgress.Add([this] { SetProgressValue(); });
 }
 
-void SplashLoader::OnDisable() { internetError.Reset(); }
+void SplashLoader::OnDisable() {
+  internetError.Reset();
+  maxProgress.Reset();
+  progressStep.Reset();
+}
 
 void SplashLoader::Start() {
   engine::Ref<SplashLoader> self = GetRef<SplashLoader>();

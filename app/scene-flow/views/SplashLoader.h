@@ -48,6 +48,8 @@ class SplashLoader : public engine::Component {
 
  private:
   engine::Subscription internetError;
+  engine::Subscription maxProgress;
+  engine::Subscription progressStep;
   engine::Task CountPercentage(int from, int to);
   int shownPercent = 0;
 };
