@@ -11,6 +11,7 @@
 #include "app/coloring/SVGManager.h"
 #include "app/scene-flow/SceneSwitcher.h"
 #include "app/coloring/SVGShape.h"
+#include "app/coloring/views/ColoringScene.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 #include "engine/automation/script_commands.h"
@@ -103,6 +104,9 @@ std::string ColoringCommands::StartOpen(const std::string& path, eState mode) {
     return "cannot store " + filename + " in the data folder";
   auto wallpaper = std::make_shared<HDWallpaper>();
   wallpaper->wallpaper_image = "file:///" + filename;  // filename() is its last segment
+  // In a scene without the app's parts the scene flow makes the coloring part from its
+  // template.
+  ColoringScene::Register();
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->SetState(mode);
   gallery->SetSVGString(wallpaper);

@@ -1,12 +1,14 @@
 #include "app/scene-flow/GlobalSceneManager.h"
 
-#include "app/coloring/views/ColoringScene.h"
+#include <string>
+
 #include "app/common/PlatformDetect.h"
 #include "app/common/SceneNames.h"
 #include "app/persistence/PlayerData.h"
 #include "app/previews/GalleryPreviews.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 
@@ -95,9 +97,13 @@ void GlobalSceneManager::SwitchParts(const std::string& sceneName) {
     engine::GameObject* coloring = Coloring.Get();
     if (!coloring) {
       // A scene without the app's parts (a bare test scene): the coloring part is made
-      // here, and opens the current artwork as it wakes up.
-      ColoringScene::Register();
-      coloring = engine::Resources::Instantiate(ColoringScene::kTemplatePath);
+      // here from its template, and opens the current artwork as it wakes up.
+      if (!engine::Resources::HasTemplate(SceneNames::COLORING_TEMPLATE)) {
+        engine::Log::Error(std::string("[GlobalSceneManager] No coloring part to show: the template \"") +
+                           SceneNames::COLORING_TEMPLATE + "\" is not registered (register the coloring scene first)");
+        return;
+      }
+      coloring = engine::Resources::Instantiate(SceneNames::COLORING_TEMPLATE);
       if (coloring) Coloring = coloring->GetRef();
       return;
     }

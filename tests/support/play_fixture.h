@@ -17,6 +17,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/coloring/SVGManager.h"
 #include "app/coloring/ColoringCamera.h"
+#include "app/coloring/views/ColoringScene.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
@@ -60,6 +61,9 @@ class ArtworkTest : public ::testing::Test {
   void SetUp() override {
     MakeDataFolder("numbrush_coloring_");
     harness = std::make_unique<engine::EngineHarness>();
+    // The coloring part's template, which the scene flow makes the part from in a bare
+    // scene (the game's app scene registers it).
+    ColoringScene::Register();
   }
   void TearDown() override {
     harness.reset();
