@@ -1,3 +1,6 @@
+// MyFireBase: the game's facade over its analytics and push services (the engine's
+// analytics and push clients talking to the catalogue server's collector); no Firebase
+// library is involved.
 #pragma once
 
 #include <map>
