@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -29,6 +28,7 @@
 #include "engine/render/renderer.h"
 #include "engine/core/screen.h"
 #include "engine/render/texture_2d.h"
+#include "engine/storage/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -64,33 +64,17 @@ void CollectRenderers(GameObject& object, std::vector<Candidate>& out) {
   for (size_t i = 0; i < object.ChildCount(); ++i) CollectRenderers(*object.Child(i), out);
 }
 
+// The screenshot's folder is made when missing; the file is replaced through the
+// storage module's one atomic writer.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + temp.string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp.string();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  FileError result = AtomicFile::Write(path, content);
+  if (result == FileError::None) return true;
+  error = "cannot write " + path + ": " + FileErrorName(result);
+  return false;
 }
 
 }  // namespace
