@@ -15,7 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/detail/change_stamp.h"
 #include "engine/render/detail/gl.h"
-#include "engine/render/detail/gpu_mesh.h"
+#include "engine/render/gpu_mesh.h"
 #include "engine/render/detail/shaders.h"
 #include "engine/render/detail/spare_mesh_buffers.h"
 #include "engine/render/detail/signature.h"
@@ -622,7 +622,7 @@ int RenderSystem::Impl::DrawMotionQuad(const Matrix4x4& viewProjection) {
 
 bool RenderSystem::Impl::DrawTexturedQuad(Mesh& quad, const Matrix4x4& mvp, uint32_t texture) {
   const render::detail::ShaderProgram& program = shaders.For(ShaderKind::Textured);
-  render::detail::GpuMesh& gpu = quad.Gpu();
+  GpuMesh& gpu = quad.Gpu();
   if (!program.program || !texture || !gpu.Prepare(quad)) return false;
   glUseProgram(program.program);
   glUniformMatrix4fv(program.mvp, 1, GL_FALSE, &mvp.m[0][0]);
@@ -870,7 +870,7 @@ int RenderSystem::Impl::DrawItems(const Matrix4x4& viewProjection) {
       else glEnable(GL_BLEND);
       blendOff = opaque;
     }
-    render::detail::GpuMesh& gpu = item.mesh->Gpu();
+    GpuMesh& gpu = item.mesh->Gpu();
     if (!gpu.Prepare(*item.mesh)) continue;
     glBindVertexArray(gpu.VertexArray());
     glDrawElements(GL_TRIANGLES, gpu.IndexCount(), GL_UNSIGNED_INT, nullptr);
