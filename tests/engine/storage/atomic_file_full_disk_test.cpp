@@ -49,7 +49,9 @@ TEST(AtomicFile, WriteThatRunsOutOfSpaceLeavesTheTargetAsItWas) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     std::string path = folder.File("progress");
-    if (c.before) ASSERT_EQ(AtomicFile::Write(path, c.before), FileError::None);
+    if (c.before) {
+      ASSERT_EQ(AtomicFile::Write(path, c.before), FileError::None);
+    }
     engine::LogCapture log;
     {
       FileSizeLimit limit(64);
@@ -57,8 +59,11 @@ TEST(AtomicFile, WriteThatRunsOutOfSpaceLeavesTheTargetAsItWas) {
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_FALSE(std::filesystem::exists(path + std::string(AtomicFile::kTemporarySuffix)));
-    if (c.before) EXPECT_EQ(AtomicFile::Read(path).content, c.before);
-    else EXPECT_FALSE(AtomicFile::Exists(path));
+    if (c.before) {
+      EXPECT_EQ(AtomicFile::Read(path).content, c.before);
+    } else {
+      EXPECT_FALSE(AtomicFile::Exists(path));
+    }
     // With room again, the next save goes through.
     ASSERT_EQ(AtomicFile::Write(path, "new progress"), FileError::None);
     EXPECT_EQ(AtomicFile::Read(path).content, "new progress");
