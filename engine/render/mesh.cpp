@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/detail/change_stamp.h"
-#include "engine/render/detail/gpu_mesh.h"
+#include "engine/render/gpu_mesh.h"
 
 namespace engine {
 namespace {
@@ -162,7 +162,7 @@ void Mesh::AfterUpload() const {
   released = true;
 }
 
-render::detail::GpuMesh& Mesh::Gpu() const {
+GpuMesh& Mesh::Gpu() const {
   return gpu;
 }
 

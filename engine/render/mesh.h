@@ -19,7 +19,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/render/detail/gpu_mesh.h"
+#include "engine/render/gpu_mesh.h"
 
 namespace engine {
 
@@ -88,10 +88,10 @@ class Mesh {
   // Bumped by every change; the GPU copy follows it.
   uint64_t Version() const { return version; }
   // The GPU copy; its Prepare() refills and releases the CPU copy around an upload.
-  render::detail::GpuMesh& Gpu() const;
+  GpuMesh& Gpu() const;
 
  private:
-  friend class render::detail::GpuMesh;
+  friend class GpuMesh;
 
   void Changed();
   // Brings a released CPU copy back from the refill source, keeping the version (the
@@ -112,7 +112,7 @@ class Mesh {
   bool translucent = false;
   mutable bool released = false;
   Refill refill;
-  mutable render::detail::GpuMesh gpu;  // held in the mesh: one block fewer per drawn mesh
+  mutable GpuMesh gpu;  // held in the mesh: one block fewer per drawn mesh
 };
 
 }  // namespace engine

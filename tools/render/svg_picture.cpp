@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/render/image_codec.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/vector/mesh_builder.h"
 #include "engine/vector/svg_parser.h"
 #include "engine/vector/tessellator.h"
@@ -155,26 +155,11 @@ std::vector<uint8_t> EncodePicture(const Picture& picture) {
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  namespace fs = std::filesystem;
-  fs::path target(path), temp(path + ".tmp");
-  std::error_code ec;
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    file.flush();
-    if (!file) {
-      error = "cannot write " + temp.string();
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  engine::FileError result = engine::AtomicFile::Write(path, content);
+  if (result == engine::FileError::None) return true;
+  error = "cannot write " + path + ": " + engine::FileErrorName(result);
+  return false;
 }
 
 bool ReadFile(const std::string& path, std::string& out) {

@@ -108,6 +108,8 @@ void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out);
 
 // PNG bytes of a picture (RGBA); empty on failure.
 std::vector<uint8_t> EncodePicture(const Picture& picture);
+// Replaces the file through AtomicFile::Write; on failure the previous file stays and
+// error names the path and the reason.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 bool ReadFile(const std::string& path, std::string& out);
 

@@ -1,5 +1,5 @@
-// Whole-file reading and atomic writing (temporary file in the same folder, flushed,
-// then renamed), so an interrupted run never leaves half a file behind.
+// Whole-file reading and atomic writing through the engine's one writer
+// (engine/storage/atomic_file.h), so an interrupted run never leaves half a file behind.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,8 @@ namespace artwork {
 class TextFile {
  public:
   static std::optional<std::string> Read(const std::string& path);
+  // AtomicFile::Write: false (with one "[Storage]" log line) when the file could not be
+  // replaced; the previous file is then left as it was.
   static bool WriteAtomically(const std::string& path, std::string_view content);
 };
 

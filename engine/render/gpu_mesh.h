@@ -1,14 +1,16 @@
-// Internal: the GPU copy of a Mesh (vertex array, interleaved vertex buffer, index
-// buffer), refreshed when the mesh's version moves on. Vertices are 16 bytes
-// (position, colour bytes), 24 with uvs.
+// The GPU copy of a Mesh (vertex array, interleaved vertex buffer, index buffer),
+// refreshed when the mesh's version moves on. Vertices are 16 bytes (position, colour
+// bytes), 24 with uvs. A Mesh holds its copy by value (one block fewer per drawn mesh),
+// so the type is public; only the renderer's draw passes use it. Its GL names belong to
+// the context current at the upload and are given back on destruction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace engine {
+
 class Mesh;
-namespace render::detail {
 
 class GpuMesh {
  public:
@@ -30,5 +32,4 @@ class GpuMesh {
   bool withUVs = false;
 };
 
-}  // namespace render::detail
 }  // namespace engine

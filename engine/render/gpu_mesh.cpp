@@ -1,4 +1,4 @@
-#include "engine/render/detail/gpu_mesh.h"
+#include "engine/render/gpu_mesh.h"
 
 #include <cstring>
 #include <vector>
@@ -8,7 +8,10 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh.h"
 
-namespace engine::render::detail {
+namespace engine {
+
+using render::detail::SpareMeshBuffers;
+
 namespace {
 
 // Interleaved vertex: position and colour (normalised bytes), 16 bytes; uvs follow
@@ -147,4 +150,4 @@ bool GpuMesh::Prepare(const Mesh& mesh) {
   return true;
 }
 
-}  // namespace engine::render::detail
+}  // namespace engine
