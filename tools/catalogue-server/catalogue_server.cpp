@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -621,12 +622,25 @@ net::awaitable<int> CatalogueServer::Impl::EventStream(Stream& stream, const Req
   auto& lowest = beast::get_lowest_layer(stream);
   // Nothing is read on a stream; the socket turning readable means the client closed
   // it (or sent something it should not), so the stream ends at once instead of at the
-  // next failed write. The wait touches only shared state, never the stream.
-  lowest.socket().async_wait(tcp::socket::wait_read, [clientGone, weakTimer](beast::error_code waited) {
-    if (waited == net::error::operation_aborted) return;
-    *clientGone = true;
-    if (auto t = weakTimer.lock()) t->cancel();
-  });
+  // next failed write. A readiness report with nothing to read is spurious (left from
+  // the request's reads) and the wait is armed again. The handler runs on the stream's
+  // strand and touches the socket only while the stream is still active.
+  auto active = std::make_shared<bool>(true);
+  auto arm = std::make_shared<std::function<void()>>();
+  *arm = [&socket = lowest.socket(), active, clientGone, weakTimer, weakArm = std::weak_ptr(arm)] {
+    socket.async_wait(tcp::socket::wait_read, [&socket, active, clientGone, weakTimer, weakArm](beast::error_code waited) {
+      if (waited == net::error::operation_aborted || !*active) return;
+      char peek;
+      ssize_t n = recv(socket.native_handle(), &peek, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (!waited && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (auto again = weakArm.lock()) (*again)();
+        return;
+      }
+      *clientGone = true;
+      if (auto t = weakTimer.lock()) t->cancel();
+    });
+  };
+  (*arm)();
 
   auto chunk = [](size_t size) {
     char text[24];
@@ -674,6 +688,7 @@ net::awaitable<int> CatalogueServer::Impl::EventStream(Stream& stream, const Req
     lowest.expires_after(std::chrono::seconds(1));
     co_await net::async_write(stream, net::buffer(last), net::redirect_error(net::use_awaitable, ec));
   }
+  *active = false;
   lowest.socket().cancel(ec);
   co_return 200;
 }
