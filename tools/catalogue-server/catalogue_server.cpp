@@ -1,5 +1,6 @@
 #include "tools/catalogue-server/catalogue_server.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 
@@ -191,6 +192,7 @@ class Held {
  public:
   explicit Held(std::atomic<long long>& count) : count(count) { ++count; }
   ~Held() { --count; }
+  bool Last() const { return count.load() == 1; }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
@@ -221,6 +223,7 @@ struct CatalogueServer::Impl {
   std::unique_ptr<CatalogueWatcher> watcher;
   ServerMetrics metrics;
   std::atomic<int> refusing{0};
+  std::atomic<long long> streamsClosed{0};
 
   void Problem(const std::string& cause, const std::string& detail = {}) { problems->Write(cause, detail); }
 
@@ -360,6 +363,8 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
                          net::ssl::context::single_dh_use);
       s.tls->use_certificate_chain_file(options.certificateFile);
       s.tls->use_private_key_file(options.keyFile, net::ssl::context::pem);
+      // An idle stream then holds no TLS record buffers of OpenSSL's own.
+      SSL_CTX_set_mode(s.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
     } catch (const std::exception&) {
       error = "cannot use the certificate " + options.certificateFile + " with the key " + options.keyFile;
       return false;
@@ -690,6 +695,9 @@ net::awaitable<int> CatalogueServer::Impl::EventStream(Stream& stream, const Req
   }
   *active = false;
   lowest.socket().cancel(ec);
+  // Freed memory stays with the allocator's arenas until it is handed back; after a
+  // crowd leaves, that would keep the peak for good.
+  if (open.Last() || ++streamsClosed % 1024 == 0) malloc_trim(0);
   co_return 200;
 }
 

@@ -1,5 +1,6 @@
 // bench_catalogue_crowd [--streams N] [--rate R] [--seconds S] [--artworks A]
 // bench_catalogue_crowd --make-catalogue DIR [--artworks A]   (the fixture alone)
+//   --plain 1 runs the server with --plain-http (behind a TLS-terminating proxy) instead.
 //   Runs numbrush-catalogue-server (the built program, as operators run it) on a
 //   catalogue of A artworks on loopback, then in one run: opens N push streams and
 //   keeps them open, sends catalogue queries at R a second for S seconds from eight
@@ -60,6 +61,17 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
+int Read(Stream& stream, char* buffer, int size) {
+  if (stream.ssl) return SSL_read(stream.ssl, buffer, size);
+  return static_cast<int>(recv(stream.fd, buffer, static_cast<size_t>(size), 0));
+}
+
+int Write(Stream& stream, const std::string& bytes) {
+  if (stream.ssl) return SSL_write(stream.ssl, bytes.data(), static_cast<int>(bytes.size()));
+  return static_cast<int>(send(stream.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+}
+
+// context null: plain TCP.
 bool OpenStream(SSL_CTX* context, int port, Stream& stream) {
   stream.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -67,16 +79,18 @@ bool OpenStream(SSL_CTX* context, int port, Stream& stream) {
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (stream.fd < 0 || connect(stream.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
-  stream.ssl = SSL_new(context);
-  SSL_set_fd(stream.ssl, stream.fd);
-  SSL_set1_host(stream.ssl, "127.0.0.1");
-  if (SSL_connect(stream.ssl) != 1) return false;
+  if (context) {
+    stream.ssl = SSL_new(context);
+    SSL_set_fd(stream.ssl, stream.fd);
+    SSL_set1_host(stream.ssl, "127.0.0.1");
+    if (SSL_connect(stream.ssl) != 1) return false;
+  }
   const std::string request = "GET /push/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n";
-  if (SSL_write(stream.ssl, request.data(), static_cast<int>(request.size())) <= 0) return false;
+  if (Write(stream, request) <= 0) return false;
   std::string seen;
   char buffer[4096];
   while (seen.find("event: token") == std::string::npos) {
-    int n = SSL_read(stream.ssl, buffer, sizeof buffer);
+    int n = Read(stream, buffer, sizeof buffer);
     if (n <= 0) return false;
     seen.append(buffer, static_cast<size_t>(n));
   }
@@ -90,9 +104,11 @@ int main(int argc, char** argv) {
   int streams = 10000, rate = 1000, artworks = 10000;
   double seconds = 10;
   std::string makeOnly;
+  bool plain = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string name = argv[i];
     if (name == "--make-catalogue") makeOnly = argv[i + 1];
+    if (name == "--plain") plain = std::atoi(argv[i + 1]) != 0;
     if (name == "--streams") streams = std::atoi(argv[i + 1]);
     else if (name == "--rate") rate = std::atoi(argv[i + 1]);
     else if (name == "--seconds") seconds = std::atof(argv[i + 1]);
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
                                         "--key", certs + "/server.key", "--port", "0", "--admin-key-file", keyFile,
                                         "--quiet", "--max-connections", std::to_string(streams + 1000),
                                         "--max-streams", std::to_string(streams + 100), "--admin-rate", "100"};
+  if (plain) arguments.push_back("--plain-http");
   Clock::time_point spawned = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -156,6 +173,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   double startSeconds = std::chrono::duration<double>(Clock::now() - spawned).count();
+  std::printf("%s\n", plain ? "plain HTTP (behind a proxy)" : "TLS");
   std::printf("server start with %d artworks (load, check, build and compress every answer): %.2f s\n", artworks,
               startSeconds);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -164,6 +182,8 @@ int main(int argc, char** argv) {
   SSL_CTX* context = SSL_CTX_new(TLS_client_method());
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
   SSL_CTX_load_verify_locations(context, (certs + "/ca.pem").c_str(), nullptr);
+  SSL_CTX* streamContext = plain ? nullptr : context;
+  const std::string origin = std::string(plain ? "http" : "https") + "://127.0.0.1:" + std::to_string(port);
   std::vector<Stream> open(static_cast<size_t>(streams));
   std::atomic<int> failed{0};
   Clock::time_point opening = Clock::now();
@@ -172,7 +192,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 8; ++t)
       openers.emplace_back([&, t] {
         for (size_t i = static_cast<size_t>(t); i < open.size(); i += 8)
-          if (!OpenStream(context, port, open[i])) ++failed;
+          if (!OpenStream(streamContext, port, open[i])) ++failed;
       });
     for (std::thread& thread : openers) thread.join();
   }
@@ -186,7 +206,7 @@ int main(int argc, char** argv) {
   // One reader for every stream: notes when each has the pushed message.
   int poller = epoll_create1(EPOLL_CLOEXEC);
   for (size_t i = 0; i < open.size(); ++i) {
-    if (!open[i].ssl) continue;
+    if (open[i].fd < 0) continue;
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = i;
@@ -203,7 +223,7 @@ int main(int argc, char** argv) {
       for (int e = 0; e < n; ++e) {
         Stream& stream = open[events[static_cast<size_t>(e)].data.u64];
         for (;;) {
-          int got = SSL_read(stream.ssl, buffer, sizeof buffer);
+          int got = Read(stream, buffer, sizeof buffer);
           if (got <= 0) break;
           if (!stream.got && std::string_view(buffer, static_cast<size_t>(got)).find("bench-push") != std::string_view::npos) {
             stream.got = true;
@@ -227,7 +247,7 @@ int main(int argc, char** argv) {
     Clock::time_point begin = Clock::now();
     for (int c = 0; c < clients; ++c)
       senders.emplace_back([&, c] {
-        httplib::Client client("https://127.0.0.1:" + std::to_string(port));
+        httplib::Client client(origin);
         client.set_ca_cert_path((certs + "/ca.pem").c_str());
         client.enable_server_certificate_verification(true);
         client.set_keep_alive(true);
@@ -254,7 +274,7 @@ int main(int argc, char** argv) {
               Percentile(latencies, 1.0));
 
   {
-    httplib::Client admin("https://127.0.0.1:" + std::to_string(port));
+    httplib::Client admin(origin);
     admin.set_ca_cert_path((certs + "/ca.pem").c_str());
     admin.enable_server_certificate_verification(true);
     admin.set_read_timeout(30);
