@@ -22,7 +22,7 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
@@ -60,6 +60,7 @@ constexpr size_t kMaxAdminBody = 64 * 1024;
 // this many of those at once they are closed without one.
 constexpr int kMaxRefusing = 256;
 constexpr const char* kFilesPrefix = "/catalogue/files/";
+constexpr size_t kCoalescedBody = 32 * 1024;
 
 std::chrono::steady_clock::duration Seconds(double seconds) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -214,10 +215,16 @@ struct CatalogueServer::Impl {
 
   CatalogueServer& server;
   const Options& options() const { return server.options; }
-  std::unique_ptr<net::io_context> io;
+  // One event loop per thread: a connection lives on one loop for its whole life, so
+  // nothing of it is shared between threads and no loop's lock is contended.
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  std::atomic<size_t> nextLoop{0};
+  net::io_context& NextLoop() { return *loops[nextLoop++ % loops.size()]; }
   std::optional<net::ssl::context> tls;
   std::optional<tcp::acceptor> acceptor;
   std::vector<std::thread> threads;
+  using Guard = net::executor_work_guard<net::io_context::executor_type>;
+  std::vector<std::unique_ptr<Guard>> guards;
   std::unique_ptr<RateLimiter> adminLimit, collectLimit;
   std::unique_ptr<CauseLog> problems;
   std::unique_ptr<CatalogueWatcher> watcher;
@@ -261,6 +268,7 @@ std::string CatalogueServer::Origin() const {
 const ServerMetrics& CatalogueServer::Metrics() const { return impl->metrics; }
 
 void CatalogueServer::Record(const std::string& target) {
+  if (!options.testHooks) return;  // a record of every request would grow for ever
   std::lock_guard lock(mutex);
   targets.push_back(target);
 }
@@ -354,7 +362,10 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     if (!events) return false;
   }
 
-  s.io = std::make_unique<net::io_context>();
+  int count = options.threads > 0 ? options.threads
+                                  : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+  s.loops.clear();
+  for (int i = 0; i < count; ++i) s.loops.push_back(std::make_unique<net::io_context>(1));
   if (!options.plainHttp) {
     try {
       s.tls.emplace(net::ssl::context::tls_server);
@@ -372,7 +383,7 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
   }
 
   beast::error_code ec;
-  tcp::resolver resolver(*s.io);
+  tcp::resolver resolver(*s.loops[0]);
   auto endpoints = resolver.resolve(options.host, std::to_string(std::max(0, options.port)),
                                     tcp::resolver::numeric_service, ec);
   if (ec || endpoints.empty()) {
@@ -385,7 +396,7 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
             "TLS-terminating proxy stands in front (behind proxy)";
     return false;
   }
-  s.acceptor.emplace(*s.io);
+  s.acceptor.emplace(*s.loops[0]);
   s.acceptor->open(endpoint.protocol(), ec);
   if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) s.acceptor->bind(endpoint, ec);
@@ -416,9 +427,11 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
   }
 
   net::co_spawn(s.acceptor->get_executor(), s.Accept(), net::detached);
-  int count = options.threads > 0 ? options.threads
-                                  : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
-  for (int i = 0; i < count; ++i) s.threads.emplace_back([io = s.io.get()] { io->run(); });
+  for (auto& loop : s.loops) {
+    // Kept running while idle; Stop ends it.
+    s.guards.push_back(std::make_unique<Impl::Guard>(loop->get_executor()));
+    s.threads.emplace_back([io = loop.get()] { io->run(); });
+  }
   return true;
 }
 
@@ -430,18 +443,19 @@ void CatalogueServer::Stop() {
   Impl& s = *impl;
   s.watcher.reset();
   if (pushHub) pushHub->Close();
-  if (s.io) {
+  if (!s.loops.empty()) {
     if (s.acceptor) net::post(s.acceptor->get_executor(), [&s] { s.acceptor->close(); });
     // Streams end and stalls wake by themselves within a few milliseconds; then every
     // connection still open (kept alive, or a slow client) is dropped.
     for (int i = 0; i < 50 && s.metrics.streams.load() > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    s.io->stop();
+    for (auto& loop : s.loops) loop->stop();
   }
   for (std::thread& thread : s.threads) thread.join();
   s.threads.clear();
   s.acceptor.reset();
-  s.io.reset();  // destroys every suspended connection
+  s.guards.clear();
+  s.loops.clear();  // destroys every suspended connection
 }
 
 int CatalogueServer::Push(const std::string& data) {
@@ -458,7 +472,7 @@ net::awaitable<void> CatalogueServer::Impl::Accept() {
   net::steady_timer pause(co_await net::this_coro::executor);
   for (;;) {
     beast::error_code ec;
-    tcp::socket socket = co_await acceptor->async_accept(net::make_strand(*io), net::redirect_error(net::use_awaitable, ec));
+    tcp::socket socket = co_await acceptor->async_accept(NextLoop(), net::redirect_error(net::use_awaitable, ec));
     if (ec == net::error::operation_aborted || !acceptor->is_open()) co_return;
     if (ec) {
       // Out of descriptors, most likely: wait for connections to close instead of
@@ -591,6 +605,15 @@ net::awaitable<size_t> CatalogueServer::Impl::Write(Stream& stream, const Reply&
     co_await http::async_write_header(stream, serializer, net::redirect_error(net::use_awaitable, ec));
     co_return 0;
   }
+  if (reply.body.size() <= kCoalescedBody) {
+    // Header and body in one buffer: one TLS record and one send instead of two.
+    std::ostringstream text;
+    text << response.base();
+    std::string bytes = std::move(text).str();
+    bytes.append(reply.body);
+    co_await net::async_write(stream, net::buffer(bytes), net::redirect_error(net::use_awaitable, ec));
+    co_return ec ? 0 : reply.body.size();
+  }
   co_await http::async_write(stream, response, net::redirect_error(net::use_awaitable, ec));
   co_return ec ? 0 : reply.body.size();
 }
@@ -629,7 +652,7 @@ net::awaitable<int> CatalogueServer::Impl::EventStream(Stream& stream, const Req
   // it (or sent something it should not), so the stream ends at once instead of at the
   // next failed write. A readiness report with nothing to read is spurious (left from
   // the request's reads) and the wait is armed again. The handler runs on the stream's
-  // strand and touches the socket only while the stream is still active.
+  // loop and touches the socket only while the stream is still active.
   auto active = std::make_shared<bool>(true);
   auto arm = std::make_shared<std::function<void()>>();
   *arm = [&socket = lowest.socket(), active, clientGone, weakTimer, weakArm = std::weak_ptr(arm)] {

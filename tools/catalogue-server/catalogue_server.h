@@ -107,7 +107,7 @@ class CatalogueServer {
   EventStore* Events() { return events.get(); }
   const ServerMetrics& Metrics() const;
 
-  // What the server has seen (tests).
+  // What the server has seen (tests; recorded only with test hooks on).
   std::vector<std::string> Targets() const;  // request targets, in arrival order
   std::vector<std::string> PostedBodies() const;
   int InFlight() const { return inFlight.load(); }

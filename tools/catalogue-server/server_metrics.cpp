@@ -18,10 +18,8 @@ std::string_view ServerMetrics::RouteName(Route route) {
 }
 
 void ServerMetrics::CountRequest(Route route, int status, double seconds) {
-  {
-    std::lock_guard lock(mutex);
-    ++requests[{static_cast<int>(route), status}];
-  }
+  if (status >= kFirstStatus && status < kFirstStatus + kStatuses)
+    ++requests[static_cast<size_t>(route)][static_cast<size_t>(status - kFirstStatus)];
   Histogram& histogram = latency[static_cast<size_t>(route)];
   size_t bucket = 0;
   while (bucket < kBuckets.size() && seconds > kBuckets[bucket]) ++bucket;
@@ -38,12 +36,11 @@ std::string ServerMetrics::Text() const {
   };
   out += "# HELP catalogue_requests_total Requests answered, by route and status.\n"
          "# TYPE catalogue_requests_total counter\n";
-  {
-    std::lock_guard lock(mutex);
-    for (const auto& [key, count] : requests)
-      line("catalogue_requests_total{route=\"%s\",status=\"%d\"} %lld\n",
-           std::string(RouteName(static_cast<Route>(key.first))).c_str(), key.second, count);
-  }
+  for (size_t r = 0; r < requests.size(); ++r)
+    for (size_t s = 0; s < requests[r].size(); ++s)
+      if (long long count = requests[r][s].load())
+        line("catalogue_requests_total{route=\"%s\",status=\"%d\"} %lld\n",
+             std::string(RouteName(static_cast<Route>(r))).c_str(), static_cast<int>(s) + kFirstStatus, count);
   out += "# HELP catalogue_request_seconds Time from a request's arrival to its answer's last byte.\n"
          "# TYPE catalogue_request_seconds histogram\n";
   for (size_t r = 0; r < latency.size(); ++r) {

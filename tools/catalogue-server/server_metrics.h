@@ -1,13 +1,11 @@
 // What the server has served, in the Prometheus text format for GET /metrics: requests
 // by route and status, latency histograms by route, open connections and streams,
-// events stored and dropped, pushes sent. Counting is lock-free except the
-// route-and-status table, whose lock is held for one increment.
+// events stored and dropped, pushes sent. Counting is lock-free: every route and
+// status has a counter of its own.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -40,8 +38,8 @@ class ServerMetrics {
     std::array<std::atomic<long long>, kBuckets.size() + 1> counts{};
     std::atomic<long long> micros{0};
   };
-  mutable std::mutex mutex;
-  std::map<std::pair<int, int>, long long> requests;  // (route, status) -> count
+  static constexpr int kFirstStatus = 100, kStatuses = 500;  // 100..599
+  std::array<std::array<std::atomic<long long>, kStatuses>, static_cast<size_t>(Route::Count)> requests{};
   std::array<Histogram, static_cast<size_t>(Route::Count)> latency;
 };
 
