@@ -131,6 +131,18 @@ std::optional<std::time_t> ParseHttpDate(const std::string& text) {
   return timegm(&parts);
 }
 
+// The Date header's text, made again only when the second changes.
+const std::string& DateNow() {
+  thread_local std::time_t second = 0;
+  thread_local std::string text;
+  std::time_t now = std::time(nullptr);
+  if (now != second) {
+    second = now;
+    text = HttpDate(now);
+  }
+  return text;
+}
+
 // Whether an If-None-Match list names the entity tag (weak comparison, as for GET).
 bool MatchesTag(std::string_view header, std::string_view etag) {
   auto strip = [](std::string_view tag) {
@@ -595,6 +607,7 @@ template <class Stream>
 net::awaitable<size_t> CatalogueServer::Impl::Write(Stream& stream, const Reply& reply, const Request& request,
                                                     bool keepAlive, beast::error_code& ec) {
   http::response<http::span_body<const char>> response{static_cast<http::status>(reply.status), request.version() ? request.version() : 11};
+  response.set(http::field::date, DateNow());
   for (const auto& [name, value] : reply.headers) response.set(name, value);
   response.body() = boost::beast::span<const char>(reply.body.data(), reply.body.size());
   response.keep_alive(keepAlive);

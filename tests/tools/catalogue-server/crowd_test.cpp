@@ -241,6 +241,40 @@ TEST_F(CrowdTest, BadRequestsAreRefusedAndLoggedAsOneEscapedLineEach) {
     for (char byte : line) EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20) << line;
 }
 
+// Connections that hold a place and send nothing (no TLS handshake, no request, no
+// next request) are dropped when their time is up, and the rest are served meanwhile.
+TEST_F(CrowdTest, SilentConnectionsAreDroppedInTime) {
+  auto options = server.Defaults();
+  options.handshakeSeconds = 0.3;
+  options.requestSeconds = 0.3;
+  options.idleSeconds = 0.3;
+  ASSERT_TRUE(server.Start(options));
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<RawClient>()> open;
+  };
+  std::vector<Case> cases = {
+      {"a connect that never starts TLS", [&] { return std::make_unique<RawClient>(server.Port(), ""); }},
+      {"a handshake and no request", [&] { return std::make_unique<RawClient>(server.Port(), server.CaFile()); }},
+      {"a kept-alive connection with no next request", [&] {
+         auto client = std::make_unique<RawClient>(server.Port(), server.CaFile());
+         client->Send("GET /healthz HTTP/1.1\r\nHost: h\r\n\r\n");
+         client->ReadUntil("{\"status\":\"ok\"}", 3);
+         return client;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 50; ++i) silent.push_back(c.open());
+    EXPECT_EQ(Status("/catalogue/api.php?latest"), 200) << c.name;
+    for (auto& client : silent) EXPECT_TRUE(client->ClosedWithin(3)) << c.name;
+    EXPECT_TRUE(WaitFor([&] { return server.Get().Metrics().connections.load() <= 1; }, 3)) << c.name;
+  }
+  int lines = 0;
+  for (const std::string& line : server.ProblemLines()) lines += line.find("TLS handshake not finished") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "fifty silent connects, one line";
+}
+
 // A loop of wrong admin keys: refused, slowed, a few problem lines, and never the key.
 TEST_F(CrowdTest, ALoopOfWrongAdminKeysIsSlowedAndNeverLogged) {
   auto options = server.Defaults();

@@ -10,10 +10,18 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace servertest {
 
 RawClient::RawClient(int port, const std::string& caFile) {
+  // TLS writes to a connection the server closed (as it does on oversized headers)
+  // must fail, not end the test program.
+  static const bool ignoring = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)ignoring;
   fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
