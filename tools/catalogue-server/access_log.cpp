@@ -33,7 +33,7 @@ std::string AccessLog::LoggedPath(std::string_view target) {
 }
 
 std::string AccessLog::Line(const Entry& entry) {
-  nlohmann::json line = {{"time", IsoTime(entry.time)},
+  nlohmann::ordered_json line = {{"time", IsoTime(entry.time)},
                          {"client", entry.client},
                          {"method", entry.method},
                          {"path", LoggedPath(entry.target)},
@@ -42,7 +42,7 @@ std::string AccessLog::Line(const Entry& entry) {
                          {"ms", static_cast<double>(static_cast<long long>(entry.seconds * 1e6)) / 1000.0}};
   if (!entry.problem.empty()) line["problem"] = entry.problem;
   // Bytes that are not UTF-8 become U+FFFD instead of failing the line.
-  return line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return line.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace catalogue
