@@ -45,7 +45,9 @@ done
 cp -L "$work/catalogue/thumbs/art-100001.png" "$work/root/thumb.png"
 
 nginx_port=$((port + 1))
+# Workers run as this user: the files are in a folder only it may read.
 cat >"$work/nginx.conf" <<CONF
+user $(id -un);
 worker_processes $threads;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
@@ -68,6 +70,19 @@ CONF
 nginx -c "$work/nginx.conf" -p "$work" -g 'daemon off;' &
 nginx_pid=$!
 sleep 0.5
+if ! kill -0 "$nginx_pid" 2>/dev/null; then
+  echo "compare: nginx did not start:" >&2
+  cat "$work/nginx-error.log" >&2
+  exit 1
+fi
+
+# Both must answer 200 with the same bytes before anything is measured.
+for pair in "/catalogue/api.php?latest:/latest.json" "/catalogue/files/thumbs/art-100001.png:/thumb.png"; do
+  if ! cmp -s <(fetch "$origin${pair%%:*}") <(fetch "https://127.0.0.1:$nginx_port${pair##*:}"); then
+    echo "compare: the server and nginx do not send the same bytes for ${pair%%:*}" >&2
+    exit 1
+  fi
+done
 
 measure() {  # URL [header]: requests per second and p99 from wrk
   local out
