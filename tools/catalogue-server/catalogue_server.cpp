@@ -551,7 +551,13 @@ net::awaitable<void> CatalogueServer::Impl::Serve(Stream& stream, const std::str
       route = RouteOf(PathOf(parser.get().target()), options());
       parser.body_limit(BodyLimit(route));
       lowest.expires_after(Seconds(overLimit ? 2 : options().requestSeconds));
-      if (!parser.is_done()) co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
+      if (!parser.is_done() && !overLimit && beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+        // The client waits for this before it sends its body (curl does for big posts).
+        static const std::string proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+        co_await net::async_write(stream, net::buffer(proceed), net::redirect_error(net::use_awaitable, ec));
+      }
+      if (!ec && !parser.is_done())
+        co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
     }
     if (ec) {
       if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset ||

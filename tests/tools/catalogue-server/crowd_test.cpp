@@ -275,6 +275,20 @@ TEST_F(CrowdTest, SilentConnectionsAreDroppedInTime) {
   EXPECT_EQ(lines, 1) << "fifty silent connects, one line";
 }
 
+// A client that asks before sending its body (curl does for big posts) is told to go
+// on at once instead of waiting out its own time-out.
+TEST_F(CrowdTest, APostThatExpectsContinueIsToldToGoOn) {
+  ASSERT_TRUE(server.Start(server.Defaults()));
+  const std::string batch = R"({"client_id":"c","events":[{"name":"e","params":{"event_id":"x"}}]})";
+  RawClient client(server.Port(), server.CaFile());
+  client.Send("POST /mp/collect HTTP/1.1\r\nHost: h\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n"
+              "Content-Length: " + std::to_string(batch.size()) + "\r\n\r\n");
+  std::string interim = client.ReadUntil("\r\n\r\n", 0.5);
+  EXPECT_EQ(interim.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u) << interim;
+  client.Send(batch);
+  EXPECT_NE(client.ReadUntil("HTTP/1.1 204", 3).find("HTTP/1.1 204"), std::string::npos);
+}
+
 // A loop of wrong admin keys: refused, slowed, a few problem lines, and never the key.
 TEST_F(CrowdTest, ALoopOfWrongAdminKeysIsSlowedAndNeverLogged) {
   auto options = server.Defaults();
