@@ -1,6 +1,8 @@
 #include "tools/catalogue-server/catalogue_server.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
 
@@ -9,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -887,8 +888,16 @@ Reply CatalogueServer::Impl::File(const Request& request) {
   auto current = server.Current();
   if (!current || !Catalogue::IsValidReference(reference)) return Reply::Text(404, "not found");
   std::string path = current->catalogue->Folder() + "/" + std::string(reference);
+  // Opened once and read through the same descriptor, so the validators describe the
+  // very bytes sent.
+  struct File {
+    int fd;
+    ~File() {
+      if (fd >= 0) close(fd);
+    }
+  } file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Reply::Text(404, "not found");
+  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return Reply::Text(404, "not found");
   char etag[64];
   std::snprintf(etag, sizeof etag, "\"%llx-%llx\"", static_cast<unsigned long long>(info.st_size),
                 static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ull +
@@ -910,11 +919,14 @@ Reply CatalogueServer::Impl::File(const Request& request) {
       return reply;
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Reply::Text(404, "not found");
   reply.owned.resize(static_cast<size_t>(info.st_size));
-  in.read(reply.owned.data(), info.st_size);
-  reply.owned.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  while (got < reply.owned.size()) {
+    ssize_t n = pread(file.fd, reply.owned.data() + got, reply.owned.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  reply.owned.resize(got);
   reply.body = reply.owned;
   reply.headers.emplace_back(http::field::content_type, ContentTypeOf(reference));
   return reply;
