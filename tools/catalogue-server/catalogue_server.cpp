@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -420,6 +421,12 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     return false;
   }
   port = s.acceptor->local_endpoint().port();
+  // Each connection holds a descriptor; past the process's limit new ones fail to be
+  // accepted long before max-connections answers 503.
+  if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                      limit.rlim_cur < static_cast<rlim_t>(options.maxConnections) + 64)
+    s.Problem("the descriptor limit is below max-connections",
+              std::to_string(limit.rlim_cur) + " < " + std::to_string(options.maxConnections) + ": raise it (LimitNOFILE=)");
 
   if (!options.catalogueFolder.empty()) {
     auto first = Load(error);
