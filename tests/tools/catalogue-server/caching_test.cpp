@@ -88,6 +88,19 @@ TEST_F(CachingTest, FilesAndAnswersCarryValidatorsAndAnswer304) {
   }
 }
 
+TEST_F(CachingTest, HeadAnswersTheHeadersOfGetWithoutTheBody) {
+  for (const char* path : {"/catalogue/files/pictures/sun.png", "/catalogue/api.php?latest"}) {
+    auto get = Get(path);
+    auto head = client->Head(path);
+    ASSERT_TRUE(get && head) << path;
+    EXPECT_EQ(head->status, 200) << path;
+    EXPECT_TRUE(head->body.empty()) << path;
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(get->body.size())) << path;
+    EXPECT_EQ(head->get_header_value("ETag"), get->get_header_value("ETag")) << path;
+  }
+  EXPECT_EQ(Get("/healthz")->status, 200) << "the connection goes on after a HEAD";
+}
+
 TEST_F(CachingTest, AnswersComeInTheEncodingTheClientAcceptsAndDecodeToTheSameJson) {
   auto plain = Get("/catalogue/api.php?latest");
   ASSERT_TRUE(plain && plain->status == 200);
@@ -204,6 +217,19 @@ TEST_F(CachingTest, OperatorsSeeHealthReadinessAndWhatWasServed) {
                                "catalogue_request_seconds_count{route=\"api\"} 4\n", "catalogue_open_streams 1\n",
                                "# TYPE catalogue_request_seconds histogram\n"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  // The services' counters follow what was stored and sent.
+  const std::string batch = R"({"client_id":"c","events":[{"name":"a","params":{"event_id":"m1"}},
+                                {"name":"b","params":{"event_id":"m2"}}]})";
+  client->Post("/mp/collect", batch, "application/json");
+  client->Post("/mp/collect", batch, "application/json");  // a resend: both events repeat
+  httplib::Headers admin{{"Authorization", std::string("Bearer ") + ServerFixture::kAdminKey}};
+  client->Post("/admin/push", admin, R"({"Daily":"1"})", "application/json");
+  std::string later = Get("/metrics")->body;
+  for (const char* expected : {"catalogue_events_stored_total 2\n", "catalogue_events_dropped_total 2\n",
+                               "catalogue_pushes_sent_total 1\n",
+                               "catalogue_requests_total{route=\"collect\",status=\"204\"} 2\n",
+                               "catalogue_requests_total{route=\"admin_push\",status=\"200\"} 1\n"})
+    EXPECT_NE(later.find(expected), std::string::npos) << expected << "\n" << later;
   // Every sample line is "name{labels} value" or "name value".
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
