@@ -45,8 +45,9 @@ bool CheckReferences(const json& object, std::initializer_list<std::pair<const c
 
 std::string FileName(const std::string& reference) { return reference.substr(reference.find('/') + 1); }
 
-// Decodes %XX escapes (a category id the game escaped).
-std::string PercentDecode(std::string_view text) {
+}  // namespace
+
+std::string Catalogue::PercentDecode(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
@@ -62,8 +63,6 @@ std::string PercentDecode(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 bool Catalogue::IsValidReference(std::string_view reference) {
   size_t slash = reference.find('/');
@@ -237,6 +236,15 @@ json Catalogue::Daily(const std::string& fileBase) const {
     list.push_back(std::move(record));
   }
   return list;
+}
+
+std::vector<std::string> Catalogue::QueryWords() const {
+  std::vector<std::string> words = {"cat_list", "story_cat_list", "freestyle_cat_list", "latest", "freestyle",
+                                    "latest_daily"};
+  for (auto [prefix, kind] : {std::pair<const char*, const Kind*>{"cat_id=", &basic}, {"story_cat_id=", &story},
+                              {"freestyle_cat_id=", &freestyle}})
+    for (const json& category : kind->categories) words.push_back(prefix + StringMember(category, "cid"));
+  return words;
 }
 
 std::optional<std::string> Catalogue::Answer(std::string_view query, const std::string& fileBase) const {

@@ -29,6 +29,13 @@ class Catalogue {
   // ("https://127.0.0.1:8443/catalogue/files/").
   std::optional<std::string> Answer(std::string_view query, const std::string& fileBase) const;
 
+  // Every query word that has an answer of its own: the fixed words and one
+  // "cat_id=<cid>" (or story_/freestyle_) per category. A category query naming no
+  // category answers an empty list.
+  std::vector<std::string> QueryWords() const;
+  // Decodes %XX escapes (a category id the game escaped).
+  static std::string PercentDecode(std::string_view text);
+
   // Whether subfolder/name is a servable file reference.
   static bool IsValidReference(std::string_view reference);
   const std::string& Folder() const { return folder; }

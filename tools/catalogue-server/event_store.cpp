@@ -49,6 +49,12 @@ std::unique_ptr<EventStore> EventStore::Open(const std::string& path, std::strin
 
 EventStore::~EventStore() { sqlite3_close(db); }
 
+bool EventStore::Writable() {
+  std::lock_guard lock(mutex);
+  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+  return Exec(db, "ROLLBACK");
+}
+
 int EventStore::Append(const std::string& clientId, const std::vector<Event>& events) {
   std::lock_guard lock(mutex);
   if (!Exec(db, "BEGIN IMMEDIATE")) return -1;

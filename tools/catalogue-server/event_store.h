@@ -37,6 +37,9 @@ class EventStore {
   // -1 when the database refused the write.
   int Append(const std::string& clientId, const std::vector<Event>& events);
   Summary Summarize() const;
+  // Whether a write could be made now (the readiness check): takes and gives back the
+  // write lock without changing anything.
+  bool Writable();
   // Every stored event in arrival order, as {"client_id","event_id","name","params"}.
   nlohmann::json All() const;
 

@@ -1,10 +1,15 @@
 // numbrush-catalogue-server --catalogue DIR --cert FILE --key FILE [--port N] [--host H]
 //                           [--events-db FILE] [--collect-path P] [--push-path P]
-//                           [--admin-key-file FILE] [--test-hooks] [--quiet]
+//                           [--admin-key-file FILE] [--test-hooks] [--quiet] [--config FILE]
+//                           [--plain-http [--behind-proxy]] [--watch] [limits, see docs/server.md]
 //   Serves the catalogue folder over HTTPS until interrupted. Prints "port N" on its own
 //   line once it is listening (with --port 0 the system picks N). The admin key for push
 //   requests comes from the file or the environment (NUMBRUSH_CATALOGUE_ADMIN_KEY), never
-//   from the command line, where other users could read it.
+//   from the command line, where other users could read it; a key file others may read,
+//   or a key under 32 characters, is refused. SIGHUP (or, with --watch, a change in the
+//   folder) reads the catalogue again; a broken one is refused and the old one serves on.
+//   --config FILE reads the same options from a file ("name = value" lines); the command
+//   line wins. One JSON access-log line per request goes to standard error.
 // numbrush-catalogue-server --events DB
 //   Prints a summary of the events stored in DB.
 // numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]
@@ -17,25 +22,27 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <pthread.h>
 #include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tools/catalogue-server/admin_key_file.h"
 #include "tools/catalogue-server/catalogue_server.h"
 #include "tools/catalogue-server/collect_batch.h"
 #include "tools/catalogue-server/event_store.h"
 #include "tools/catalogue-server/push_sender.h"
+#include "tools/catalogue-server/server_config.h"
 
 namespace {
-
-volatile std::sig_atomic_t stopSignal = 0;
-void OnSignal(int) { stopSignal = 1; }
 
 int Usage() {
   std::fputs(
       "usage: numbrush-catalogue-server --catalogue DIR --cert FILE --key FILE [--port N] [--host H]\n"
       "                                 [--events-db FILE] [--collect-path P] [--push-path P]\n"
-      "                                 [--admin-key-file FILE] [--test-hooks] [--quiet]\n"
+      "                                 [--admin-key-file FILE] [--test-hooks] [--quiet] [--config FILE]\n"
+      "                                 [--plain-http [--behind-proxy]] [--watch] [options of docs/server.md]\n"
       "       numbrush-catalogue-server --events DB\n"
       "       numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]\n",
       stderr);
@@ -112,48 +119,42 @@ int SendPush(const std::string& data, std::string server, std::string caFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  catalogue::CatalogueServer::Options options;
-  bool quiet = false;
-  std::string eventsSummary, pushData, pushServer, pushCa, adminKeyFile;
-  bool pushMode = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* value = nullptr;
-    if (arg == "--catalogue" && (value = next())) options.catalogueFolder = value;
-    else if (arg == "--cert" && (value = next())) options.certificateFile = value;
-    else if (arg == "--key" && (value = next())) options.keyFile = value;
-    else if (arg == "--host" && (value = next())) options.host = value;
-    else if (arg == "--port" && (value = next())) options.port = std::atoi(value);
-    else if (arg == "--events-db" && (value = next())) options.eventsDatabase = value;
-    else if (arg == "--collect-path" && (value = next())) options.collectPath = value;
-    else if (arg == "--push-path" && (value = next())) options.pushPath = value;
-    else if (arg == "--admin-key-file" && (value = next())) adminKeyFile = value;
-    else if (arg == "--events" && (value = next())) eventsSummary = value;
-    else if (arg == "--push" && (value = next())) { pushMode = true; pushData = value; }
-    else if (arg == "--server" && (value = next())) pushServer = value;
-    else if (arg == "--ca" && (value = next())) pushCa = value;
-    else if (arg == "--test-hooks") options.testHooks = true;
-    else if (arg == "--quiet") quiet = true;
-    else return Usage();
+  catalogue::ServerConfig config;
+  std::string error;
+  if (!config.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
+    std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+    return Usage();
   }
-  if (!eventsSummary.empty()) return PrintSummary(eventsSummary);
-  if (pushMode) return SendPush(pushData, pushServer, pushCa);
-  if (options.catalogueFolder.empty() || options.certificateFile.empty() || options.keyFile.empty()) return Usage();
-  if (options.collectPath.empty() || options.collectPath[0] != '/' || options.pushPath.empty() || options.pushPath[0] != '/') {
-    std::fputs("numbrush-catalogue-server: paths must start with /\n", stderr);
-    return 2;
+  catalogue::CatalogueServer::Options& options = config.options;
+  if (!config.eventsSummary.empty()) return PrintSummary(config.eventsSummary);
+  if (config.pushMode) return SendPush(config.pushData, config.pushServer, config.pushCa);
+  if (options.catalogueFolder.empty() || (!options.plainHttp && (options.certificateFile.empty() || options.keyFile.empty())))
+    return Usage();
+  if (!config.adminKeyFile.empty()) {
+    if (!catalogue::AdminKeyFile::Read(config.adminKeyFile, options.adminKey, error)) {
+      std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    options.adminKey = Environment("NUMBRUSH_CATALOGUE_ADMIN_KEY");
+    if (!options.adminKey.empty() &&
+        !catalogue::AdminKeyFile::Check(options.adminKey, "NUMBRUSH_CATALOGUE_ADMIN_KEY", error)) {
+      std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+      return 1;
+    }
   }
-  options.adminKey = adminKeyFile.empty() ? Environment("NUMBRUSH_CATALOGUE_ADMIN_KEY") : FirstLine(adminKeyFile);
-  if (!adminKeyFile.empty() && options.adminKey.empty()) {
-    std::fprintf(stderr, "numbrush-catalogue-server: no key in %s\n", adminKeyFile.c_str());
-    return 1;
-  }
-  if (!quiet)
-    options.requestLog = [](const std::string& line) { std::fprintf(stderr, "catalogue-server: %s\n", line.c_str()); };
+  if (!config.quiet) options.requestLog = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+
+  // The serving threads inherit this mask, so the signals reach only sigwait below.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 
   catalogue::CatalogueServer server;
-  std::string error;
   if (!server.Start(options, error)) {
     std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
     return 1;
@@ -163,9 +164,13 @@ int main(int argc, char** argv) {
                options.catalogueFolder.c_str(), server.Origin().c_str());
   std::fflush(stdout);
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  while (!stopSignal) pause();
+  for (;;) {
+    int received = 0;
+    if (sigwait(&signals, &received) != 0) continue;
+    if (received != SIGHUP) break;
+    if (server.Reload(error))
+      std::fprintf(stderr, "numbrush-catalogue-server: catalogue reloaded from %s\n", options.catalogueFolder.c_str());
+  }
   server.Stop();
   return 0;
 }

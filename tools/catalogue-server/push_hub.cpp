@@ -3,7 +3,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace catalogue {
 namespace {
@@ -23,44 +22,37 @@ std::string NewToken() {
 
 }  // namespace
 
-std::optional<std::string> PushHub::Subscriber::Next(double seconds) {
-  std::unique_lock lock(mutex);
-  ready.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return closed || !queue.empty(); });
-  if (queue.empty()) return std::nullopt;
-  std::string message = std::move(queue.front());
-  queue.pop_front();
-  return message;
-}
+std::string PushHub::Frame(const std::string& data) { return "event: message\ndata: " + data + "\n\n"; }
 
-bool PushHub::Subscriber::Closed() const {
+std::shared_ptr<PushSubscriber> PushHub::Subscribe() {
+  auto subscriber = std::make_shared<PushSubscriber>(NewToken(), limits);
   std::lock_guard lock(mutex);
-  return closed;
-}
-
-std::shared_ptr<PushHub::Subscriber> PushHub::Subscribe() {
-  auto subscriber = std::make_shared<Subscriber>();
-  subscriber->token = NewToken();
-  std::lock_guard lock(mutex);
-  subscriber->closed = closed;
+  if (closed) subscriber->Close();
   subscribers.push_back(subscriber);
   return subscriber;
 }
 
-void PushHub::Unsubscribe(const std::shared_ptr<Subscriber>& subscriber) {
+void PushHub::Unsubscribe(const std::shared_ptr<PushSubscriber>& subscriber) {
   std::lock_guard lock(mutex);
   std::erase(subscribers, subscriber);
+  if (subscribers.empty()) std::vector<std::shared_ptr<PushSubscriber>>().swap(subscribers);
 }
 
 int PushHub::Broadcast(const std::string& data) {
+  auto message = std::make_shared<const std::string>(Frame(data));
   std::lock_guard lock(mutex);
-  for (const auto& subscriber : subscribers) {
-    {
-      std::lock_guard inner(subscriber->mutex);
-      subscriber->queue.push_back(data);
+  int delivered = 0;
+  // A subscriber that falls behind is closed and leaves the list here; its connection
+  // notices the close and ends the stream.
+  std::erase_if(subscribers, [&](const std::shared_ptr<PushSubscriber>& subscriber) {
+    if (subscriber->Offer(message)) {
+      ++delivered;
+      return false;
     }
-    subscriber->ready.notify_all();
-  }
-  return static_cast<int>(subscribers.size());
+    if (subscriber->Overflowed()) ++dropped;
+    return subscriber->Closed();
+  });
+  return delivered;
 }
 
 int PushHub::Count() const {
@@ -71,13 +63,7 @@ int PushHub::Count() const {
 void PushHub::Close() {
   std::lock_guard lock(mutex);
   closed = true;
-  for (const auto& subscriber : subscribers) {
-    {
-      std::lock_guard inner(subscriber->mutex);
-      subscriber->closed = true;
-    }
-    subscriber->ready.notify_all();
-  }
+  for (const auto& subscriber : subscribers) subscriber->Close();
 }
 
 }  // namespace catalogue

@@ -1,48 +1,37 @@
-// The push service's subscribers: one queue per open event stream. Each subscriber gets
-// a device token of its own (random, kept in memory only); a broadcast puts the message
-// into every queue, and the stream's writer thread sends it.
+// The push service's subscribers kept in this process: one bounded queue per open
+// event stream. Each subscriber gets a device token of its own (random, kept in memory
+// only); a broadcast frames the message once and offers it to every queue, and the
+// stream's connection writes it when it is woken.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <memory>
+#include <atomic>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "tools/catalogue-server/push_channel.h"
 
 namespace catalogue {
 
-class PushHub {
+class PushHub : public PushChannel {
  public:
-  class Subscriber {
-   public:
-    const std::string& Token() const { return token; }
-    // The next message, waiting up to seconds; nullopt on time-out or when the hub closed.
-    std::optional<std::string> Next(double seconds);
-    bool Closed() const;
+  explicit PushHub(PushSubscriber::Limits limits = {}) : limits(limits) {}
 
-   private:
-    friend class PushHub;
-    std::string token;
-    mutable std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::string> queue;
-    bool closed = false;
-  };
+  std::shared_ptr<PushSubscriber> Subscribe() override;
+  void Unsubscribe(const std::shared_ptr<PushSubscriber>& subscriber) override;
+  int Broadcast(const std::string& data) override;
+  int Count() const override;
+  long long Dropped() const override { return dropped.load(); }
+  void Close() override;
 
-  std::shared_ptr<Subscriber> Subscribe();
-  void Unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
-  // Queues the data (one JSON object as text) for every subscriber; returns how many.
-  int Broadcast(const std::string& data);
-  int Count() const;
-  // Ends every stream (the server stops).
-  void Close();
+  // The bytes of one message event on the stream.
+  static std::string Frame(const std::string& data);
 
  private:
+  const PushSubscriber::Limits limits;
   mutable std::mutex mutex;
-  std::vector<std::shared_ptr<Subscriber>> subscribers;
+  std::vector<std::shared_ptr<PushSubscriber>> subscribers;
   bool closed = false;
+  std::atomic<long long> dropped{0};
 };
 
 }  // namespace catalogue
