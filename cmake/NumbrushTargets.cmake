@@ -37,9 +37,11 @@ function(numbrush_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# numbrush_test(NAME SOURCES ... [DEPS ...]): one GoogleTest binary per area, run by CTest.
+# numbrush_test(NAME SOURCES ... [DEPS ...] [SERIAL]): one GoogleTest binary per area, run
+# by CTest. SERIAL runs its tests with nothing else at once: for whole-game runs whose
+# order of catalogue answers a machine busy with the rest of the suite can change.
 function(numbrush_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${NUMBRUSH_WARNINGS})
@@ -49,8 +51,12 @@ function(numbrush_test name)
     NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # A test that calls GTEST_SKIP (a missing corpus, font or GPU) counts as skipped in
   # ctest's summary, with its reason in the output.
+  set(serial)
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${serial})
 endfunction()
 
 # numbrush_test_support(NAME SOURCES ... [DEPS ...]): a static library of fixtures and
