@@ -49,8 +49,13 @@ function(numbrush_test name)
     NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # A test that calls GTEST_SKIP (a missing corpus, font or GPU) counts as skipped in
   # ctest's summary, with its reason in the output.
+  # The tests keep the developer defaults: without a catalogue host the old loopback
+  # host (127.0.0.1:8443), not the installed catalogue; analytics on by default. (One
+  # variable per property: gtest_discover_tests splits a list value.)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+      ENVIRONMENT "NUMBRUSH_CATALOGUE_EMBEDDED=0"
+      ENVIRONMENT_MODIFICATION "NUMBRUSH_SERVICES_ANALYTICS=set:1")
 endfunction()
 
 # numbrush_test_support(NAME SOURCES ... [DEPS ...]): a static library of fixtures and

@@ -1,5 +1,6 @@
 // numbrush: one executable, two modes: the game window, or headless with a script.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,17 @@ int main(int argc, char** argv) {
     std::fputs(shell::CommandLine::HelpText().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("numbrush %s\n", engine::Application::Version().c_str());
+    return 0;
+  }
 
   engine::Application::Configure({options->dataDir, options->configDir, {}});
   engine::Log::OpenFile(engine::Application::DataPath() + "/numbrush.log");
   if (!options->settingsPath.empty() && !engine::Settings::LoadFile(options->settingsPath)) return 2;
+  // The command line wins over the environment, which wins over the settings file.
+  if (!options->catalogueHost.empty())
+    ::setenv(engine::Settings::EnvironmentName("catalogue.host").c_str(), options->catalogueHost.c_str(), 1);
 
   // What the device detection reads.
   int defaultWidth = options->headless ? 1080 : 540, defaultHeight = options->headless ? 1920 : 960;

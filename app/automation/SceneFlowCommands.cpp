@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
 #include "app/automation/ColoringCommands.h"
@@ -165,6 +166,7 @@ std::string SceneFlowCommands::StateJson() {
   out["splashMaxSteps"] = gallery->PreloadMaxSteps();
   out["savedWorksLoaded"] = gallery->SavedWorksLoaded();
   out["internetPanel"] = loader && loader->IsPanelInternetShown();
+  out["catalogueSource"] = CatalogueSource::Describe();
   SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
   out["fading"] = switcher && switcher->IsFading();
   out["deviceType"] = DeviceTypeName(PlatformDetect::DeviceType);

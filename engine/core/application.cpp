@@ -5,12 +5,10 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 
 #ifndef NUMBRUSH_VERSION
 #define NUMBRUSH_VERSION "0.1.0"
-#endif
-#ifndef NUMBRUSH_ASSETS_DIR
-#define NUMBRUSH_ASSETS_DIR "assets"
 #endif
 
 namespace engine {
@@ -33,7 +31,43 @@ void EnsureFolder(const std::string& path) {
   if (error) Log::Error("[Application] Cannot create folder " + path + ": " + error.message());
 }
 
+// A folder counts as the game's assets when it holds the palettes.
+bool IsAssetsFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::is_directory(folder / "palettes", error);
+}
+
 }  // namespace
+
+std::string Application::ExecutableFolder() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
+
+std::string Application::FindAssetsFolder() {
+  if (std::string chosen = Settings::GetString("data.dir"); !chosen.empty()) {
+    if (!IsAssetsFolder(chosen))
+      Log::Error("[Application] The data folder " + chosen + " (data.dir) holds no palettes folder; using it anyway");
+    return chosen;
+  }
+  if (std::string bin = ExecutableFolder(); !bin.empty()) {
+    std::filesystem::path beside = std::filesystem::path(bin).parent_path() / "share" / "numbrush";
+    if (IsAssetsFolder(beside)) return beside.lexically_normal().string();
+  }
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string dir = list.substr(start, end - start);
+    if (!dir.empty() && dir[0] == '/' && IsAssetsFolder(std::filesystem::path(dir) / "numbrush"))
+      return dir + "/numbrush";
+    start = end + 1;
+  }
+  Log::Error("[Application] No data folder with the game's assets found (set NUMBRUSH_DATA_DIR); trying ./assets");
+  return "assets";
+}
 
 void Application::Configure(const Paths& paths) {
   Paths& current = Current();
@@ -41,7 +75,7 @@ void Application::Configure(const Paths& paths) {
   if (!paths.configPath.empty()) current.configPath = paths.configPath;
   else if (!paths.dataPath.empty()) current.configPath = current.dataPath + "/config";
   else current.configPath = HomeFolder("XDG_CONFIG_HOME", ".config");
-  current.assetsPath = paths.assetsPath.empty() ? std::string(NUMBRUSH_ASSETS_DIR) : paths.assetsPath;
+  current.assetsPath = paths.assetsPath;
   EnsureFolder(current.dataPath);
   EnsureFolder(current.configPath);
 }
@@ -57,7 +91,7 @@ const std::string& Application::ConfigPath() {
 }
 
 const std::string& Application::AssetsPath() {
-  if (Current().assetsPath.empty()) Current().assetsPath = NUMBRUSH_ASSETS_DIR;
+  if (Current().assetsPath.empty()) Current().assetsPath = FindAssetsFolder();
   return Current().assetsPath;
 }
 

@@ -1,5 +1,8 @@
 // App information (product name, identifier, version) and the app's folders: data,
-// config and bundled assets. The shell configures the folders once at start-up.
+// config and bundled assets. The shell configures the folders once at start-up. The
+// assets folder is found at run time (never a path compiled in): the setting "data.dir"
+// (NUMBRUSH_DATA_DIR), else share/numbrush beside the binary's folder (an installed
+// game, or the build tree's link to assets/), else numbrush/ in $XDG_DATA_DIRS.
 #pragma once
 
 #include <string>
@@ -11,7 +14,7 @@ class Application {
   struct Paths {
     std::string dataPath;    // persistent data folder (progress files, pictures)
     std::string configPath;  // folder of the preference store
-    std::string assetsPath;  // the game's bundled resources
+    std::string assetsPath;  // the game's bundled resources (empty: found at run time)
   };
 
   // Sets the folders (creating data and config folders). Empty members keep defaults:
@@ -21,10 +24,19 @@ class Application {
 
   static const std::string& DataPath();
   static const std::string& ConfigPath();
+  // The assets folder, looked up on first use (see the banner); "assets" relative to
+  // the working folder when no candidate holds the game's palettes.
   static const std::string& AssetsPath();
+  // The lookup itself, for callers that report where the assets came from.
+  static std::string FindAssetsFolder();
+  // The folder of the running executable ("" when /proc/self/exe cannot be read).
+  static std::string ExecutableFolder();
 
   static std::string ProductName() { return "Numbrush"; }
   static std::string Identifier() { return "org.numbrush.game"; }
+  // The desktop application id (the .desktop file, icons and metainfo are named by it).
+  static std::string DesktopId() { return "org.numbrush.Numbrush"; }
+  static std::string Homepage() { return "https://numbrush.org"; }
   static std::string Version();
 };
 
