@@ -5,6 +5,7 @@
 #include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
+#include "app/services/MyFireBase.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/DumpFile.h"
 #include "app/gallery/GalleryManager.h"
@@ -167,6 +168,8 @@ std::string SceneFlowCommands::StateJson() {
   out["savedWorksLoaded"] = gallery->SavedWorksLoaded();
   out["internetPanel"] = loader && loader->IsPanelInternetShown();
   out["catalogueSource"] = CatalogueSource::Describe();
+  MyFireBase* services = MyFireBase::InstanceOrNull();
+  out["analytics"] = services && services->AnalyticsOn() ? "on" : "off";
   SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
   out["fading"] = switcher && switcher->IsFading();
   out["deviceType"] = DeviceTypeName(PlatformDetect::DeviceType);

@@ -17,6 +17,9 @@ class MPConstants {
   static constexpr std::string_view AutoColor = "AutoColor";
   // This installation's id towards the analytics collector (made on first use).
   static constexpr std::string_view AnalyticsClientId = "AnalyticsClientId";
+  // The player's "Send anonymous usage statistics" choice (1 on, 0 off; absent: the
+  // setting services.analytics).
+  static constexpr std::string_view AnalyticsConsent = "AnalyticsConsent";
   static constexpr std::string_view LastModifiedFile = "LastModifiedFile";
 
   // Catalogue query words, appended to BASEURL(); {0} is the category id.

@@ -6,6 +6,7 @@
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
 #include "app/common/PlatformDetect.h"
+#include "app/services/MyFireBase.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -36,6 +37,20 @@ void SettingsScreens::Start() {
   if (engine::GameObject* p = contentPhone.Get()) p->SetActive(!tablet);
   LoadNotification();
   LoadAutoNextColor();
+  LoadStatistics();
+}
+
+void SettingsScreens::LoadStatistics() {
+  const char* label = MyFireBase::AnalyticsConsent() ? kStatisticsOn : kStatisticsOff;
+  SetText(textStatistics, label);
+  SetText(textStatisticsTablet, label);
+}
+
+void SettingsScreens::OnStatistics() {
+  bool on = !MyFireBase::AnalyticsConsent();
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->SetAnalyticsConsent(on);
+  else engine::PlayerPrefs::SetInt(MPConstants::AnalyticsConsent, on ? 1 : 0);
+  LoadStatistics();
 }
 
 void SettingsScreens::SetNotificationLabels(const char* text) {
