@@ -125,7 +125,8 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
     co_await engine::NextFrame();
     std::optional<std::string> answer = CatalogueSource::Fetch(url);
     if (!answer) {
-      HandleNetworkError(url, "not in the installed catalogue");
+      // A catalogue that cannot be read said so once already.
+      if (CatalogueSource::Catalogue()) HandleNetworkError(url, "not in the installed catalogue");
       if (errorHandle) errorHandle();
     } else if (responseHandle) {
       responseHandle(*answer);
@@ -167,7 +168,7 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
   if (CatalogueSource::IsEmbeddedAddress(url)) {
     std::optional<std::string> bytes = CatalogueSource::Fetch(url);
     std::shared_ptr<Texture2D> texture = bytes ? GetTexture(*bytes, url) : nullptr;
-    if (!bytes) HandleNetworkError(job.Path, "not in the installed catalogue");
+    if (!bytes && CatalogueSource::Catalogue()) HandleNetworkError(job.Path, "not in the installed catalogue");
     if (!texture) {
       if (job.Error) job.Error();
     } else if (job.Callback) {

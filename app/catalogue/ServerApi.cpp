@@ -1,5 +1,6 @@
 #include "app/catalogue/ServerApi.h"
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/MPEvents.h"
 #include "app/catalogue/records/CategoryListResponse.h"
 #include "app/catalogue/records/LatestResponse.h"
@@ -49,7 +50,8 @@ void ServerApi::Query(const std::string& query, const std::string& key, float de
       [self, query, key, raise] {
         ServerApi* api = self.Get();
         if (!api) return;
-        if (NetworkReachable()) api->ShowErrorInternet();
+        // The installed catalogue failing (damaged) also offers the splash's try-again.
+        if (NetworkReachable() || CatalogueSource::IsEmbedded()) api->ShowErrorInternet();
         api->HandleAnswer<Response>(query, key, nullptr, raise);
       },
       delay);

@@ -1,6 +1,8 @@
 #include "engine/core/application.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -96,5 +98,14 @@ const std::string& Application::AssetsPath() {
 }
 
 std::string Application::Version() { return NUMBRUSH_VERSION; }
+
+bool Application::PrintVersionIfAsked(int argc, char** argv, const char* program) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("%s %s\n", program, NUMBRUSH_VERSION);
+      return true;
+    }
+  return false;
+}
 
 }  // namespace engine

@@ -38,6 +38,9 @@ class Application {
   static std::string DesktopId() { return "org.numbrush.Numbrush"; }
   static std::string Homepage() { return "https://numbrush.org"; }
   static std::string Version();
+  // For the tools' command lines: when an argument is "--version", prints
+  // "<program> <version>" and returns true (the caller exits 0).
+  static bool PrintVersionIfAsked(int argc, char** argv, const char* program);
 };
 
 }  // namespace engine

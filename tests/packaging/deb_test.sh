@@ -42,7 +42,10 @@ desktop-file-validate "$usr/share/applications/$id.desktop" || fail "the desktop
 [[ $(file -b --mime-type "$usr/share/icons/hicolor/64x64/apps/$id.png") == image/png ]] || fail "the 64 px icon is no PNG"
 
 ! grep -qF "$source/assets" "$usr/bin/numbrush" || fail "the game carries the checkout's assets path"
-[[ $("$usr/bin/numbrush" --version) == "numbrush $version" ]] || fail "--version does not say $version"
+for program in numbrush numbrush-make-artwork numbrush-make-catalogue numbrush-generate-artwork numbrush-render \
+  numbrush-render-compare; do
+  [[ $("$usr/bin/$program" --version) == "$program $version" ]] || fail "$program --version does not say $version"
+done
 
 # A player's environment: nothing of the build or the tests, a fresh home, no network.
 home=$work/home
