@@ -64,4 +64,7 @@ class SettingsScreens : public AScreen {
   void SetNotificationLabels(const char* text);
   void SetAutoNextLabels(const char* text);
   void OpenMail(const std::string& subject, const std::string& body);
+  // With no program to open a link or mail, the address goes to the clipboard and a
+  // toast says so, rather than nothing happening.
+  static void OfferAddress(const std::string& address);
 };
