@@ -1,6 +1,7 @@
 // numbrush: one executable, two modes: the game window, or headless with a script.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::Configure({options->dataDir, options->configDir, {}});
-  engine::Log::OpenFile(engine::Application::DataPath() + "/numbrush.log");
+  // The log is state, not data; an older data folder's log moves along once.
+  std::string logPath = engine::Application::StatePath() + "/numbrush.log";
+  std::string oldLog = engine::Application::DataPath() + "/numbrush.log";
+  std::error_code moveError;
+  if (oldLog != logPath && std::filesystem::exists(oldLog, moveError) && !std::filesystem::exists(logPath, moveError))
+    std::filesystem::rename(oldLog, logPath, moveError);
+  engine::Log::OpenFile(logPath);
   if (!options->settingsPath.empty() && !engine::Settings::LoadFile(options->settingsPath)) return 2;
   // The command line wins over the environment, which wins over the settings file.
   if (!options->catalogueHost.empty())

@@ -78,6 +78,13 @@ void Application::Configure(const Paths& paths) {
   else if (!paths.dataPath.empty()) current.configPath = current.dataPath + "/config";
   else current.configPath = HomeFolder("XDG_CONFIG_HOME", ".config");
   current.assetsPath = paths.assetsPath;
+  bool given = !paths.dataPath.empty();
+  current.cachePath = !paths.cachePath.empty() ? paths.cachePath
+                      : given ? current.dataPath
+                              : HomeFolder("XDG_CACHE_HOME", ".cache");
+  current.statePath = !paths.statePath.empty() ? paths.statePath
+                      : given ? current.dataPath
+                              : HomeFolder("XDG_STATE_HOME", ".local/state");
   EnsureFolder(current.dataPath);
   EnsureFolder(current.configPath);
 }
@@ -90,6 +97,26 @@ const std::string& Application::DataPath() {
 const std::string& Application::ConfigPath() {
   if (Current().configPath.empty()) Configure({});
   return Current().configPath;
+}
+
+const std::string& Application::CachePath() {
+  if (Current().cachePath.empty()) Configure({});
+  static std::string made;
+  if (made != Current().cachePath) {
+    made = Current().cachePath;
+    EnsureFolder(made);
+  }
+  return Current().cachePath;
+}
+
+const std::string& Application::StatePath() {
+  if (Current().statePath.empty()) Configure({});
+  static std::string made;
+  if (made != Current().statePath) {
+    made = Current().statePath;
+    EnsureFolder(made);
+  }
+  return Current().statePath;
 }
 
 const std::string& Application::AssetsPath() {

@@ -15,15 +15,22 @@ class Application {
     std::string dataPath;    // persistent data folder (progress files, pictures)
     std::string configPath;  // folder of the preference store
     std::string assetsPath;  // the game's bundled resources (empty: found at run time)
+    std::string cachePath;   // files that can be fetched or made again (downloads, previews)
+    std::string statePath;   // the log
   };
 
   // Sets the folders (creating data and config folders). Empty members keep defaults:
   // data = $XDG_DATA_HOME/numbrush (or ~/.local/share/numbrush), config = its "config"
-  // folder when the data folder was given, else $XDG_CONFIG_HOME/numbrush.
+  // folder when the data folder was given, else $XDG_CONFIG_HOME/numbrush; cache and
+  // state = the data folder when it was given (one folder holds a run), else
+  // $XDG_CACHE_HOME/numbrush and $XDG_STATE_HOME/numbrush. The cache folder is made on
+  // first use.
   static void Configure(const Paths& paths);
 
   static const std::string& DataPath();
   static const std::string& ConfigPath();
+  static const std::string& CachePath();
+  static const std::string& StatePath();
   // The assets folder, looked up on first use (see the banner); "assets" relative to
   // the working folder when no candidate holds the game's palettes.
   static const std::string& AssetsPath();

@@ -64,5 +64,7 @@ state=$(tr -d ' \n' <"$work/state.json")
 [[ $state == *'"catalogueSource":"embedded"'* ]] || fail "the game did not play the installed catalogue: $state"
 [[ $state != *'"categoriesBasic":0'* && $state != *'"recentBasicArts":0'* ]] || fail "the gallery is empty: $state"
 [[ -d $home/.local/share/numbrush ]] || fail "no data folder in the player's home"
+[[ -e $home/.local/state/numbrush/numbrush.log ]] || fail "no log in the player's state folder"
+[[ ! -e $home/.local/share/numbrush/numbrush.log ]] || fail "the log went into the data folder"
 
 echo "deb_test: $(basename "$deb"), $(wc -l <"$work/files.txt") entries, installed $(du -sk "$usr" | cut -f1) KiB, Depends: $depends"
