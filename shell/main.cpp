@@ -30,6 +30,16 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::Configure({options->dataDir, options->configDir, {}});
+  // A data folder that cannot be used: the game still opens, on a folder of this run.
+  std::string folderProblem = engine::Application::FolderProblem();
+  if (!folderProblem.empty()) {
+    char pattern[] = "/tmp/numbrush-run-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    std::string fallback = made ? made : "/tmp";
+    engine::Application::Configure({fallback, fallback + "/config", {}});
+    folderProblem = "[Shell] The data folder cannot be used (" + folderProblem + "); this run keeps its saves in " +
+                    fallback + " only";
+  }
   // The log is state, not data; an older data folder's log moves along once.
   std::string logPath = engine::Application::StatePath() + "/numbrush.log";
   std::string oldLog = engine::Application::DataPath() + "/numbrush.log";
@@ -37,6 +47,7 @@ int main(int argc, char** argv) {
   if (oldLog != logPath && std::filesystem::exists(oldLog, moveError) && !std::filesystem::exists(logPath, moveError))
     std::filesystem::rename(oldLog, logPath, moveError);
   engine::Log::OpenFile(logPath);
+  if (!folderProblem.empty()) engine::Log::Error(folderProblem);
   if (!options->settingsPath.empty() && !engine::Settings::LoadFile(options->settingsPath)) return 2;
   // The command line wins over the environment, which wins over the settings file.
   if (!options->catalogueHost.empty())

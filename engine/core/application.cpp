@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 
@@ -27,10 +29,20 @@ std::string HomeFolder(const char* xdgVariable, const char* fallbackUnderHome) {
   return std::string(home && *home ? home : "/tmp") + "/" + fallbackUnderHome + "/numbrush";
 }
 
+std::string& Problem() {
+  static std::string problem;
+  return problem;
+}
+
+// Makes the folder; a failure is kept (the first one) for FolderProblem, not logged here:
+// the shell says it once, with what it does instead.
 void EnsureFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  if (error) Log::Error("[Application] Cannot create folder " + path + ": " + error.message());
+  std::string problem;
+  if (error) problem = "cannot create " + path + ": " + error.message();
+  else if (::access(path.c_str(), W_OK | X_OK) != 0) problem = path + " is not writable";
+  if (!problem.empty() && Problem().empty()) Problem() = problem;
 }
 
 // A folder counts as the game's assets when it holds the palettes.
@@ -72,6 +84,7 @@ std::string Application::FindAssetsFolder() {
 }
 
 void Application::Configure(const Paths& paths) {
+  Problem().clear();
   Paths& current = Current();
   current.dataPath = paths.dataPath.empty() ? HomeFolder("XDG_DATA_HOME", ".local/share") : paths.dataPath;
   if (!paths.configPath.empty()) current.configPath = paths.configPath;
@@ -88,6 +101,8 @@ void Application::Configure(const Paths& paths) {
   EnsureFolder(current.dataPath);
   EnsureFolder(current.configPath);
 }
+
+const std::string& Application::FolderProblem() { return Problem(); }
 
 const std::string& Application::DataPath() {
   if (Current().dataPath.empty()) Configure({});

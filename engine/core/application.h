@@ -27,6 +27,10 @@ class Application {
   // first use.
   static void Configure(const Paths& paths);
 
+  // What went wrong making the data or config folder in the last Configure ("" when
+  // both are usable): "cannot create DIR: reason" or "DIR is not writable".
+  static const std::string& FolderProblem();
+
   static const std::string& DataPath();
   static const std::string& ConfigPath();
   static const std::string& CachePath();

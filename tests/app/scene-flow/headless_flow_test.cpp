@@ -194,5 +194,30 @@ TEST_F(HeadlessFlowTest, TheCatalogueSourceFollowsTheHost) {
   EXPECT_EQ(states[0]["categoriesBasic"], 5);
 }
 
+// A data folder that cannot be made: one line saying so and where this run keeps its
+// saves, and the game opens on the installed catalogue all the same.
+TEST_F(HeadlessFlowTest, AnUnusableDataFolderGivesOneLineAndTheGameStillOpens) {
+  std::ofstream(dir / "script.txt") << "wait-for scene Main 20\nwait-for idle 20\ndump-state "
+                                    << (dir / "state.json").string() << "\nquit\n";
+  std::string command = "env -u NUMBRUSH_CATALOGUE_EMBEDDED -u NUMBRUSH_CATALOGUE_HOST NUMBRUSH_NET_REACHABILITY=offline " +
+                        std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush --headless --script " +
+                        (dir / "script.txt").string() + " --data-dir /proc/numbrush-cannot-be-made > " +
+                        (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(command.c_str());
+  std::string out = ReadAll(dir / "out.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(State("state.json")["scene"], "Main") << out;
+  size_t errors = 0;
+  for (size_t at = out.find("[error]"); at != std::string::npos; at = out.find("[error]", at + 1)) ++errors;
+  EXPECT_EQ(errors, 1u) << out;
+  size_t line = out.find("[Shell] The data folder cannot be used (cannot create /proc/numbrush-cannot-be-made");
+  ASSERT_NE(line, std::string::npos) << out;
+  size_t from = out.find("keeps its saves in ", line) + std::string("keeps its saves in ").size();
+  std::string fallback = out.substr(from, out.find(" only", from) - from);
+  EXPECT_TRUE(fs::is_directory(fallback)) << fallback;
+  std::error_code ignored;
+  if (fallback.starts_with("/tmp/numbrush-run-")) fs::remove_all(fallback, ignored);
+}
+
 }  // namespace
 }  // namespace sceneflow
