@@ -25,6 +25,10 @@ std::string ServicesOrigin() {
                           "services.host", engine::Settings::GetString("catalogue.host", "127.0.0.1:8443"));
 }
 
+// The collector and the push stream live on a server: none when the installed catalogue
+// plays and no services host is set.
+bool HasServer() { return engine::Settings::Find("services.host") || !CatalogueSource::IsEmbedded(); }
+
 // This installation's id towards the collector: made once, kept in the preferences.
 std::string ClientId() {
   std::string id = engine::PlayerPrefs::GetString(MPConstants::AnalyticsClientId);
@@ -101,7 +105,7 @@ void MyFireBase::SetAnalyticsConsent(bool on) {
   analytics->SetClientId(ClientId());
   // Once the services run, events are taken from now on (a collector that does not
   // answer keeps them queued and retried); before that, Init's handshake turns them on.
-  if (_isLoaded) analytics->SetEnabled(true);
+  if (_isLoaded && HasServer()) analytics->SetEnabled(true);
 }
 
 void MyFireBase::StartPush() {
@@ -113,10 +117,10 @@ void MyFireBase::StartPush() {
 
 void MyFireBase::Init() {
   if (!analytics || _isLoaded || checking || !engine::Network::IsReachable()) return;
-  if (!AnalyticsConsent()) {
-    // No consent: the collector hears nothing, not even the handshake. The push stream
-    // needs a server: none when the installed catalogue plays and no services host is set.
-    if (engine::Settings::Find("services.host") || !CatalogueSource::IsEmbedded()) StartPush();
+  bool hasServer = HasServer();
+  if (!AnalyticsConsent() || !hasServer) {
+    // No consent: the collector hears nothing, not even the handshake.
+    if (hasServer) StartPush();
     _isLoaded = true;
     return;
   }
