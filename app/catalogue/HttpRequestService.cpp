@@ -128,8 +128,9 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
       // A catalogue that cannot be read said so once already.
       if (CatalogueSource::Catalogue()) HandleNetworkError(url, "not in the installed catalogue");
       if (errorHandle) errorHandle();
-    } else if (responseHandle) {
-      responseHandle(*answer);
+    } else {
+      DebugLog("[HttpRequestService] FINISHED " + url);
+      if (responseHandle) responseHandle(*answer);
     }
     co_return;
   }
