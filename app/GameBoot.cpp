@@ -9,6 +9,7 @@
 #include "app/automation/ScreenCommands.h"
 #include "app/automation/ServicesCommands.h"
 #include "app/UIPrefabs.h"
+#include "app/persistence/DataFolders.h"
 #include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/scene-flow/views/AppScene.h"
 #include "app/scene-flow/views/SplashScene.h"
@@ -34,6 +35,10 @@ void GameBoot::Start(const Options& options) {
   engine::ui::RegisterUIScriptCommands();
   // Saves killed before their rename left temporary files; nothing is saved yet.
   engine::AtomicFile::RemoveLeftovers(engine::Application::DataPath());
+  // An older data folder held the downloads and previews too: they go to the cache once.
+  DataFolders::MoveToCache(engine::Application::DataPath(), engine::Application::CachePath());
+  if (engine::Application::CachePath() != engine::Application::DataPath())
+    engine::AtomicFile::RemoveLeftovers(engine::Application::CachePath());
   // The desktop's share sheet and photo gallery stand in for the device's.
   engine::Device::SetShareSheet(std::make_shared<engine::DesktopShareSheet>());
   AppScene::Register();

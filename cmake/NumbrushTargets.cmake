@@ -49,6 +49,15 @@ function(numbrush_test name)
   target_compile_definitions(${name} PRIVATE
     NUMBRUSH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NUMBRUSH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The tests keep the developer defaults: without a catalogue host the old loopback host
+  # (127.0.0.1:8443), not the installed catalogue; analytics on until a test says otherwise;
+  # "Rate us" and "Share the app" open the store page; stored catalogue answers stay in
+  # the preference store. They run through `env` (gtest_discover_tests
+  # runs a target's emulator for discovery and for every test), since a list in its
+  # PROPERTIES does not survive.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    env NUMBRUSH_CATALOGUE_EMBEDDED=0 NUMBRUSH_SERVICES_ANALYTICS=1 NUMBRUSH_LINKS_RATE=store
+        NUMBRUSH_LINKS_SHARE=store NUMBRUSH_CATALOGUE_ANSWERSINPREFERENCES=1)
   # A test that calls GTEST_SKIP (a missing corpus, font or GPU) counts as skipped in
   # ctest's summary, with its reason in the output.
   set(serial)

@@ -62,6 +62,8 @@ printf '{"origin":"https://127.0.0.1:%s","caFile":"%s","adminKeyFile":"%s"}\n' \
 export NUMBRUSH_CATALOGUE_HOST="127.0.0.1:$port"
 export NUMBRUSH_NET_CAFILE="$PWD/$certs/ca.pem"
 export NUMBRUSH_NET_REACHABILITY="${NUMBRUSH_NET_REACHABILITY:-online}"
+# The developer run collects usage events by default (a player turns them on in settings).
+export NUMBRUSH_SERVICES_ANALYTICS="${NUMBRUSH_SERVICES_ANALYTICS:-1}"
 # The game starts on the splash (progress while the catalogue answers arrive), then the
 # start screen and the main part. Arguments given to this script go to the game
 # (for example --open-latest 0 to open the newest artwork at once).

@@ -31,6 +31,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     };
     std::string v;
     if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--version") cl.version = true;
+    else if (a == "--catalogue-host") { if (!value(cl.catalogueHost)) return std::nullopt; }
     else if (a == "--headless") cl.headless = true;
     else if (a == "--script") { if (!value(cl.scriptPath)) return std::nullopt; }
     else if (a == "--data-dir") { if (!value(cl.dataDir)) return std::nullopt; }
@@ -71,7 +73,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
-  if (cl.headless && cl.scriptPath.empty() && !cl.help) {
+  if (cl.headless && cl.scriptPath.empty() && !cl.help && !cl.version) {
     error = "--headless needs --script FILE";
     return std::nullopt;
   }
@@ -90,6 +92,9 @@ usage: numbrush [options]
   --config-dir DIR      the folder of the preference store
                         (default: DIR/config with --data-dir, else $XDG_CONFIG_HOME/numbrush)
   --settings FILE       a JSON settings file
+  --catalogue-host HOST[:PORT]
+                        read the catalogue from this HTTPS server (default: the setting
+                        catalogue.host, else the catalogue installed with the game, offline)
   --screen WxH          screen size in pixels (headless default 1080x1920)
   --device KIND         phone, tablet or desktop (what the device detection reads)
   --model NAME          the device model name
@@ -97,6 +102,7 @@ usage: numbrush [options]
   --open FILE           open a local artwork file at start
   --open-latest N       open the N-th artwork of the catalogue's latest list at start
                         (downloaded from the catalogue server; --open FILE is the fallback)
+  --version             the game's version
   --help                this text
 )";
 }

@@ -10,6 +10,8 @@ namespace shell {
 struct CommandLine {
   bool headless = false;
   bool help = false;
+  bool version = false;
+  std::string catalogueHost;  // --catalogue-host HOST[:PORT]; empty: the setting, else embedded
   std::string scriptPath;
   std::string dataDir;
   std::string configDir;

@@ -1,5 +1,7 @@
 // numbrush: one executable, two modes: the game window, or headless with a script.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,34 @@ int main(int argc, char** argv) {
     std::fputs(shell::CommandLine::HelpText().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::printf("numbrush %s\n", engine::Application::Version().c_str());
+    return 0;
+  }
 
   engine::Application::Configure({options->dataDir, options->configDir, {}});
-  engine::Log::OpenFile(engine::Application::DataPath() + "/numbrush.log");
+  // A data folder that cannot be used: the game still opens, on a folder of this run.
+  std::string folderProblem = engine::Application::FolderProblem();
+  if (!folderProblem.empty()) {
+    char pattern[] = "/tmp/numbrush-run-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    std::string fallback = made ? made : "/tmp";
+    engine::Application::Configure({fallback, fallback + "/config", {}});
+    folderProblem = "[Shell] The data folder cannot be used (" + folderProblem + "); this run keeps its saves in " +
+                    fallback + " only";
+  }
+  // The log is state, not data; an older data folder's log moves along once.
+  std::string logPath = engine::Application::StatePath() + "/numbrush.log";
+  std::string oldLog = engine::Application::DataPath() + "/numbrush.log";
+  std::error_code moveError;
+  if (oldLog != logPath && std::filesystem::exists(oldLog, moveError) && !std::filesystem::exists(logPath, moveError))
+    std::filesystem::rename(oldLog, logPath, moveError);
+  engine::Log::OpenFile(logPath);
+  if (!folderProblem.empty()) engine::Log::Error(folderProblem);
   if (!options->settingsPath.empty() && !engine::Settings::LoadFile(options->settingsPath)) return 2;
+  // The command line wins over the environment, which wins over the settings file.
+  if (!options->catalogueHost.empty())
+    ::setenv(engine::Settings::EnvironmentName("catalogue.host").c_str(), options->catalogueHost.c_str(), 1);
 
   // What the device detection reads.
   int defaultWidth = options->headless ? 1080 : 540, defaultHeight = options->headless ? 1920 : 960;

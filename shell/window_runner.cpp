@@ -1,9 +1,11 @@
 // The game window: real clock, SDL events into the input system, the scene drawn by
 // the renderer every frame. A --script runs in the window as well (demos).
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/GameBoot.h"
+#include "engine/core/application.h"
 #include "engine/core/application_events.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -28,6 +30,12 @@ int RunWindow(const CommandLine& options) {
   engine::WindowOptions windowOptions;
   windowOptions.width = static_cast<int>(engine::Settings::GetInt("screen.width", 540));
   windowOptions.height = static_cast<int>(engine::Settings::GetInt("screen.height", 960));
+  windowOptions.fullscreen = engine::Settings::GetBool("window.fullscreen", false);
+  // The hicolor icon beside the assets: share/icons in an installed game and in the build tree.
+  // (Lexically: the build tree's share/numbrush is a link into the checkout.)
+  windowOptions.iconPath = (std::filesystem::path(engine::Application::AssetsPath()).parent_path() /
+                            "icons/hicolor/64x64/apps" / (engine::Application::DesktopId() + ".png"))
+                               .string();
   std::string error;
   std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, error);
   if (!window) {

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
+#include "app/services/MyFireBase.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/DumpFile.h"
 #include "app/gallery/GalleryManager.h"
@@ -165,6 +167,9 @@ std::string SceneFlowCommands::StateJson() {
   out["splashMaxSteps"] = gallery->PreloadMaxSteps();
   out["savedWorksLoaded"] = gallery->SavedWorksLoaded();
   out["internetPanel"] = loader && loader->IsPanelInternetShown();
+  out["catalogueSource"] = CatalogueSource::Describe();
+  MyFireBase* services = MyFireBase::InstanceOrNull();
+  out["analytics"] = services && services->AnalyticsOn() ? "on" : "off";
   SceneSwitcher* switcher = SceneSwitcher::InstanceOrNull();
   out["fading"] = switcher && switcher->IsFading();
   out["deviceType"] = DeviceTypeName(PlatformDetect::DeviceType);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/SlackBotChat.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/log.h"
@@ -19,7 +20,7 @@ void HttpRequestService::AsyncRequest(const std::string& url, TextCallback respo
     DebugLog("[HttpRequestService] Request text null!");
     return;
   }
-  if (!engine::Network::IsReachable()) {
+  if (!CatalogueSource::IsEmbeddedAddress(url) && !engine::Network::IsReachable()) {
     if (errorHandle) errorHandle();
     return;
   }
@@ -60,11 +61,15 @@ void HttpRequestService::HandleNetworkError(const std::string& url, const std::s
 // pixels stay readable, instead of checking the header only.
 std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(engine::WebRequest& www,
                                                                               const std::string& url) {
-  if (www.BodySize() >= kMaxPictureBytes) {
+  return GetTexture(www.Body(), url);
+}
+
+std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(const std::string& body,
+                                                                              const std::string& url) {
+  if (body.size() >= kMaxPictureBytes) {
     SlackBotChat::Send(url);
     return nullptr;
   }
-  const std::string& body = www.Body();
   auto texture = std::make_shared<Texture2D>(1, 1);
   texture->SetName(url);
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
@@ -115,6 +120,20 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
   if (delay > 0) co_await engine::Seconds(delay);
   url = SVG::Utils::HandleSafeUrlHttp(url);
   DebugLog("[HttpRequestService] Request " + url);
+  if (CatalogueSource::IsEmbeddedAddress(url)) {
+    // Answered from disk, a frame later like any transfer, so callers see one order.
+    co_await engine::NextFrame();
+    std::optional<std::string> answer = CatalogueSource::Fetch(url);
+    if (!answer) {
+      // A catalogue that cannot be read said so once already.
+      if (CatalogueSource::Catalogue()) HandleNetworkError(url, "not in the installed catalogue");
+      if (errorHandle) errorHandle();
+    } else {
+      DebugLog("[HttpRequestService] FINISHED " + url);
+      if (responseHandle) responseHandle(*answer);
+    }
+    co_return;
+  }
   std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
   request->Send();
 
@@ -147,6 +166,18 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
 
   co_await engine::NextFrame();
   std::string url = SVG::Utils::HandleSafeUrlHttp(job.Path);
+  if (CatalogueSource::IsEmbeddedAddress(url)) {
+    std::optional<std::string> bytes = CatalogueSource::Fetch(url);
+    std::shared_ptr<Texture2D> texture = bytes ? GetTexture(*bytes, url) : nullptr;
+    if (!bytes && CatalogueSource::Catalogue()) HandleNetworkError(job.Path, "not in the installed catalogue");
+    if (!texture) {
+      if (job.Error) job.Error();
+    } else if (job.Callback) {
+      job.Callback(texture, job.Id);
+    }
+    release();
+    co_return;
+  }
   for (int64_t attempt = 0; attempt <= job.DownloadRetries; ++attempt) {
     DebugLog(engine::Format("[HttpRequestService] Downloading {0} ({1})", url, attempt));
     std::unique_ptr<engine::WebRequest> request = engine::WebRequest::GetPicture(url);

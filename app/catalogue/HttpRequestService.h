@@ -19,7 +19,9 @@ class WebRequest;
 // the queues are started on physics steps. Every transfer is limited to TimeOut seconds
 // of frame time from when it gets a connection (not while it waits behind the engine's
 // per-host connection cap) and moved to https; pictures of 1,048,570 bytes or more are refused
-// and reported to the diagnostics channel.
+// and reported to the diagnostics channel. Addresses of the embedded catalogue
+// (CatalogueSource) are answered in process from the installed catalogue, one frame
+// later, with or without a network.
 class HttpRequestService : public engine::Component {
  public:
   // The picture handed to ResponseCallback: decoded pixels in a render texture.
@@ -78,6 +80,8 @@ class HttpRequestService : public engine::Component {
   // The decoded picture of a finished download, or null when its body is too large
   // (reported to the diagnostics channel) or is not a picture the codecs can read.
   static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
+  // The same from the bytes of a picture (the embedded catalogue's files).
+  static std::shared_ptr<Texture2D> GetTexture(const std::string& body, const std::string& url);
   void DebugLog(const std::string& msg) const;
 
  protected:

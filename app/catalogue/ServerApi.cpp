@@ -1,5 +1,7 @@
 #include "app/catalogue/ServerApi.h"
 
+#include "app/catalogue/CachedAnswers.h"
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/MPEvents.h"
 #include "app/catalogue/records/CategoryListResponse.h"
 #include "app/catalogue/records/LatestResponse.h"
@@ -9,12 +11,11 @@
 #include "engine/core/string_format.h"
 #include "engine/net/network.h"
 #include "engine/net/url.h"
-#include "engine/storage/player_prefs.h"
 
 template <typename Response, typename Raise>
 void ServerApi::HandleAnswer(const std::string& query, const std::string& key, const std::string* body, Raise raise) {
   bool fresh = body && !body->empty();
-  std::string text = fresh ? *body : engine::PlayerPrefs::GetString(key, "");
+  std::string text = fresh ? *body : CachedAnswers::Get(key);
   if (text.empty()) return;
   size_t dropped = 0;
   std::string kept;
@@ -49,7 +50,8 @@ void ServerApi::Query(const std::string& query, const std::string& key, float de
       [self, query, key, raise] {
         ServerApi* api = self.Get();
         if (!api) return;
-        if (NetworkReachable()) api->ShowErrorInternet();
+        // The installed catalogue failing (damaged) also offers the splash's try-again.
+        if (NetworkReachable() || CatalogueSource::IsEmbedded()) api->ShowErrorInternet();
         api->HandleAnswer<Response>(query, key, nullptr, raise);
       },
       delay);
@@ -164,7 +166,7 @@ void ServerApi::Update() {
   if (!_categoryArtQueues.empty()) {
     CategoryArtQueue pair = std::move(_categoryArtQueues.front());
     _categoryArtQueues.pop_front();
-    engine::PlayerPrefs::SetString(pair.key, pair.content);
+    CachedAnswers::Set(pair.key, pair.content);
   }
   if (_categoryArtQueues.empty()) _isRunningQueue = false;
 }

@@ -13,7 +13,8 @@
 #include "engine/core/weak_ref.h"
 
 // The catalogue client: sends the nine catalogue queries through the request service,
-// keeps the last good answer to each in the preference store (one write per frame),
+// keeps the last good answer to each (CachedAnswers: the cache folder, or the preference
+// store when a run has one data folder; one write per frame),
 // falls back to the stored answer when a query fails, and announces parsed answers
 // through MPEvents. Also fetches category icons and artwork thumbnails.
 class ServerApi : public engine::Component {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "engine/core/settings.h"
 
 // Constants of the game: preference keys (and the catalogue's query words).
@@ -16,6 +17,9 @@ class MPConstants {
   static constexpr std::string_view AutoColor = "AutoColor";
   // This installation's id towards the analytics collector (made on first use).
   static constexpr std::string_view AnalyticsClientId = "AnalyticsClientId";
+  // The player's "Send anonymous usage statistics" choice (1 on, 0 off; absent: the
+  // setting services.analytics).
+  static constexpr std::string_view AnalyticsConsent = "AnalyticsConsent";
   static constexpr std::string_view LastModifiedFile = "LastModifiedFile";
 
   // Catalogue query words, appended to BASEURL(); {0} is the category id.
@@ -33,13 +37,14 @@ class MPConstants {
   static inline bool FOR_TESTING = false;
 
   // "https://" + host + path of the catalogue server. Hosts and paths are settings
-  // (docs/settings.md): catalogue.host, catalogue.path, and for FOR_TESTING
+  // (docs/settings.md): catalogue.host (through CatalogueSource: without a host, the
+  // installed catalogue's address), catalogue.path, and for FOR_TESTING
   // catalogue.testHost, catalogue.testPath.
   static std::string BASEURL() {
     if (FOR_TESTING)
       return "https://" + engine::Settings::GetString("catalogue.testHost", "127.0.0.1:8443") +
              engine::Settings::GetString("catalogue.testPath", "/catalogue-test/api.php?");
-    return "https://" + engine::Settings::GetString("catalogue.host", "127.0.0.1:8443") +
+    return "https://" + CatalogueSource::Host() +
            engine::Settings::GetString("catalogue.path", "/catalogue/api.php?");
   }
 };

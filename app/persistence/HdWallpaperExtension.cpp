@@ -8,14 +8,16 @@
 
 namespace {
 
-std::string InDataFolder(const std::string& name) {
+// Downloaded SVG copies and previews can be fetched or drawn again: the cache folder.
+std::string InCacheFolder(const std::string& name) {
   if (!HdWallpaperExtension::CheckFileName(name)) return {};
-  return HdWallpaperExtension::DataPath() + "/" + name;
+  return HdWallpaperExtension::CachePath() + "/" + name;
 }
 
 }  // namespace
 
 const std::string& HdWallpaperExtension::DataPath() { return engine::Application::DataPath(); }
+const std::string& HdWallpaperExtension::CachePath() { return engine::Application::CachePath(); }
 
 bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
   if (fileName.empty() || fileName == "." || fileName == "..") return false;
@@ -45,7 +47,7 @@ std::string HdWallpaperExtension::LocalPath(std::string_view fileName, bool isPn
   // The artwork's own name is checked, not only the final one ("." + ".png" is harmless
   // as a name but means no artwork).
   if (!CheckFileName(fileName)) return {};
-  return InDataFolder(isPng ? std::string(fileName) + ".png" : std::string(fileName));
+  return InCacheFolder(isPng ? std::string(fileName) + ".png" : std::string(fileName));
 }
 
 std::string HdWallpaperExtension::PlayerName(const HDWallpaper& wallpaper, bool isFreestyle) {
@@ -70,7 +72,7 @@ std::string HdWallpaperExtension::FreestyleLocalPath(const HDWallpaper& wallpape
 
 std::string HdWallpaperExtension::FreestyleLocalPath(std::string_view fileName, bool isPng) {
   if (!CheckFileName(fileName)) return {};
-  return InDataFolder(FreestyleName(fileName, isPng));
+  return InCacheFolder(FreestyleName(fileName, isPng));
 }
 
 HDWallpaperPtr HdWallpaperExtension::FindItem(const HDWallpaperList& list, std::string_view fileName) {

@@ -5,13 +5,17 @@
 
 #include "app/catalogue/records/HDWallpaper.h"
 
-// File names of an artwork in the data folder, and list operations keyed by `filename`.
+// File names of an artwork (progress files in the data folder; downloaded SVG copies and
+// previews in the cache folder), and list operations keyed by `filename`.
 // An artwork's file name comes from the network, so every operation that builds a path
 // refuses an unsafe one (see IsSafeFileName) with one log line and an empty path.
 class HdWallpaperExtension {
  public:
   // The app's persistent data folder (engine::Application::DataPath()).
   static const std::string& DataPath();
+  // Where downloads and previews go (engine::Application::CachePath(): the data folder
+  // when one was given, else $XDG_CACHE_HOME/numbrush).
+  static const std::string& CachePath();
 
   // A bare file name: not empty, ".", "..", not ending in ".tmp" (the atomic writer's
   // temporary files, removed at start-up), and without "/", "\\" or control characters.
@@ -21,7 +25,7 @@ class HdWallpaperExtension {
 
   // fn + ".png" when isPng, else fn.
   static std::string ArtName(const HDWallpaper& wallpaper, bool isPng);
-  // DataPath + "/" + ArtName; empty for an unsafe name.
+  // CachePath + "/" + ArtName; empty for an unsafe name.
   static std::string LocalPath(const HDWallpaper& wallpaper, bool isPng);
   static std::string LocalPath(std::string_view fileName, bool isPng);
   // fn + "_freestyle.tpx" when isFreestyle, else fn + ".tpx".
@@ -30,7 +34,7 @@ class HdWallpaperExtension {
   // fn + "_freestyle.png" when isPng, else fn + "_freestyle" (the in-memory cache name).
   static std::string FreestyleName(const HDWallpaper& wallpaper, bool isPng);
   static std::string FreestyleName(std::string_view fileName, bool isPng);
-  // DataPath + "/" + FreestyleName; empty for an unsafe name.
+  // CachePath + "/" + FreestyleName; empty for an unsafe name.
   static std::string FreestyleLocalPath(const HDWallpaper& wallpaper, bool isPng);
   static std::string FreestyleLocalPath(std::string_view fileName, bool isPng);
 

@@ -142,10 +142,20 @@ std::optional<engine::Rect> Utils::GetViewBox(std::string_view svgData) {
   return engine::Rect(values[0], values[1], values[2], values[3]);
 }
 
-void Utils::OnRateApp() {
+bool Utils::OnRateApp() {
   engine::PlayerPrefs::SetInt(kRateAppKey, 1);
-  engine::Device::OpenURL(GetAppUrl());
+  return engine::Device::OpenURL(RateUrl());
 }
+
+namespace {
+std::string LinkSetting(std::string_view key) {
+  std::string value = engine::Settings::GetString(key, engine::Application::Homepage());
+  return value == "store" ? Utils::GetAppUrl() : value;
+}
+}  // namespace
+
+std::string Utils::RateUrl() { return LinkSetting("links.rate"); }
+std::string Utils::ShareUrl() { return LinkSetting("links.share"); }
 
 bool Utils::NonRateApp() { return engine::PlayerPrefs::GetInt(kRateAppKey, 0) == 0; }
 

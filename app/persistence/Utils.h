@@ -96,8 +96,13 @@ class Utils {
     return out;
   }
 
-  // Records that the player went to rate the app ("RateApp" = 1) and opens GetAppUrl().
-  static void OnRateApp();
+  // Records that the player went to rate the app ("RateApp" = 1) and opens RateUrl();
+  // false when no program could open it.
+  static bool OnRateApp();
+  // The pages behind "Rate us" and "Share the app": the settings links.rate and
+  // links.share, the project's homepage by default; "store" names GetAppUrl().
+  static std::string RateUrl();
+  static std::string ShareUrl();
   // Whether the player has not gone to rate the app yet.
   static bool NonRateApp();
   // The app's store page: Settings "store.appDetailsUrl" with the app's identifier as "id=".

@@ -4,6 +4,7 @@
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/persistence/PlayerData.h"
 #include "app/common/MPConstants.h"
+#include "app/catalogue/CatalogueSource.h"
 #include "engine/core/application.h"
 #include "engine/core/application_events.h"
 #include "engine/core/log.h"
@@ -23,6 +24,10 @@ std::string ServicesOrigin() {
   return "https://" + engine::Settings::GetString(
                           "services.host", engine::Settings::GetString("catalogue.host", "127.0.0.1:8443"));
 }
+
+// The collector and the push stream live on a server: none when the installed catalogue
+// plays and no services host is set.
+bool HasServer() { return engine::Settings::Find("services.host") || !CatalogueSource::IsEmbedded(); }
 
 // This installation's id towards the collector: made once, kept in the preferences.
 std::string ClientId() {
@@ -50,7 +55,7 @@ void MyFireBase::Awake() {
   EnableLog = engine::Settings::GetBool("services.log", EnableLog);
   engine::AnalyticsClient::Config config;
   config.collectUrl = ServicesOrigin() + engine::Settings::GetString("services.collectPath", "/mp/collect");
-  config.clientId = ClientId();
+  config.clientId = AnalyticsConsent() ? ClientId() : std::string();
   config.queueLimit = static_cast<size_t>(std::max<long long>(1, engine::Settings::GetInt("services.queueLimit", 1000)));
   config.batchSize = static_cast<size_t>(std::max<long long>(1, engine::Settings::GetInt("services.batchSize", 20)));
   config.batchSeconds = engine::Settings::GetFloat("services.batchSeconds", 1.0);
@@ -80,8 +85,45 @@ void MyFireBase::OnDisable() {
   sceneLoading.Reset();
 }
 
+bool MyFireBase::AnalyticsConsent() {
+  int fallback = engine::Settings::GetBool("services.analytics", false) ? 1 : 0;
+  return engine::PlayerPrefs::GetInt(MPConstants::AnalyticsConsent, fallback) != 0;
+}
+
+bool MyFireBase::AnalyticsOn() const { return analytics && analytics->Enabled(); }
+
+void MyFireBase::SetAnalyticsConsent(bool on) {
+  engine::PlayerPrefs::SetInt(MPConstants::AnalyticsConsent, on ? 1 : 0);
+  if (!analytics) return;
+  if (!on) {
+    analytics->Discard();
+    analytics->SetClientId("");
+    engine::PlayerPrefs::DeleteKey(MPConstants::AnalyticsClientId);
+    engine::Log::Info("[Services] Usage statistics off: nothing more is sent");
+    return;
+  }
+  analytics->SetClientId(ClientId());
+  // Once the services run, events are taken from now on (a collector that does not
+  // answer keeps them queued and retried); before that, Init's handshake turns them on.
+  if (_isLoaded && HasServer()) analytics->SetEnabled(true);
+}
+
+void MyFireBase::StartPush() {
+  if (push->onMessage) return;
+  push->onToken = [this](const std::string& token) { OnTokenReceived(token); };
+  push->onMessage = [this](const engine::PushClient::Data& data) { OnMessageReceived(data); };
+  push->Start();
+}
+
 void MyFireBase::Init() {
   if (!analytics || _isLoaded || checking || !engine::Network::IsReachable()) return;
+  bool hasServer = HasServer();
+  if (!AnalyticsConsent() || !hasServer) {
+    // No consent: the collector hears nothing, not even the handshake.
+    if (hasServer) StartPush();
+    _isLoaded = true;
+    return;
+  }
   checking = true;
   engine::Ref<MyFireBase> self = GetRef<MyFireBase>();
   analytics->Handshake([self](const std::string& status) {
@@ -95,23 +137,21 @@ void MyFireBase::OnDependencyStatus(const std::string& status) {
     engine::Log::Error(engine::Format(kDependencyError, status));
     return;
   }
-  if (_isLoaded) return;
+  if (_isLoaded || !AnalyticsConsent()) return;
   analytics->SetEnabled(true);
-  push->onToken = [this](const std::string& token) { OnTokenReceived(token); };
-  push->onMessage = [this](const engine::PushClient::Data& data) { OnMessageReceived(data); };
-  push->Start();
+  StartPush();
   _isLoaded = true;
   SendEvent("StartSession", "value", std::to_string(PlayerData::Instance().sessionCount));
 }
 
 void MyFireBase::SendEvent(const std::string& evName, const std::string& paramName, const std::string& paramValue) {
-  if (!_isLoaded || !analytics) return;
+  if (!_isLoaded || !AnalyticsOn()) return;
   analytics->LogEvent(evName, {{paramName, paramValue}});
   if (EnableLog) engine::Log::Info(evName + "/" + paramValue);
 }
 
 void MyFireBase::SendEvent(const std::string& evName) {
-  if (!_isLoaded || !analytics) return;
+  if (!_isLoaded || !AnalyticsOn()) return;
   analytics->LogEvent(evName);
   if (EnableLog) engine::Log::Info(evName);
 }

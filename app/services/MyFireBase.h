@@ -18,8 +18,11 @@ class PushClient;
 // The app's analytics and push messages. Usage events go to the collector named by the
 // services settings (docs/services.md) through the engine's analytics client; push
 // messages arrive over its event stream. Created in the splash scene, it lives for the
-// run. Init starts the services once the collector answers its handshake; events raised
-// before that are dropped. A message whose data has the key "Daily" switches the gallery
+// run. Usage events go only with the player's consent ("Send anonymous usage
+// statistics", kept in the preference AnalyticsConsent; its default is the setting
+// services.analytics, off): with it, Init starts the services once the collector answers
+// its handshake (events raised before that are dropped); without it the collector is
+// never asked and the installation has no id, while push messages still start. A message whose data has the key "Daily" switches the gallery
 // to the daily mode (and, when the window is in the background and the player has not
 // turned notifications off, shows a desktop notification).
 class MyFireBase : public SingletonPersistent<MyFireBase> {
@@ -35,6 +38,13 @@ class MyFireBase : public SingletonPersistent<MyFireBase> {
   // Starts the services: nothing offline or once started; otherwise the handshake with
   // the collector, answered on the main thread in a later frame.
   void Init();
+
+  // The player's choice, or the setting services.analytics when there is none yet.
+  static bool AnalyticsConsent();
+  // Keeps the choice. On: events are taken (with a new installation id). Off: sending
+  // stops at once, waiting events are dropped and the id is forgotten.
+  void SetAnalyticsConsent(bool on);
+  bool AnalyticsOn() const;
 
   void SendEvent(const std::string& evName, const std::string& paramName, const std::string& paramValue);
   void SendEvent(const std::string& evName);
@@ -64,6 +74,7 @@ class MyFireBase : public SingletonPersistent<MyFireBase> {
 
  private:
   void OnDependencyStatus(const std::string& status);
+  void StartPush();
 
   bool _isLoaded = false;
   bool checking = false;

@@ -38,6 +38,7 @@ const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
       {"NotificationBt", SettingsScreens::kDisableNotification, &SettingsScreens::DisableNotification, true},
       {"AutoNextBt", SettingsScreens::kAutoNextOn, &SettingsScreens::OnAutoNextColor, true},
+      {"StatisticsBt", SettingsScreens::kStatisticsOff, &SettingsScreens::OnStatistics, true},
       {"RateBt", "Rate us", &SettingsScreens::RateUs, false},
       {"ShareBt", "Share the app", &SettingsScreens::ShareApp, false},
       {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
@@ -47,9 +48,15 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
-// One layout: the buttons in columns; returns the labels of the two switches.
-GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns,
-                   engine::ui::Text** notification, engine::ui::Text** autoNext) {
+// The labels of one layout's switches.
+struct SwitchLabels {
+  engine::ui::Text* notification = nullptr;
+  engine::ui::Text* autoNext = nullptr;
+  engine::ui::Text* statistics = nullptr;
+};
+
+// One layout: the buttons in columns; fills the labels of the switches.
+GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
   GameObject* content = UIFactory::Element(name, root);
   RectTransform::Of(content)->Stretch(0, 0, 0, 300);
   const float width = columns == 1 ? 900 : 460;
@@ -66,8 +73,9 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
-    if (e.action == &SettingsScreens::DisableNotification) *notification = label;
-    if (e.action == &SettingsScreens::OnAutoNextColor) *autoNext = label;
+    if (e.action == &SettingsScreens::DisableNotification) labels.notification = label;
+    if (e.action == &SettingsScreens::OnAutoNextColor) labels.autoNext = label;
+    if (e.action == &SettingsScreens::OnStatistics) labels.statistics = label;
   }
   return content;
 }
@@ -84,9 +92,11 @@ GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
       ->Place({0.5f, 1}, {840, 120}, {0, -50}, {0.5f, 1});
   engine::ui::Text* body = UIFactory::Label(
       "Body", c,
-      "Numbrush keeps your pictures and progress on this device. It sends anonymous usage events (which "
-      "pictures are started, finished and shared) to help us improve the game, and a device token so that it "
-      "can tell you when the daily picture is out. Nothing else leaves your device.",
+      "Numbrush keeps your pictures and progress on this device. Only when you turn on \"Send anonymous usage "
+      "statistics\" does it send anonymous usage events (which pictures are started, finished and shared) to "
+      "help us improve the game; turning it off stops them and forgets this installation's id. With a "
+      "catalogue server it keeps a stream open so that it can tell you when the daily picture is out. Nothing "
+      "else leaves your device.",
       UIFactory::kCaptionSize, UIFactory::SoftInk());
   body->SetWrap(true);
   body->SetAlignment(engine::ui::TextAnchor::UpperLeft);
@@ -112,14 +122,15 @@ void BuildSettings(GameObject& root) {
   RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
   Wire(back, screen, &SettingsScreens::OnBack);
 
-  engine::ui::Text* notification = nullptr;
-  engine::ui::Text* autoNext = nullptr;
-  GameObject* phone = Layout("ContentPhone", &root, screen, 1, &notification, &autoNext);
-  screen->textNotification = notification->GetRef<engine::ui::Text>();
-  screen->autoNextNumber = autoNext->GetRef<engine::ui::Text>();
-  GameObject* tablet = Layout("ContentTablet", &root, screen, 2, &notification, &autoNext);
-  screen->textNotificationTablet = notification->GetRef<engine::ui::Text>();
-  screen->autoNextNumberTablet = autoNext->GetRef<engine::ui::Text>();
+  SwitchLabels phoneLabels, tabletLabels;
+  GameObject* phone = Layout("ContentPhone", &root, screen, 1, phoneLabels);
+  screen->textNotification = phoneLabels.notification->GetRef<engine::ui::Text>();
+  screen->autoNextNumber = phoneLabels.autoNext->GetRef<engine::ui::Text>();
+  screen->textStatistics = phoneLabels.statistics->GetRef<engine::ui::Text>();
+  GameObject* tablet = Layout("ContentTablet", &root, screen, 2, tabletLabels);
+  screen->textNotificationTablet = tabletLabels.notification->GetRef<engine::ui::Text>();
+  screen->autoNextNumberTablet = tabletLabels.autoNext->GetRef<engine::ui::Text>();
+  screen->textStatisticsTablet = tabletLabels.statistics->GetRef<engine::ui::Text>();
   screen->contentPhone = phone->GetRef();
   screen->contentTablet = tablet->GetRef();
   screen->policy = PolicyPanel(&root, screen)->GetRef();

@@ -6,6 +6,8 @@
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
 #include "app/common/PlatformDetect.h"
+#include "app/services/MyFireBase.h"
+#include "app/ui-kit/UIScreenManager.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -36,6 +38,20 @@ void SettingsScreens::Start() {
   if (engine::GameObject* p = contentPhone.Get()) p->SetActive(!tablet);
   LoadNotification();
   LoadAutoNextColor();
+  LoadStatistics();
+}
+
+void SettingsScreens::LoadStatistics() {
+  const char* label = MyFireBase::AnalyticsConsent() ? kStatisticsOn : kStatisticsOff;
+  SetText(textStatistics, label);
+  SetText(textStatisticsTablet, label);
+}
+
+void SettingsScreens::OnStatistics() {
+  bool on = !MyFireBase::AnalyticsConsent();
+  if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->SetAnalyticsConsent(on);
+  else engine::PlayerPrefs::SetInt(MPConstants::AnalyticsConsent, on ? 1 : 0);
+  LoadStatistics();
 }
 
 void SettingsScreens::SetNotificationLabels(const char* text) {
@@ -66,11 +82,19 @@ void SettingsScreens::OnAutoNextColor() {
   SetAutoNextLabels(Flip(MPConstants::AutoColor) == 0 ? kAutoNextOn : kAutoNextOff);
 }
 
-void SettingsScreens::RateUs() { SVG::Utils::OnRateApp(); }
+void SettingsScreens::RateUs() {
+  if (!SVG::Utils::OnRateApp()) OfferAddress(SVG::Utils::RateUrl());
+}
 
 void SettingsScreens::ShareApp() {
   if (!engine::Network::IsReachable()) return;
-  TextShareSheet::Show(SVG::Utils::GetAppUrl());
+  TextShareSheet::Show(SVG::Utils::ShareUrl());
+}
+
+void SettingsScreens::OfferAddress(const std::string& address) {
+  bool copied = engine::Device::CopyToClipboard(address);
+  engine::Log::Warning("[Settings] No program could open " + address + (copied ? "; copied to the clipboard" : ""));
+  UIScreenManager::ShowToast(copied ? "Copied to the clipboard: " + address : "Open this address: " + address);
 }
 
 std::string SettingsScreens::MyEscapeURL(const std::string& url) { return MailText::Escape(url); }
@@ -94,7 +118,7 @@ void SettingsScreens::OpenMail(const std::string& subject, const std::string& bo
     engine::Log::Error("[Settings] The support address (support.email) is not a plain e-mail address");
     return;
   }
-  engine::Device::OpenURL("mailto:" + address + "?subject=" + subject + "&body=" + body);
+  if (!engine::Device::OpenURL("mailto:" + address + "?subject=" + subject + "&body=" + body)) OfferAddress(address);
 }
 
 void SettingsScreens::ContactUs() {
@@ -116,5 +140,6 @@ void SettingsScreens::ClosePolicy() {
 }
 
 void SettingsScreens::OpenPolicyPage() {
-  engine::Device::OpenURL(engine::Settings::GetString("policy.url", "https://numbrush.org/privacy"));
+  std::string page = engine::Settings::GetString("policy.url", "https://numbrush.org/privacy");
+  if (!engine::Device::OpenURL(page)) OfferAddress(page);
 }

@@ -12,7 +12,8 @@ class Text;
 }
 }  // namespace engine
 
-// The settings panel: the notification switch, the next-number switch, rating and
+// The settings panel: the notification switch, the next-number switch, the usage
+// statistics switch (off until the player turns it on), rating and
 // sharing the app, the support and suggestion e-mails and the privacy policy. It has a
 // phone and a tablet layout with the same controls; each switch sets its label in both.
 class SettingsScreens : public AScreen {
@@ -21,6 +22,8 @@ class SettingsScreens : public AScreen {
   engine::Ref<engine::ui::Text> textNotificationTablet;
   engine::Ref<engine::ui::Text> autoNextNumber;
   engine::Ref<engine::ui::Text> autoNextNumberTablet;
+  engine::Ref<engine::ui::Text> textStatistics;
+  engine::Ref<engine::ui::Text> textStatisticsTablet;
   engine::Ref<engine::GameObject> policy;
   engine::Ref<engine::GameObject> contentPhone;
   engine::Ref<engine::GameObject> contentTablet;
@@ -29,11 +32,16 @@ class SettingsScreens : public AScreen {
   static constexpr const char* kActivateNotification = "Activate Notification";
   static constexpr const char* kAutoNextOn = "Auto next number ON";
   static constexpr const char* kAutoNextOff = "Auto next number OFF";
+  static constexpr const char* kStatisticsOn = "Send anonymous usage statistics: ON";
+  static constexpr const char* kStatisticsOff = "Send anonymous usage statistics: OFF";
 
   void LoadNotification();
   void LoadAutoNextColor();
   void DisableNotification();
   void OnAutoNextColor();
+  void LoadStatistics();
+  // Turns the usage statistics on or off (MyFireBase::SetAnalyticsConsent).
+  void OnStatistics();
   void RateUs();
   void ShareApp();
   void ContactUs();
@@ -56,4 +64,7 @@ class SettingsScreens : public AScreen {
   void SetNotificationLabels(const char* text);
   void SetAutoNextLabels(const char* text);
   void OpenMail(const std::string& subject, const std::string& body);
+  // With no program to open a link or mail, the address goes to the clipboard and a
+  // toast says so, rather than nothing happening.
+  static void OfferAddress(const std::string& address);
 };

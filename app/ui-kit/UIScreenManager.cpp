@@ -10,6 +10,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/string_format.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/text.h"
 #include "engine/ui/back_key.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -23,10 +24,9 @@ engine::Ref<UIScreenManager>& Registered() {
 // The toast that confirms a save when the manager has none to show, or is inactive (as
 // the main part's is while colouring): the notification template on a canvas of its
 // own above every screen, built once per scene.
-UINotification* StandaloneSaveToast() {
-  static engine::Ref<UINotification> toast;
+UINotification* StandaloneToast(engine::Ref<UINotification>& toast, const char* name) {
   if (UINotification* live = toast.Get()) return live;
-  engine::GameObject* host = engine::GameObject::Create("SaveToast");
+  engine::GameObject* host = engine::GameObject::Create(name);
   host->AddComponent<engine::ui::Canvas>()->sortingOrder = 150;
   engine::ui::RectTransform::Of(host);
   engine::GameObject* built = engine::Resources::Instantiate("Prefabs/UI/Notification", host);
@@ -39,6 +39,11 @@ UINotification* StandaloneSaveToast() {
   return made;
 }
 
+UINotification* StandaloneSaveToast() {
+  static engine::Ref<UINotification> toast;
+  return StandaloneToast(toast, "SaveToast");
+}
+
 // Logs a save's result and, on success, confirms it with own, or with the standalone
 // toast when own is null.
 void ShowSaveResult(bool success, const std::string& path, UINotification* own) {
@@ -49,6 +54,15 @@ void ShowSaveResult(bool success, const std::string& path, UINotification* own) 
 }  // namespace
 
 UIScreenManager* UIScreenManager::InstanceOrNull() { return Registered().Get(); }
+
+void UIScreenManager::ShowToast(const std::string& text) {
+  static engine::Ref<UINotification> toast;
+  UINotification* shown = StandaloneToast(toast, "MessageToast");
+  if (!shown) return;
+  if (engine::ui::Text* label = shown->txtMsg.Get()) label->SetText(text);
+  shown->delayToClose = 5.0f;
+  shown->OnShow();
+}
 
 UIScreenManager* UIScreenManager::Instance() {
   if (UIScreenManager* live = Registered().Get()) return live;

@@ -66,6 +66,8 @@ class UIScreenManager : public engine::Component {
   // The save-to-gallery handler: the registered manager's, or, with none, the log line
   // and the toast on its own canvas.
   static void ReportSaveResult(bool success, const std::string& path);
+  // Shows text on a toast of its own above every screen (a link no program could open).
+  static void ShowToast(const std::string& text);
 
  protected:
   void Awake() override;

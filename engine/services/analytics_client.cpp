@@ -106,6 +106,17 @@ std::string AnalyticsClient::BatchBody(const std::vector<Queued>& batch) const {
   return nlohmann::json{{"client_id", config.clientId}, {"events", std::move(events)}}.dump();
 }
 
+void AnalyticsClient::Discard() {
+  on = false;
+  for (const Queued& item : inFlight) SetFate(item, Fate::Dropped);
+  for (const Queued& item : queue) SetFate(item, Fate::Dropped);
+  inFlight.clear();
+  queue.clear();
+  request.reset();  // dropping a request in flight aborts it
+  pause = 0;
+  nextAttempt = 0;
+}
+
 void AnalyticsClient::Poll(double now) {
   lastNow = now;
   if (handshake && handshake->IsDone()) {

@@ -59,6 +59,11 @@ class AnalyticsClient {
 
   // Starts (or stops) taking events. Off by default.
   void SetEnabled(bool enabled) { on = enabled; }
+  // Turns the client off at once: waiting events and a batch in flight are dropped (the
+  // transfer aborted), so nothing more reaches the collector.
+  void Discard();
+  // The installation id sent with the next batches ("" while there is none).
+  void SetClientId(std::string id) { config.clientId = std::move(id); }
   bool Enabled() const { return on; }
 
   // Queues the event; false when the client is off (the event is dropped).

@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/application_events.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_2d.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/core/screen.h"
 #include "engine/window/pointer_translator.h"
 #include "engine/window/sdl_clipboard.h"
@@ -68,6 +73,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   if (!window->impl->context) return nullptr;
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  if (!options.iconPath.empty()) window->SetIcon(options.iconPath);
+  if (options.fullscreen) window->SetFullscreen(true);
   window->UpdateScreenSize();
   Log::Info("[Window] Opened " + std::to_string(window->DrawableWidth()) + " x " +
             std::to_string(window->DrawableHeight()) + (window->impl->gles ? " (GLES 3.0)" : " (GL 3.3 core)"));
@@ -101,6 +108,34 @@ void Window::UpdateScreenSize() {
   impl->pointers.SetScale(float(pw) / float(ww), float(ph) / float(wh), ph);
 }
 
+void Window::SetIcon(const std::string& pngPath) {
+  FileReadResult file = AtomicFile::Read(pngPath, 4u << 20);
+  Texture2D picture(1, 1);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.content.data()), file.content.size());
+  if (!file.Ok() || picture.LoadImage(bytes, 1024, 1024) != ImageError::None) {
+    Log::Warning("[Window] No window icon: cannot read " + pngPath);
+    return;
+  }
+  // The texture keeps the bottom row first; SDL wants the top row first.
+  std::vector<uint8_t> rgba = picture.GetPixels32();
+  const int w = picture.Width(), h = picture.Height(), stride = w * 4;
+  std::vector<uint8_t> topDown(rgba.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(rgba.begin() + static_cast<size_t>(h - 1 - y) * stride, stride, topDown.begin() + static_cast<size_t>(y) * stride);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), w, h, 32, stride, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(impl->window, surface);
+  SDL_FreeSurface(surface);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("[Window] Cannot switch full screen: ") + SDL_GetError());
+  UpdateScreenSize();
+}
+
+bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 bool Window::PumpEvents() {
   bool open = true;
   SDL_Event event;
@@ -119,6 +154,10 @@ bool Window::PumpEvents() {
       // player leaves the window.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplicationEvents::Pause();
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplicationEvents::Resume();
+      continue;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+      SetFullscreen(!IsFullscreen());
       continue;
     }
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);

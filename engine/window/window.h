@@ -18,6 +18,8 @@ struct WindowOptions {
   int height = 960;
   bool resizable = true;
   bool vsync = true;
+  bool fullscreen = false;  // desktop-sized full screen at start (F11 switches)
+  std::string iconPath;     // a PNG for the window's icon; "" keeps the default
 };
 
 class Window {
@@ -37,12 +39,17 @@ class Window {
   // Screen::SetSize. Returns false once the window was asked to close.
   bool PumpEvents();
 
+  // Switches between the window and desktop-sized full screen (F11 does it too).
+  void SetFullscreen(bool on);
+  bool IsFullscreen() const;
+
   int DrawableWidth() const;
   int DrawableHeight() const;
 
  private:
   Window();
   void UpdateScreenSize();
+  void SetIcon(const std::string& pngPath);
 
   struct Impl;
   std::unique_ptr<Impl> impl;

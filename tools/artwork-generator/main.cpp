@@ -8,6 +8,7 @@
 #include "tools/artwork-generator/artwork_generator.h"
 #include "tools/artwork-maker/lib/artwork_writer.h"
 #include "tools/artwork-maker/lib/text_file.h"
+#include "engine/core/application.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ bool ParseNumber(const char* text, long long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-generate-artwork")) return 0;
   std::string styleName, out;
   long long key = -1, variant = -1;
   for (int i = 1; i < argc; ++i) {

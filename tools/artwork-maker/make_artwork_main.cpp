@@ -15,6 +15,7 @@
 #include "tools/artwork-maker/lib/artwork_writer.h"
 #include "tools/artwork-maker/lib/text_file.h"
 #include "tools/artwork-maker/svg_importer.h"
+#include "engine/core/application.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool Number(const char* text, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-make-artwork")) return 0;
   if (argc < 3) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include "tools/artwork-maker/catalogue_builder.h"
+#include "engine/core/application.h"
 
 int main(int argc, char** argv) {
+  if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-make-catalogue")) return 0;
   if (argc != 3) {
     std::fputs("usage: numbrush-make-catalogue LIST.json OUT_DIR\n", stderr);
     return 2;

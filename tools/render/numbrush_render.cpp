@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tools/render/svg_picture.h"
+#include "engine/core/application.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ int DrawOnThreads(render_tools::Compositing compositing, int jobs, const std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-render")) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::string> files;
   int size = 0, supersample = 2, jobs = 0;

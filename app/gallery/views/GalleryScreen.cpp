@@ -1,5 +1,6 @@
 #include "app/gallery/views/GalleryScreen.h"
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
@@ -144,7 +145,7 @@ void GalleryScreen::OnGetItemByIndex(engine::GameObject* row, int index) {
 
 void GalleryScreen::ActivateCategories() {
   isUpdating = false;
-  bool online = engine::Network::IsReachable();
+  bool online = CatalogueSource::IsAvailable();
   SetActive(textInternet, !online);
   if (engine::ui::RectTransform* container = categoryContainer.Get()) container->Object()->SetActive(online);
   SetActive(ScreenRecent, false);

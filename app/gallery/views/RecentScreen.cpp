@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/MPEvents.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
@@ -215,7 +216,7 @@ void RecentScreen::OnGetItemByIndex(engine::GameObject* row, int index) {
 void RecentScreen::ClearCurrentCategory() { GalleryManager::Instance()->currentCategory.clear(); }
 
 bool RecentScreen::ShowOnlineState() {
-  bool online = engine::Network::IsReachable();
+  bool online = CatalogueSource::IsAvailable();
   SetActive(textInternet, !online);
   if (engine::ui::RectTransform* grid = content.Get()) grid->Object()->SetActive(online);
   return online;

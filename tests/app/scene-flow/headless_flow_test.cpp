@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -144,6 +145,78 @@ TEST_F(HeadlessFlowTest, SigtermDuringPlayEndsTheRunAndRemembersTheChangedArtwor
   engine::PlayerPrefs::Open((dir / "data/config").string());
   EXPECT_EQ(engine::PlayerPrefs::GetString("LastModifiedFile"), "one.svg");
   engine::PlayerPrefs::Close();
+}
+
+// Where the catalogue comes from: with no host the installed catalogue, offline, gives
+// the gallery the real server gives for the same folder; --catalogue-host wins over the
+// environment; a host that is not a host name logs one line and plays the installed one.
+TEST_F(HeadlessFlowTest, TheCatalogueSourceFollowsTheHost) {
+  struct Case {
+    const char* name;
+    std::string environment;
+    std::string arguments;
+    std::string source;
+  };
+  std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  std::string trust = "NUMBRUSH_NET_CAFILE=" + (dir / "certs/ca.pem").string();
+  const Case cases[] = {
+      {"embedded", "NUMBRUSH_NET_REACHABILITY=offline", "", "embedded"},
+      {"option", trust + " NUMBRUSH_NET_REACHABILITY=online NUMBRUSH_CATALOGUE_HOST=127.0.0.1:9",
+       "--catalogue-host " + host, host},
+      {"not a host", "NUMBRUSH_NET_REACHABILITY=offline", "--catalogue-host 'cat alogue'", "embedded"},
+  };
+  std::vector<nlohmann::json> states;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path run = dir / (std::string("source-") + std::to_string(states.size()));
+    fs::create_directories(run);
+    std::ofstream(run / "script.txt") << "wait-for scene Main 20\nwait-for idle 20\ndump-state "
+                                       << (run / "state.json").string() << "\nquit\n";
+    std::string command = "env -u NUMBRUSH_CATALOGUE_EMBEDDED -u NUMBRUSH_CATALOGUE_HOST " + c.environment + " " +
+                          NUMBRUSH_BINARY_DIR + "/bin/numbrush --headless --script " + (run / "script.txt").string() +
+                          " --data-dir " + (run / "data").string() + " " + c.arguments + " > " +
+                          (run / "out.txt").string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string out = ReadAll(run / "out.txt");
+    ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+    nlohmann::json state = nlohmann::json::parse(ReadAll(run / "state.json"));
+    EXPECT_EQ(state["scene"], "Main") << out;
+    EXPECT_EQ(state["catalogueSource"], c.source);
+    size_t refusals = 0;
+    for (size_t at = out.find("is not a host name"); at != std::string::npos; at = out.find("is not a host name", at + 1))
+      ++refusals;
+    EXPECT_EQ(refusals, c.source == "embedded" && !c.arguments.empty() ? 1u : 0u) << out;
+    states.push_back(state);
+  }
+  for (const char* member : {"categoriesBasic", "categoriesStory", "categoriesFreestyle", "recentBasicArts",
+                             "dailyArts", "recentFreestyleArts", "categoryBasicArts", "categoryStoryArts"})
+    for (const nlohmann::json& state : states) EXPECT_EQ(state[member], states[0][member]) << member;
+  EXPECT_EQ(states[0]["categoriesBasic"], 5);
+}
+
+// A data folder that cannot be made: one line saying so and where this run keeps its
+// saves, and the game opens on the installed catalogue all the same.
+TEST_F(HeadlessFlowTest, AnUnusableDataFolderGivesOneLineAndTheGameStillOpens) {
+  std::ofstream(dir / "script.txt") << "wait-for scene Main 20\nwait-for idle 20\ndump-state "
+                                    << (dir / "state.json").string() << "\nquit\n";
+  std::string command = "env -u NUMBRUSH_CATALOGUE_EMBEDDED -u NUMBRUSH_CATALOGUE_HOST NUMBRUSH_NET_REACHABILITY=offline " +
+                        std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush --headless --script " +
+                        (dir / "script.txt").string() + " --data-dir /proc/numbrush-cannot-be-made > " +
+                        (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(command.c_str());
+  std::string out = ReadAll(dir / "out.txt");
+  ASSERT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(State("state.json")["scene"], "Main") << out;
+  size_t errors = 0;
+  for (size_t at = out.find("[error]"); at != std::string::npos; at = out.find("[error]", at + 1)) ++errors;
+  EXPECT_EQ(errors, 1u) << out;
+  size_t line = out.find("[Shell] The data folder cannot be used (cannot create /proc/numbrush-cannot-be-made");
+  ASSERT_NE(line, std::string::npos) << out;
+  size_t from = out.find("keeps its saves in ", line) + std::string("keeps its saves in ").size();
+  std::string fallback = out.substr(from, out.find(" only", from) - from);
+  EXPECT_TRUE(fs::is_directory(fallback)) << fallback;
+  std::error_code ignored;
+  if (fallback.starts_with("/tmp/numbrush-run-")) fs::remove_all(fallback, ignored);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <thread>
 
 #include "app/gallery/GalleryManager.h"
+#include "app/common/MPConstants.h"
 #include "app/persistence/PlayerData.h"
 #include "engine/core/application.h"
 #include "engine/core/application_events.h"
@@ -185,6 +188,79 @@ TEST_F(MyFireBaseTest, InTheBackgroundDailyAlsoNotifiesUnlessThePlayerTurnedItOf
   engine::PlayerPrefs::SetInt("Notification", 1);
   services->OnMessageReceived({{"Daily", "1"}});
   EXPECT_EQ(notifier->shown.size(), 1u);
+}
+
+// Without the player's consent the collector hears nothing at all (no handshake, no
+// batch) and the installation has no id; the push stream still delivers.
+TEST_F(MyFireBaseTest, ConsentOffSendsNothingAndPushStillWorks) {
+  engine::PlayerPrefs::SetInt(MPConstants::AnalyticsConsent, 0);
+  MyFireBase* services = Create();
+  services->LoadScreen("Main");
+  services->SetStartArtwork("a.svg");
+  ASSERT_TRUE(RunUntil([&] { return services->HasToken() && server.Get().Subscribers() == 1; }));
+  harness->RunFrames(30);
+  EXPECT_FALSE(services->AnalyticsOn());
+  EXPECT_TRUE(services->Analytics()->History().empty());
+  for (const std::string& target : server.Get().Targets()) EXPECT_EQ(target.find("/mp/collect"), std::string::npos);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey(MPConstants::AnalyticsClientId));
+  server.Get().Push(R"({"Daily":"1"})");
+  ASSERT_TRUE(RunUntil([&] { return GalleryManager::Instance()->CurrentState() == eState::Daily; }));
+}
+
+// Off stops at once: the waiting events are dropped, none reaches the collector, the id
+// is forgotten; on again gives a new id and events flow.
+TEST_F(MyFireBaseTest, TurningConsentOffDropsTheQueueAndForgetsTheId) {
+  MyFireBase* services = Create();
+  ASSERT_TRUE(RunUntil([&] { return services->AnalyticsOn() && Delivered(services); }));
+  std::string firstId = engine::PlayerPrefs::GetString(MPConstants::AnalyticsClientId);
+  ASSERT_FALSE(firstId.empty());
+  size_t storedBefore = Stored().size();
+  services->LoadScreen("Dropped");
+  services->SetAnalyticsConsent(false);
+  EXPECT_EQ(services->Analytics()->Pending(), 0u);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey(MPConstants::AnalyticsClientId));
+  services->LoadScreen("AfterOff");
+  harness->RunFrames(60);
+  EXPECT_EQ(Stored().size(), storedBefore);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(MPConstants::AnalyticsConsent, -1), 0);
+
+  services->SetAnalyticsConsent(true);
+  services->LoadScreen("BackOn");
+  ASSERT_TRUE(RunUntil([&] { return Delivered(services) && Count(Stored(), "screen_view") > 0; }));
+  std::string secondId = engine::PlayerPrefs::GetString(MPConstants::AnalyticsClientId);
+  EXPECT_FALSE(secondId.empty());
+  EXPECT_NE(secondId, firstId);
+  for (const auto& e : Stored()) {
+    if (e["name"] == "screen_view") {
+      EXPECT_EQ(e["params"]["screen_name"], "BackOn");
+    }
+  }
+}
+
+// The choice's default is the setting services.analytics (off); a stored choice wins.
+TEST_F(MyFireBaseTest, ConsentDefaultComesFromTheSetting) {
+  std::string variable = engine::Settings::EnvironmentName("services.analytics");
+  const char* fromTests = std::getenv(variable.c_str());
+  std::string kept = fromTests ? fromTests : "";
+  ::unsetenv(variable.c_str());
+  struct Case {
+    const char* setting;  // nullptr: unset
+    std::optional<int> stored;
+    bool on;
+  };
+  const Case cases[] = {{nullptr, std::nullopt, false}, {"false", std::nullopt, false}, {"true", std::nullopt, true},
+                        {"true", 0, false},            {nullptr, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "unset") << " / "
+                                    << (c.stored ? std::to_string(*c.stored) : "none"));
+    engine::Settings::Set("services.analytics", c.setting ? c.setting : "");
+    if (!c.setting) engine::Settings::Clear();
+    engine::PlayerPrefs::DeleteKey(MPConstants::AnalyticsConsent);
+    if (c.stored) engine::PlayerPrefs::SetInt(MPConstants::AnalyticsConsent, *c.stored);
+    EXPECT_EQ(MyFireBase::AnalyticsConsent(), c.on);
+  }
+  if (fromTests) ::setenv(variable.c_str(), kept.c_str(), 1);
 }
 
 }  // namespace

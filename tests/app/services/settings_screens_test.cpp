@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/UIPrefabs.h"
 #include "app/common/ScreenNames.h"
@@ -17,6 +21,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/settings.h"
+#include "engine/device/clipboard.h"
 #include "engine/device/device.h"
 #include "engine/device/recording_url_opener.h"
 #include "engine/core/screen.h"
@@ -193,6 +198,62 @@ TEST_F(SettingsScreensTest, SharingTheAppOffersToCopyOrMailTheStoreAddress) {
   mail->Parent()->GetComponent<engine::ui::Button>()->Press();
   ASSERT_EQ(opener->opened.size(), 1u);
   EXPECT_EQ(opener->opened[0], "mailto:?subject=Numbrush&body=" + SettingsScreens::MyEscapeURL(address));
+}
+
+// "Rate us" and "Share the app" open the link settings, the homepage by default; with no
+// program to open an address it goes to the clipboard and a toast says so.
+TEST_F(SettingsScreensTest, LinksDefaultToTheHomepageAndFallBackToTheClipboard) {
+  // The tests' environment keeps the store page; this test reads the real defaults.
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const char* key : {"links.rate", "links.share"}) {
+    std::string variable = engine::Settings::EnvironmentName(key);
+    if (const char* value = std::getenv(variable.c_str())) kept.emplace_back(variable, value);
+    ::unsetenv(variable.c_str());
+  }
+  struct Case {
+    const char* setting;  // nullptr: unset
+    std::string expected;
+  };
+  const Case cases[] = {{nullptr, "https://numbrush.org"},
+                        {"store", SVG::Utils::GetAppUrl()},
+                        {"https://games.example/numbrush", "https://games.example/numbrush"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "unset");
+    engine::Settings::Set("links.rate", c.setting ? c.setting : "https://numbrush.org");
+    engine::Settings::Set("links.share", c.setting ? c.setting : "https://numbrush.org");
+    EXPECT_EQ(SVG::Utils::RateUrl(), c.expected);
+    EXPECT_EQ(SVG::Utils::ShareUrl(), c.expected);
+  }
+  engine::Settings::Clear();
+  engine::Settings::Set("net.reachability", "online");
+  EXPECT_EQ(SVG::Utils::RateUrl(), "https://numbrush.org");
+  SettingsScreens* s = Open();
+  s->RateUs();
+  ASSERT_EQ(opener->opened.size(), 1u);
+  EXPECT_EQ(opener->opened[0], "https://numbrush.org");
+
+  struct FailingOpener : engine::UrlOpener {
+    bool Open(std::string_view) override { return false; }
+  };
+  struct Clipboard : engine::Clipboard {
+    bool SetText(const std::string& value) override {
+      text = value;
+      return true;
+    }
+    std::string GetText() override { return text; }
+    std::string text;
+  };
+  auto clipboard = std::make_shared<Clipboard>();
+  engine::Device::SetClipboard(clipboard);
+  engine::Device::SetUrlOpener(std::make_shared<FailingOpener>());
+  s->RateUs();
+  harness->Step();
+  EXPECT_EQ(clipboard->text, "https://numbrush.org");
+  EXPECT_NE(ShowingText("Copied to the clipboard: https://numbrush.org"), nullptr);
+  s->ContactUs();
+  EXPECT_EQ(clipboard->text, SettingsScreens::SupportAddress());
+  engine::Device::SetClipboard(nullptr);
+  for (const auto& [variable, value] : kept) ::setenv(variable.c_str(), value.c_str(), 1);
 }
 
 }  // namespace

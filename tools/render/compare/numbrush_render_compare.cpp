@@ -20,6 +20,7 @@
 #include "engine/vector/svg_parser.h"
 #include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
+#include "engine/core/application.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, st
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-render-compare")) return 0;
   std::string corpus = "../shared/corpus", optionsName = "auto", keep, rendererName = "cpu",
               compositingName = "samples";
   int size = 256, supersample = 2;

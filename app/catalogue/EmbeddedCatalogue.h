@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/storage/json_mapping.h"
+
+// The catalogue installed with the game (a catalogue folder, docs/catalogue-format.md),
+// read and checked once, answering the catalogue queries with the records the catalogue
+// server would send for the same folder: same members, same order, file references
+// turned into addresses under a base address. Files are read only through ReadFile,
+// which takes nothing but a valid "<subfolder>/<name>" reference, so no answer reaches
+// outside the folder.
+class EmbeddedCatalogue {
+ public:
+  EmbeddedCatalogue() = default;
+  EmbeddedCatalogue(EmbeddedCatalogue&&) = default;
+  EmbeddedCatalogue& operator=(EmbeddedCatalogue&&) = default;
+  EmbeddedCatalogue(const EmbeddedCatalogue&) = delete;  // the id index points into the lists
+  EmbeddedCatalogue& operator=(const EmbeddedCatalogue&) = delete;
+
+  // Reads folder/catalogue.json; nullopt with error filled (one line) when it is not valid.
+  static std::optional<EmbeddedCatalogue> Load(const std::string& folder, std::string& error);
+
+  // The answer to a query ("cat_list", "cat_id=12", ...) as {"HD_WALLPAPER": [...]}, or
+  // nullopt for an unknown query. fileBase is put before every file reference.
+  std::optional<std::string> Answer(std::string_view query, const std::string& fileBase) const;
+  // The bytes of a file reference ("thumbs/a.png"); nullopt when the reference is not a
+  // valid one or the file cannot be read.
+  std::optional<std::string> ReadFile(std::string_view reference) const;
+
+  // Whether reference is "<svg|pictures|thumbs|icons>/<name>" with a safe name.
+  static bool IsValidReference(std::string_view reference);
+  const std::string& Folder() const { return folder; }
+
+ private:
+  using Json = nlohmann::json;
+  struct Kind {
+    Json categories = Json::array();
+    std::vector<std::string> latest;  // artwork ids
+  };
+
+  bool ReadKind(Json& doc, const char* name, Kind& kind, std::map<std::string, int>& thumbs, std::string& error);
+  Json CategoryRecord(const Json& category, const std::string& fileBase) const;
+  Json ArtworkRecord(const Json& artwork, const Json& category, const std::string& fileBase) const;
+  Json LatestOf(const Kind& kind, const std::string& fileBase) const;
+  Json ArtworksOf(const Kind& kind, std::string_view categoryId, const std::string& fileBase) const;
+  Json Daily(const std::string& fileBase) const;
+
+  std::string folder;
+  Kind basic, story, freestyle;
+  Json daily = Json::array();
+  // Artwork id -> (artwork, its category), across all kinds.
+  std::map<std::string, std::pair<const Json*, const Json*>, std::less<>> artworksById;
+};
