@@ -23,7 +23,8 @@ expected=(/usr/bin/numbrush /usr/bin/numbrush-make-artwork /usr/bin/numbrush-mak
   /usr/share/numbrush/palettes/freestyle.json /usr/share/numbrush/catalogue/catalogue.json
   /usr/share/numbrush/catalogue/LICENSE /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/man/man6/numbrush.6
-  /usr/share/man/man1/numbrush-catalogue-server.1 /usr/share/doc/numbrush/LICENSE)
+  /usr/share/man/man1/numbrush-catalogue-server.1 /usr/share/doc/numbrush/LICENSE
+  /usr/bin/numbrush-catalogue-server /usr/lib/systemd/system/numbrush-catalogue-server.service)
 for size in 16 24 32 48 64 128 256 512; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for file in "${expected[@]}"; do grep -qx "$file" "$work/files.txt" || fail "the package lacks $file"; done
 svgs=$(grep -c '^/usr/share/numbrush/catalogue/svg/.*\.svg$' "$work/files.txt" || true)
@@ -43,7 +44,7 @@ desktop-file-validate "$usr/share/applications/$id.desktop" || fail "the desktop
 
 ! grep -qF "$source/assets" "$usr/bin/numbrush" || fail "the game carries the checkout's assets path"
 for program in numbrush numbrush-make-artwork numbrush-make-catalogue numbrush-generate-artwork numbrush-render \
-  numbrush-render-compare; do
+  numbrush-render-compare numbrush-catalogue-server; do
   [[ $("$usr/bin/$program" --version) == "$program $version" ]] || fail "$program --version does not say $version"
 done
 

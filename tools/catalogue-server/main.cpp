@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <pthread.h>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +120,12 @@ int SendPush(const std::string& data, std::string server, std::string caFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one project version, as every program of the project prints it.
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("numbrush-catalogue-server %s\n", NUMBRUSH_VERSION);
+      return 0;
+    }
   catalogue::ServerConfig config;
   std::string error;
   if (!config.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
