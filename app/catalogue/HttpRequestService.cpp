@@ -23,7 +23,29 @@ void HttpRequestService::AsyncRequest(const std::string& url, TextCallback respo
     if (errorHandle) errorHandle();
     return;
   }
-  StartTask(TextRequest(url, std::move(responseHandle), std::move(errorHandle), delay), "AsyncRequest");
+  FailureCallback failed = [errorHandle = std::move(errorHandle)](const std::string&) {
+    if (errorHandle) errorHandle();
+  };
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, true), "AsyncRequest");
+}
+
+void HttpRequestService::AsyncRequestQuietly(const std::string& url, TextCallback responseHandle,
+                                             FailureCallback failed, float delay) {
+  if (url.empty()) {
+    if (failed) failed("no address");
+    return;
+  }
+  if (!engine::Network::IsReachable()) {
+    if (failed) failed("no connection");
+    return;
+  }
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, false), "AsyncRequest");
+}
+
+std::string HttpRequestService::FailureText(engine::WebRequest& request, bool timedOut) {
+  // An abort after the time limit is the time-out, not a request anyone aborted.
+  if (timedOut) return engine::Format("Timed out after {0} s", TimeOut);
+  return request.Error();
 }
 
 void HttpRequestService::SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
@@ -105,8 +127,8 @@ engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool
   }
 }
 
-engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle,
-                                             float delay) {
+engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, FailureCallback failed,
+                                             float delay, bool logFailure) {
   // Counted from the call until the callbacks ran (or the task was stopped).
   struct Pending {
     Pending() { ++pendingTextRequests; }
@@ -122,8 +144,9 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
   co_await AwaitTransfer(*request, &timedOut);
 
   if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
-    HandleNetworkError(url, request->Error());
-    if (errorHandle) errorHandle();
+    std::string reason = FailureText(*request, timedOut);
+    if (logFailure) HandleNetworkError(url, reason);
+    if (failed) failed(reason);
   } else {
     DebugLog("[HttpRequestService] FINISHED " + url);
     if (responseHandle) responseHandle(request->Body());
@@ -156,7 +179,7 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
     co_await AwaitTransfer(*request, &timedOut);
 
     if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
-      HandleNetworkError(job.Path, request->Error());
+      HandleNetworkError(job.Path, FailureText(*request, timedOut));
       if (job.Error) job.Error();
       continue;
     }
