@@ -18,9 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/catalogue/ServerApi.h"
 #include "app/persistence/PlayerArtworkData.h"
 #include "app/persistence/Utils.h"
 #include "engine/math/color.h"
+#include "engine/storage/player_prefs.h"
 #include "tools/catalogue-server/catalogue_server.h"
 
 namespace sceneflow {
@@ -104,11 +106,12 @@ class RecoveryTest : public ::testing::Test {
     server.ClearRecords();
   }
   // Runs the game over the script; the exit code, and the log in out.
-  int Run(const std::string& script, const std::string& extra, std::string& out) {
+  int Run(const std::string& script, const std::string& extra, std::string& out,
+          const std::string& reachability = "online") {
     std::ofstream(dir / "script.txt") << script;
     std::string command = "NUMBRUSH_CATALOGUE_HOST=127.0.0.1:" + std::to_string(server.Port()) +
                           " NUMBRUSH_NET_CAFILE=" + (dir / "certs/ca.pem").string() +
-                          " NUMBRUSH_NET_REACHABILITY=online " + NUMBRUSH_BINARY_DIR + "/bin/numbrush --headless --script " +
+                          " NUMBRUSH_NET_REACHABILITY=" + reachability + " " + NUMBRUSH_BINARY_DIR + "/bin/numbrush --headless --script " +
                           (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " " + extra +
                           " > " + (dir / "out.txt").string() + " 2>&1";
     int status = std::system(command.c_str());
@@ -294,6 +297,29 @@ TEST_F(RecoveryTest, AnEmptyOrBadCatalogueAnswerShowsTheNoInternetPanel) {
     EXPECT_EQ(state["scene"], "Splash");
     EXPECT_TRUE(state["internetPanel"].get<bool>()) << out;
   }
+}
+
+// An artwork whose file name is refused ("..", from a stored latest answer): one line
+// says so for the whole run, whoever asks about the name (the previews, the coloring
+// part, the gallery on the way back), and the screen says the picture cannot be opened.
+TEST_F(RecoveryTest, ARefusedArtworkNameIsLoggedOnce) {
+  fs::create_directories(dir / "data/config");
+  engine::PlayerPrefs::Open((dir / "data/config").string());
+  Json latest = {{"HD_WALLPAPER",
+                  {{{"id", "1"}, {"cat_id", "1"}, {"wallpaper_image", "https://127.0.0.1:1/svg/sea.svg"}},
+                   {{"id", "2"}, {"cat_id", "1"}, {"wallpaper_image", "https://127.0.0.1:1/svg/.."}}}}};
+  engine::PlayerPrefs::SetString(std::string(ServerApi::LatestArtData), latest.dump());
+  engine::PlayerPrefs::Close();
+  std::string script = "wait-for scene Coloring 30\nwait 5\ndump-screen " + File("screen.json") +
+                       "\nback\nwait-for scene Main 10\nwait 3\n";
+  std::string out;
+  ASSERT_EQ(Run(script, "--open-latest 1", out, "offline"), 0) << out;
+  EXPECT_EQ(CountLines(out, {"Refusing unsafe file name \"..\""}), 1) << out;
+  // Besides the start-up opener's own report, no other line about the name.
+  EXPECT_EQ(CountLines(out, {".."}) - CountLines(out, {"[Catalogue]", ".."}), 1) << out;
+  std::vector<std::string> texts = ScreenTexts(Read("screen.json"));
+  EXPECT_TRUE(HasText(texts, "This picture could not be opened")) << out;
+  EXPECT_TRUE(HasText(texts, "Its name cannot be used.")) << out;
 }
 
 }  // namespace
