@@ -27,6 +27,15 @@ std::string HomeFolder(const char* xdgVariable, const char* fallbackUnderHome) {
   return std::string(home && *home ? home : "/tmp") + "/" + fallbackUnderHome + "/numbrush";
 }
 
+// Folders are kept absolute: they reach the programs the game starts (xdg-open), which
+// run elsewhere and would read a relative "-NB..." path as an option.
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
 void EnsureFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
@@ -42,6 +51,9 @@ void Application::Configure(const Paths& paths) {
   else if (!paths.dataPath.empty()) current.configPath = current.dataPath + "/config";
   else current.configPath = HomeFolder("XDG_CONFIG_HOME", ".config");
   current.assetsPath = paths.assetsPath.empty() ? std::string(NUMBRUSH_ASSETS_DIR) : paths.assetsPath;
+  current.dataPath = Absolute(current.dataPath);
+  current.configPath = Absolute(current.configPath);
+  current.assetsPath = Absolute(current.assetsPath);
   EnsureFolder(current.dataPath);
   EnsureFolder(current.configPath);
 }

@@ -16,7 +16,8 @@ class Application {
 
   // Sets the folders (creating data and config folders). Empty members keep defaults:
   // data = $XDG_DATA_HOME/numbrush (or ~/.local/share/numbrush), config = its "config"
-  // folder when the data folder was given, else $XDG_CONFIG_HOME/numbrush.
+  // folder when the data folder was given, else $XDG_CONFIG_HOME/numbrush. Relative
+  // folders are made absolute (against the working folder at this call).
   static void Configure(const Paths& paths);
 
   static const std::string& DataPath();
