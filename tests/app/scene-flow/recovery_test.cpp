@@ -322,5 +322,31 @@ TEST_F(RecoveryTest, ARefusedArtworkNameIsLoggedOnce) {
   EXPECT_TRUE(HasText(texts, "Its name cannot be used.")) << out;
 }
 
+// A preference database that is not one is set aside once and a fresh store started
+// (not "will not be kept" at every start); a clean exit leaves every value in the main
+// file, with no write-ahead log beside it.
+TEST_F(RecoveryTest, AGarbagePreferenceDatabaseHealsAndACleanExitCheckpoints) {
+  StartServer();
+  fs::create_directories(dir / "data/config");
+  std::ofstream(dir / "data/config/preferences.sqlite3", std::ios::binary) << ReadAll(Fixture("garbage.svg"));
+  std::string out;
+  ASSERT_EQ(Run("wait-for scene Main 20\n", "", out), 0) << out;
+  EXPECT_EQ(CountLines(out, {"[PlayerPrefs]"}), 1) << out;
+  EXPECT_EQ(CountLines(out, {"[PlayerPrefs]", "is not a preference database", "preferences.sqlite3.bad"}), 1) << out;
+  EXPECT_EQ(CountLines(out, {"will not be kept"}), 0) << out;
+  EXPECT_TRUE(fs::exists(dir / "data/config/preferences.sqlite3.bad"));
+
+  ASSERT_EQ(Run("wait-for scene Main 20\n", "", out), 0) << out;
+  EXPECT_EQ(CountLines(out, {"[PlayerPrefs]"}), 0) << out;
+  std::error_code error;
+  uintmax_t wal = fs::file_size(dir / "data/config/preferences.sqlite3-wal", error);
+  EXPECT_TRUE(error || wal == 0) << wal << " bytes left in the write-ahead log";
+  // The second run found the first one's session in the store.
+  engine::PlayerPrefs::Open((dir / "data/config").string());
+  EXPECT_NE(engine::PlayerPrefs::GetString("PlayerData").find("\"sessionCount\":2"), std::string::npos)
+      << engine::PlayerPrefs::GetString("PlayerData");
+  engine::PlayerPrefs::Close();
+}
+
 }  // namespace
 }  // namespace sceneflow
