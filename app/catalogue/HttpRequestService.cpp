@@ -5,6 +5,7 @@
 #include "app/catalogue/SlackBotChat.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/string_format.h"
 #include "engine/core/time.h"
 #include "engine/net/network.h"
@@ -90,8 +91,16 @@ std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(en
   auto texture = std::make_shared<Texture2D>(1, 1);
   texture->SetName(url);
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  if (texture->LoadImage(bytes) != engine::ImageError::None) return nullptr;
+  // Kept at the size it can be shown at: a few kilobytes of PNG may hold an 8192 x 8192
+  // picture (256 MB decoded), which is reduced while it is decoded instead.
+  int side = PictureMaxSide();
+  if (texture->LoadImage(bytes, side, side) != engine::ImageError::None) return nullptr;
   return texture;
+}
+
+int HttpRequestService::PictureMaxSide() {
+  // A row of the gallery holds at least two cells, and no cell is larger than that.
+  return std::max(kMinPictureSide, (engine::Screen::Width() + 1) / 2);
 }
 
 void HttpRequestService::DebugLog(const std::string& msg) const {

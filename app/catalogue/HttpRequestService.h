@@ -82,7 +82,12 @@ class HttpRequestService : public engine::Component {
   static void HandleNetworkError(const std::string& url, const std::string& msg);
   // The decoded picture of a finished download, or null when its body is too large
   // (reported to the diagnostics channel) or is not a picture the codecs can read.
+  // Decoded at most PictureMaxSide() pixels on a side, reduced while it is decoded.
   static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
+  // The largest side a downloaded picture is kept at: a gallery cell's pixels (half the
+  // screen width), and never below kMinPictureSide.
+  static int PictureMaxSide();
+  static constexpr int kMinPictureSide = 256;
   void DebugLog(const std::string& msg) const;
 
  protected:
