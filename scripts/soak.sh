@@ -104,7 +104,12 @@ fi
 rounds=$(grep -c "soak round" "$work/game.log" || true)
 errors=$(grep -c "^\[error\]" "$work/game.log" || true)
 echo "rounds $rounds"
-echo "rss after warm-up (${warm} min) ${warm_rss:-?} MB, at the end ${last_rss:-?} MB, growth $(awk -v a="${warm_rss:-0}" -v b="${last_rss:-0}" 'BEGIN {printf "%+.1f", b - a}') MB"
+if [[ -n $warm_rss && -n $last_rss ]]; then
+  growth=$(awk -v a="$warm_rss" -v b="$last_rss" 'BEGIN {printf "%+.1f", b - a}')
+else
+  growth="?"
+fi
+echo "rss after warm-up (${warm} min) ${warm_rss:-?} MB, at the end ${last_rss:-?} MB, growth $growth MB"
 echo "error lines $errors"
 [[ $errors -eq 0 ]] || grep "^\[error\]" "$work/game.log" | sort | uniq -c | sort -rn | head -5
 echo "log: $work/game.log"
