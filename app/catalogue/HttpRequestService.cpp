@@ -6,6 +6,7 @@
 #include "app/catalogue/SlackBotChat.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/string_format.h"
 #include "engine/core/time.h"
 #include "engine/net/network.h"
@@ -24,7 +25,29 @@ void HttpRequestService::AsyncRequest(const std::string& url, TextCallback respo
     if (errorHandle) errorHandle();
     return;
   }
-  StartTask(TextRequest(url, std::move(responseHandle), std::move(errorHandle), delay), "AsyncRequest");
+  FailureCallback failed = [errorHandle = std::move(errorHandle)](const std::string&) {
+    if (errorHandle) errorHandle();
+  };
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, true), "AsyncRequest");
+}
+
+void HttpRequestService::AsyncRequestQuietly(const std::string& url, TextCallback responseHandle,
+                                             FailureCallback failed, float delay) {
+  if (url.empty()) {
+    if (failed) failed("no address");
+    return;
+  }
+  if (!engine::Network::IsReachable()) {
+    if (failed) failed("no connection");
+    return;
+  }
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, false), "AsyncRequest");
+}
+
+std::string HttpRequestService::FailureText(engine::WebRequest& request, bool timedOut) {
+  // An abort after the time limit is the time-out, not a request anyone aborted.
+  if (timedOut) return engine::Format("Timed out after {0} s", TimeOut);
+  return request.Error();
 }
 
 void HttpRequestService::SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
@@ -73,8 +96,16 @@ std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(co
   auto texture = std::make_shared<Texture2D>(1, 1);
   texture->SetName(url);
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  if (texture->LoadImage(bytes) != engine::ImageError::None) return nullptr;
+  // Kept at the size it can be shown at: a few kilobytes of PNG may hold an 8192 x 8192
+  // picture (256 MB decoded), which is reduced while it is decoded instead.
+  int side = PictureMaxSide();
+  if (texture->LoadImage(bytes, side, side) != engine::ImageError::None) return nullptr;
   return texture;
+}
+
+int HttpRequestService::PictureMaxSide() {
+  // A row of the gallery holds at least two cells, and no cell is larger than that.
+  return std::max(kMinPictureSide, (engine::Screen::Width() + 1) / 2);
 }
 
 void HttpRequestService::DebugLog(const std::string& msg) const {
@@ -110,8 +141,8 @@ engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool
   }
 }
 
-engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle,
-                                             float delay) {
+engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, FailureCallback failed,
+                                             float delay, bool logFailure) {
   // Counted from the call until the callbacks ran (or the task was stopped).
   struct Pending {
     Pending() { ++pendingTextRequests; }
@@ -126,8 +157,9 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
     std::optional<std::string> answer = CatalogueSource::Fetch(url);
     if (!answer) {
       // A catalogue that cannot be read said so once already.
-      if (CatalogueSource::Catalogue()) HandleNetworkError(url, "not in the installed catalogue");
-      if (errorHandle) errorHandle();
+      const std::string reason = "not in the installed catalogue";
+      if (logFailure && CatalogueSource::Catalogue()) HandleNetworkError(url, reason);
+      if (failed) failed(reason);
     } else {
       DebugLog("[HttpRequestService] FINISHED " + url);
       if (responseHandle) responseHandle(*answer);
@@ -141,8 +173,9 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
   co_await AwaitTransfer(*request, &timedOut);
 
   if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
-    HandleNetworkError(url, request->Error());
-    if (errorHandle) errorHandle();
+    std::string reason = FailureText(*request, timedOut);
+    if (logFailure) HandleNetworkError(url, reason);
+    if (failed) failed(reason);
   } else {
     DebugLog("[HttpRequestService] FINISHED " + url);
     if (responseHandle) responseHandle(request->Body());
@@ -187,7 +220,7 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
     co_await AwaitTransfer(*request, &timedOut);
 
     if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
-      HandleNetworkError(job.Path, request->Error());
+      HandleNetworkError(job.Path, FailureText(*request, timedOut));
       if (job.Error) job.Error();
       continue;
     }

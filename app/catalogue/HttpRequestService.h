@@ -29,6 +29,7 @@ class HttpRequestService : public engine::Component {
   using ResponseCallback = std::function<void(std::shared_ptr<Texture2D> texture, const std::string& id)>;
   using ErrorCallback = std::function<void()>;
   using TextCallback = std::function<void(const std::string& body)>;
+  using FailureCallback = std::function<void(const std::string& reason)>;
 
   struct Job {
     Job(std::string path, std::string id, ResponseCallback callback, ErrorCallback error, int32_t downloadRetries)
@@ -61,6 +62,10 @@ class HttpRequestService : public engine::Component {
   // on any failure (at once when the device has no connection).
   void AsyncRequest(const std::string& url, TextCallback responseHandle, ErrorCallback errorHandle = nullptr,
                     float delay = 0);
+  // As AsyncRequest, for a caller that retries and logs the outcome once itself: a
+  // failure is not logged here, and failed gets its reason in a few words.
+  void AsyncRequestQuietly(const std::string& url, TextCallback responseHandle, FailureCallback failed,
+                           float delay = 0);
   // A picture job on the slow queue, unless a job keyed funcId is already waiting there.
   void SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
                    ErrorCallback error = nullptr);
@@ -79,9 +84,14 @@ class HttpRequestService : public engine::Component {
   static void HandleNetworkError(const std::string& url, const std::string& msg);
   // The decoded picture of a finished download, or null when its body is too large
   // (reported to the diagnostics channel) or is not a picture the codecs can read.
+  // Decoded at most PictureMaxSide() pixels on a side, reduced while it is decoded.
   static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
   // The same from the bytes of a picture (the embedded catalogue's files).
   static std::shared_ptr<Texture2D> GetTexture(const std::string& body, const std::string& url);
+  // The largest side a downloaded picture is kept at: a gallery cell's pixels (half the
+  // screen width), and never below kMinPictureSide.
+  static int PictureMaxSide();
+  static constexpr int kMinPictureSide = 256;
   void DebugLog(const std::string& msg) const;
 
  protected:
@@ -90,7 +100,10 @@ class HttpRequestService : public engine::Component {
 
  private:
   static engine::Task AwaitTransfer(engine::WebRequest& request, bool* timedOut);
-  engine::Task TextRequest(std::string url, TextCallback responseHandle, ErrorCallback errorHandle, float delay);
+  engine::Task TextRequest(std::string url, TextCallback responseHandle, FailureCallback failed, float delay,
+                           bool logFailure);
+  // What went wrong with a finished or timed-out transfer, in a few words.
+  static std::string FailureText(engine::WebRequest& request, bool timedOut);
   engine::Task ProcessQueue(HttpQueue* queue);
 
   static inline int pendingTextRequests = 0;

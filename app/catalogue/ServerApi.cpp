@@ -14,23 +14,35 @@
 
 template <typename Response, typename Raise>
 void ServerApi::HandleAnswer(const std::string& query, const std::string& key, const std::string* body, Raise raise) {
-  bool fresh = body && !body->empty();
-  std::string text = fresh ? *body : CachedAnswers::Get(key);
-  if (text.empty()) return;
   size_t dropped = 0;
   std::string kept;
-  std::optional<Response> response = Response::ParseAnswer(text, dropped, kept);
-  if (!response) {
-    engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query +
-                         (fresh ? "\" is not a catalogue answer; it is not stored"
-                                : "\" stored earlier is not a catalogue answer; it is ignored"));
-    return;
+  std::optional<Response> response;
+  if (body) {
+    if (!body->empty()) response = Response::ParseAnswer(*body, dropped, kept);
+    if (!response) {
+      // An empty or unreadable answer is a failed query: the player is told, and the
+      // stored answer (if any) stands in, as when the request itself fails.
+      engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query +
+                           (body->empty() ? "\" is empty" : "\" is not a catalogue answer; it is not stored"));
+      if (NetworkReachable() || CatalogueSource::IsEmbedded()) ShowErrorInternet();
+      HandleAnswer<Response>(query, key, nullptr, raise);
+      return;
+    }
+  } else {
+    std::string stored = CachedAnswers::Get(key);
+    if (stored.empty()) return;
+    response = Response::ParseAnswer(stored, dropped, kept);
+    if (!response) {
+      engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query +
+                           "\" stored earlier is not a catalogue answer; it is ignored");
+      return;
+    }
   }
   // Records that are not objects are left out of what is kept and announced.
   if (dropped > 0)
     engine::Log::Warning(std::string("[ServerApi] The answer to \"") + query + "\" holds records that are not objects (" +
                          std::to_string(dropped) + "); they are left out");
-  if (fresh) AddArtsToDict(key, kept.empty() ? std::move(text) : std::move(kept));
+  if (body) AddArtsToDict(key, kept.empty() ? *body : std::move(kept));
   raise(response->HD_WALLPAPER);
 }
 

@@ -31,8 +31,11 @@ using engine::vector::SceneNode;
 using engine::vector::Shape;
 
 namespace {
-constexpr float kRetrySeconds = 3.0f;
-}
+// What the player reads under "This picture could not be opened".
+constexpr const char* kUnreadableFile = "Its file is damaged or is not a picture.";
+constexpr const char* kDownloadFailed = "It could not be downloaded.";
+constexpr const char* kProgressUnreadable = "Your progress on this picture could not be read; it starts afresh.";
+}  // namespace
 
 // ---- lifecycle ----
 
@@ -70,6 +73,11 @@ void SVGManager::OnDisable() {
   svgscene.reset();
   solidShapesBuilt = 0;
   abandoned = false;
+  textDownloaded = false;
+  completionShown = false;
+  completedNow = false;
+  downloadAttempts = 0;
+  failureReason.clear();
   view = PictureView{};
   phase = LoadPhase::Idle;
 }
@@ -81,15 +89,14 @@ bool SVGManager::IsFreestyle() const { return GalleryManager::Instance()->Curren
 void SVGManager::StartSVGLoad() {
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (!current) {
-    engine::Log::Error("[SVGManager] No artwork to open: the gallery has no current artwork");
-    phase = LoadPhase::Failed;
+    FailToOpen("No picture was chosen.", "the gallery has no current artwork");
     return;
   }
   svgFileName = current->filename();
   // A refused name ("." or "..") names no artwork: nothing opens, nothing is saved
   // under a name derived from it. CheckFileName logs the one line.
   if (!HdWallpaperExtension::CheckFileName(svgFileName)) {
-    phase = LoadPhase::Failed;
+    FailToOpen("Its name cannot be used.", {}, true);
     return;
   }
   std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);
@@ -107,48 +114,85 @@ void SVGManager::StartSVGLoad() {
 
 void SVGManager::LoadDataFromUrl() {
   phase = LoadPhase::WaitingForText;
+  ++downloadAttempts;
   HDWallpaperPtr wallpaper = GalleryManager::Instance()->CurrentSVG();
   engine::Ref<SVGManager> self = GetRef<SVGManager>();
   uint64_t generation = loadGeneration;
-  auto retry = [self, generation] {
+  // A few attempts with growing waits (3, 6, 12 s), then the opening gives up; the
+  // attempts are quiet and the outcome is logged once.
+  auto retry = [self, generation](const std::string& reason) {
     SVGManager* manager = self.Get();
     if (!manager || manager->loadGeneration != generation || !manager->IsActiveAndEnabled()) return;
-    manager->Invoke("LoadDataFromUrl", kRetrySeconds, [self] {
+    if (manager->downloadAttempts >= kDownloadAttempts) {
+      manager->FailToOpen(kDownloadFailed, "the download failed " + std::to_string(manager->downloadAttempts) +
+                                               " times, last: " + reason);
+      return;
+    }
+    float wait = kFirstRetrySeconds * static_cast<float>(1 << (manager->downloadAttempts - 1));
+    manager->Invoke("LoadDataFromUrl", wait, [self] {
       if (SVGManager* m = self.Get()) m->LoadDataFromUrl();
     });
   };
   ServerApi* api = GalleryManager::Instance()->serverApi.Get();
   HttpRequestService* service = api ? api->httpRequestService.Get() : nullptr;
   if (!wallpaper || !service) {
-    engine::Log::Warning("[SVGManager] Cannot download " + svgFileName + ": no request service; trying again in 3 s");
-    retry();
+    retry("no request service");
     return;
   }
-  service->AsyncRequest(
+  service->AsyncRequestQuietly(
       wallpaper->wallpaper_image,
       [self, generation, wallpaper](const std::string& body) {
         SVGManager* manager = self.Get();
         if (!manager || manager->loadGeneration != generation || !manager->IsActiveAndEnabled()) return;
         SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), body);
+        manager->textDownloaded = true;
         manager->StartTask(manager->CreateScene(body), "CreateScene");
       },
       retry, 0);
+}
+
+bool SVGManager::CanDownload() const {
+  const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
+  if (!current || current->wallpaper_image.empty()) return false;
+  return current->wallpaper_image.rfind("file:", 0) != 0;  // a local file has no other copy
+}
+
+bool SVGManager::MendStoredCopy(const std::string& detail) {
+  if (textDownloaded || !CanDownload()) return false;
+  std::string kept = SVG::Utils::KeepAside(svgFileName, ".bad");
+  engine::Log::Warning("[SVGManager] The stored copy of " + svgFileName + " cannot be read (" + detail + ")" +
+                       (kept.empty() ? std::string() : "; kept as " + kept) + "; downloading it again");
+  if (kept.empty()) SVG::Utils::DeleteSave(svgFileName);  // not kept: still never read again
+  LoadDataFromUrl();
+  return true;
+}
+
+void SVGManager::FailToOpen(const std::string& why, const std::string& detail, bool alreadyLogged) {
+  CancelInvoke("LoadDataFromUrl");
+  if (!alreadyLogged)
+    engine::Log::Error("[SVGManager] Cannot open " + (svgFileName.empty() ? std::string("the artwork") : svgFileName) +
+                       ": " + detail);
+  failureReason = why;
+  phase = LoadPhase::Failed;
+  OnOpenFailed.Raise(failureReason);
 }
 
 engine::Task SVGManager::CreateScene(std::string svgData) {
   phase = LoadPhase::Building;
   co_await engine::EndOfFrame();
 
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(svgData);
-  if (!parsed.scene) {
-    engine::Log::Error("[SVGManager] Cannot read " + svgFileName + ": " + parsed.error);
-    phase = LoadPhase::Failed;
-    co_return;
-  }
-  std::optional<engine::Rect> box = SVG::Utils::GetViewBox(svgData);
-  if (!box) {
-    engine::Log::Error("[SVGManager] " + svgFileName + " has no readable view box; the artwork is not built");
-    phase = LoadPhase::Failed;
+  engine::vector::ParseResult parsed = engine::vector::SvgParser::ParseQuietly(svgData);
+  std::optional<engine::Rect> box = parsed.scene ? SVG::Utils::GetViewBox(svgData) : std::nullopt;
+  SceneNode* root = parsed.scene ? parsed.scene->scene.root.get() : nullptr;
+  size_t colorLayer = special && !IsFreestyle() ? 1 : 0;
+  std::string damage = !parsed.scene ? "not a readable SVG: " + parsed.error
+                       : !box        ? std::string("no readable view box")
+                       : !root || colorLayer >= root->children.size() || !root->children[colorLayer]
+                           ? "no colour layer (root child " + std::to_string(colorLayer) + ")"
+                           : std::string();
+  if (!damage.empty()) {
+    // A damaged stored copy is downloaded again; otherwise the opening ends here.
+    if (!MendStoredCopy(damage)) FailToOpen(kUnreadableFile, damage);
     co_return;
   }
   session.viewBox = *box;
@@ -160,9 +204,7 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   OnViewBoxRead.Raise(viewBox, view);
   svgscene = std::move(*parsed.scene);
 
-  size_t colorLayer = 0;
-  if (special && !IsFreestyle()) {
-    colorLayer = 1;
+  if (colorLayer == 1) {
     CreateSpecialImageLayer(HdWallpaperExtension::LocalPath(svgFileName, false));
     CreateLinesLayer(2);
   } else {
@@ -170,17 +212,8 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   }
   co_await engine::Seconds(0.05f);
 
-  if (!LoadColorsFromSave()) {
-    phase = LoadPhase::Failed;
-    co_return;
-  }
-  SceneNode* root = svgscene->scene.root.get();
-  if (!root || colorLayer >= root->children.size() || !root->children[colorLayer]) {
-    engine::Log::Error("[SVGManager] " + svgFileName + " has no colour layer (root child " +
-                       std::to_string(colorLayer) + ")");
-    phase = LoadPhase::Failed;
-    co_return;
-  }
+  LoadColorsFromSave();
+  root = svgscene->scene.root.get();
   CreateShapes(*root->children[colorLayer]);
   if (abandoned) co_return;
   co_await engine::Seconds(0.05f);
@@ -199,22 +232,28 @@ engine::Task SVGManager::CreateScene(std::string svgData) {
   OnOpened.Raise();
 }
 
-bool SVGManager::LoadColorsFromSave() {
+void SVGManager::LoadColorsFromSave() {
   bool freestyle = IsFreestyle();
   std::string file = HdWallpaperExtension::PlayerName(svgFileName, freestyle);
-  SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(file);
-  if (!loaded.Ok()) {
-    engine::Log::Error("[SVGManager] The progress file " + file + " cannot be read (" +
-                       SVG::LoadErrorName(loaded.error) + "); the artwork is not built");
-    return false;
+  SVG::LoadResult loaded = SVG::Utils::DeserializeAndLoad(file, false);
+  if (loaded.Ok()) {
+    progressRecord = std::move(loaded.data);
+  } else {
+    // A damaged record names no fills anyone can trust: it is set aside (as a changed
+    // artwork's is) and the artwork opens afresh rather than not at all.
+    std::string kept = SVG::Utils::KeepAside(file, ".bad");
+    engine::Log::Warning("[SVGManager] The progress file " + file + " cannot be read (" +
+                         SVG::LoadErrorName(loaded.error) + (loaded.detail.empty() ? "" : ": " + loaded.detail) +
+                         "); starting " + svgFileName + " afresh" +
+                         (kept.empty() ? std::string() : ", the damaged file kept as " + kept));
+    progressRecord = PlayerArtworkData{};
+    OnNotice.Raise(kProgressUnreadable);
   }
-  progressRecord = std::move(loaded.data);
   if (!freestyle) {
     arrangement = progressRecord.randomizedOrderList;
     variants = progressRecord.randomizardColorList;
   }
   paintHistory = PlayerArtworkData{};
-  return true;
 }
 
 void SVGManager::CreateShapes(SceneNode& node) {

@@ -107,6 +107,12 @@ class SVGManager : public Singleton<SVGManager> {
   static inline engine::Event<engine::vector::SceneInfo&, const std::string&, bool> OnPictureRequested;
   // The artwork could not be built and was dropped: the screen leaves for the main part.
   static inline engine::Event<> OnAbandoned;
+  // The artwork cannot be opened (unreadable file, download given up): why, in one short
+  // line. The screen says so and offers the way back; nothing more is tried.
+  static inline engine::Event<const std::string&> OnOpenFailed;
+  // Something about this opening the player should know, in one line (a damaged
+  // progress file set aside): the screen shows it in its message box.
+  static inline engine::Event<const std::string&> OnNotice;
   // A tap told the player something (raised by the background collider): the screen's
   // tap-context box shows it.
   static inline engine::Event<const std::string&> OnTapContextUsed;
@@ -152,8 +158,9 @@ class SVGManager : public Singleton<SVGManager> {
   void StartSVGLoad();
   void LoadDataFromUrl();
   engine::Task CreateScene(std::string svgData);
-  // False (with a log line) when the progress file of the mode cannot be read.
-  bool LoadColorsFromSave();
+  // The progress record of the mode; a damaged file is set aside as NAME.bad (one
+  // warning) and the artwork starts afresh.
+  void LoadColorsFromSave();
   void CreateShapes(engine::vector::SceneNode& node);
   engine::Color GetColorVariant(const engine::vector::Shape& baseShape);
   engine::Color ReapplyColorVariant(int i);
@@ -208,6 +215,15 @@ class SVGManager : public Singleton<SVGManager> {
   // Where the build is: waiting for the text, building, or ready (OnShapesLoaded raised).
   enum class LoadPhase { Idle, WaitingForText, Building, Ready, Failed };
   LoadPhase Phase() const { return phase; }
+  // Why the opening failed (empty unless Phase() is Failed through OnOpenFailed).
+  const std::string& FailureReason() const { return failureReason; }
+  // Whether the completion reached in this opening is new (the record was not completed
+  // before): a reopened finished artwork shows its won state without announcing it.
+  bool CompletedNow() const { return completedNow; }
+  // Downloads of the artwork's text tried before the opening gives up, and the wait
+  // before the first retry (doubled for each further one).
+  static constexpr int kDownloadAttempts = 4;
+  static constexpr float kFirstRetrySeconds = 3.0f;
 
  protected:
   void Awake() override;
@@ -222,6 +238,15 @@ class SVGManager : public Singleton<SVGManager> {
   ShapeMaterials Materials() const;
   void ArrangeChildren(engine::vector::SceneNode& node);
   void Abandon();
+  // Ends the opening: one log line (unless the cause logged it already), Phase() Failed,
+  // OnOpenFailed with why.
+  void FailToOpen(const std::string& why, const std::string& detail, bool alreadyLogged = false);
+  // The stored copy of the artwork cannot be read: it is set aside as NAME.bad and
+  // downloaded again. False when there is nothing to download it from (or it was just
+  // downloaded), so the opening fails.
+  bool MendStoredCopy(const std::string& detail);
+  // Whether the artwork's own address can be downloaded again (not a local file).
+  bool CanDownload() const;
   // What a press on a shape does (SVGShape::OnPressed); true when the shape changed.
   bool DecidePress(SVGShape& shape);
   // A shape shows itself filled (SVGShape::OnFilled): its label goes, then the tables.
@@ -235,6 +260,11 @@ class SVGManager : public Singleton<SVGManager> {
   int solidShapesBuilt = 0;   // counts solid shapes for their stored variants
   uint64_t loadGeneration = 0;  // a download answer for an earlier opening is dropped
   bool abandoned = false;
+  bool textDownloaded = false;   // the text being built came from a download in this opening
+  bool completionShown = false;  // the won state was reached in this opening
+  bool completedNow = false;
+  int downloadAttempts = 0;
+  std::string failureReason;
   LoadPhase phase = LoadPhase::Idle;
   std::vector<engine::RaycastHit> pressHits;  // reused by the press test
 };

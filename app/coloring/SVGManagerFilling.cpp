@@ -111,9 +111,15 @@ void SVGManager::CheckColorComplete(int colorID) {
 }
 
 void SVGManager::CheckArtworkComplete() {
-  if (!session.IsComplete()) return;
+  // Reached once per opening: every finished colour of a reopened artwork, and each
+  // automatic fill after it, checks again, and the won state, its effect and its save
+  // must not repeat. A record already saved completed is not written again.
+  if (completionShown || !session.IsComplete()) return;
+  completionShown = true;
+  completedNow = !progressRecord.isCompleted;
   if (engine::GameObject* effect = particles.Get()) effect->SetActive(true);
   OnArtworkCompleted.Raise();
+  if (!completedNow) return;
   progressRecord.isCompleted = true;
   SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, IsFreestyle()));
 }

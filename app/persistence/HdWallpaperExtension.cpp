@@ -1,6 +1,7 @@
 #include "app/persistence/HdWallpaperExtension.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -31,6 +32,18 @@ bool HdWallpaperExtension::IsSafeFileName(std::string_view fileName) {
 
 bool HdWallpaperExtension::CheckFileName(std::string_view fileName) {
   if (IsSafeFileName(fileName)) return true;
+  // One line per refused name and run: the gallery, its previews and the coloring part
+  // each ask about the same artwork, and the refusal is news only once.
+  // Remembered per data folder, so a new folder (a test's) starts with none.
+  static std::set<std::string, std::less<>> refused;
+  static std::string refusedIn;
+  if (refusedIn != DataPath()) {
+    refused.clear();
+    refusedIn = DataPath();
+  }
+  if (refused.find(fileName) != refused.end()) return false;
+  if (refused.size() >= kRefusedNamesRemembered) refused.clear();
+  refused.emplace(fileName);
   engine::Log::Error("[Storage] Refusing unsafe file name \"" + std::string(fileName) + "\"");
   return false;
 }

@@ -20,8 +20,10 @@ class HdWallpaperExtension {
   // A bare file name: not empty, ".", "..", not ending in ".tmp" (the atomic writer's
   // temporary files, removed at start-up), and without "/", "\\" or control characters.
   static bool IsSafeFileName(std::string_view fileName);
-  // IsSafeFileName, logging "[Storage] Refusing unsafe file name ..." when it fails.
+  // IsSafeFileName, logging "[Storage] Refusing unsafe file name ..." when it fails, once
+  // per name and data folder (at most kRefusedNamesRemembered names are remembered).
   static bool CheckFileName(std::string_view fileName);
+  static constexpr size_t kRefusedNamesRemembered = 256;
 
   // fn + ".png" when isPng, else fn.
   static std::string ArtName(const HDWallpaper& wallpaper, bool isPng);

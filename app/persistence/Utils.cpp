@@ -71,12 +71,12 @@ bool Utils::DeleteSave(std::string_view file) {
   return true;
 }
 
-std::string Utils::KeepAside(std::string_view file) {
-  std::string kept = std::string(file) + ".old";
+std::string Utils::KeepAside(std::string_view file, std::string_view suffix) {
+  std::string kept = std::string(file) + std::string(suffix);
   std::string from = PathOf(file), to = PathOf(kept);
   if (from.empty() || to.empty() || !FileExist(file)) return {};
   std::error_code error;
-  std::filesystem::rename(from, to, error);  // replaces an older NAME.old in one step
+  std::filesystem::rename(from, to, error);  // replaces an older kept file in one step
   if (error) {
     engine::Log::Error("[Storage] Cannot move " + from + " to " + to + ": " + error.message());
     return {};
@@ -105,7 +105,7 @@ engine::FileError Utils::SerializeAndSave(const PlayerArtworkData& toSerialize, 
   return engine::AtomicFile::Write(path, EncodeProgress(toSerialize));
 }
 
-LoadResult Utils::DeserializeAndLoad(std::string_view file) {
+LoadResult Utils::DeserializeAndLoad(std::string_view file, bool logDamage) {
   std::string path = PathOf(file);
   if (path.empty()) return {LoadError::UnsafeName, {}, "unsafe file name"};
   engine::FileReadResult read = engine::AtomicFile::Read(path);
@@ -118,7 +118,7 @@ LoadResult Utils::DeserializeAndLoad(std::string_view file) {
     return {LoadError::ReadFailed, {}, engine::FileErrorName(read.error)};
   }
   LoadResult result = DecodeProgress(read.content);
-  if (!result.Ok()) engine::Log::Error("[Storage] Progress file " + path + " is damaged: " + result.detail);
+  if (!result.Ok() && logDamage) engine::Log::Error("[Storage] Progress file " + path + " is damaged: " + result.detail);
   return result;
 }
 

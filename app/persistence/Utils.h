@@ -49,15 +49,17 @@ class Utils {
   static engine::FileError SaveFile(const std::string& filePath, std::string_view content);
   // Deletes DataPath/file when it exists; true when it existed.
   static bool DeleteSave(std::string_view file);
-  // Moves DataPath/file aside to file + ".old" (replacing an older one) and returns that
-  // name; empty when there is no such file or it cannot be moved (logged).
-  static std::string KeepAside(std::string_view file);
+  // Moves DataPath/file aside to file + suffix (".old": a changed artwork's progress;
+  // ".bad": a damaged file), replacing an older one, and returns that name; empty when
+  // there is no such file or it cannot be moved (logged).
+  static std::string KeepAside(std::string_view file, std::string_view suffix = ".old");
   // Writes the record as the progress file DataPath/file: XML text inside a binary stream,
   // replaced atomically, so a failed save keeps the previous file. Failures are logged.
   static engine::FileError SerializeAndSave(const PlayerArtworkData& toSerialize, std::string_view file);
   // Reads the progress file DataPath/file. A missing file logs "Could not find file at "
-  // with the path and gives the defaults; a damaged one gives an error and the defaults.
-  [[nodiscard]] static LoadResult DeserializeAndLoad(std::string_view file);
+  // with the path and gives the defaults; a damaged one gives an error and the defaults
+  // (logged unless logDamage is false: the caller says what it does about it).
+  [[nodiscard]] static LoadResult DeserializeAndLoad(std::string_view file, bool logDamage = true);
   // The two layers of the progress file, for callers that hold the bytes themselves.
   // DecodeProgress logs nothing; the failure's reason is in detail.
   static std::string EncodeProgress(const PlayerArtworkData& record);

@@ -116,7 +116,7 @@ engine::Task GalleryPreviews::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   }
   std::string path = PreviewPath(filename);
   if (path.empty()) {
-    DropHead(filename, "its file name cannot name a file");
+    DropHead(filename, {});  // the refused name is logged once, by the name check
     co_return;
   }
   // The artwork last left with new fills: its preview file may be older than its
@@ -271,7 +271,8 @@ void GalleryPreviews::ClearPreviewOrder() {
 void GalleryPreviews::DropHead(const std::string& filename, const std::string& reason) {
   pendingSources.erase(filename);
   if (orderToLoad.empty() || !orderToLoad.front() || orderToLoad.front()->filename() != filename) return;
-  engine::Log::Warning("[Gallery] No preview of " + filename + ": " + reason + "; loading the next one");
+  if (!reason.empty())
+    engine::Log::Warning("[Gallery] No preview of " + filename + ": " + reason + "; loading the next one");
   LoadInOrder();
 }
 

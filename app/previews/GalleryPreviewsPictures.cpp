@@ -102,7 +102,8 @@ void GalleryPreviews::FlushStageBatch(engine::GameObject* parent) {
 
 void GalleryPreviews::ReloadCurrentImage() {
   HDWallpaperPtr current = catalogue.currentSVG;
-  if (!current || current->filename().empty()) return;
+  // An artwork refused by its name never opened: it joins no works list.
+  if (!current || !HdWallpaperExtension::IsSafeFileName(current->filename())) return;
   if (Freestyle()) {
     HdWallpaperExtension::AddItem(catalogue.dataFreestyleFinished, current);
   } else {

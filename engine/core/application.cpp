@@ -29,6 +29,15 @@ std::string HomeFolder(const char* xdgVariable, const char* fallbackUnderHome) {
   return std::string(home && *home ? home : "/tmp") + "/" + fallbackUnderHome + "/numbrush";
 }
 
+// Folders are kept absolute: they reach the programs the game starts (xdg-open), which
+// run elsewhere and would read a relative "-NB..." path as an option.
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
 std::string& Problem() {
   static std::string problem;
   return problem;
@@ -98,6 +107,11 @@ void Application::Configure(const Paths& paths) {
   current.statePath = !paths.statePath.empty() ? paths.statePath
                       : given ? current.dataPath
                               : HomeFolder("XDG_STATE_HOME", ".local/state");
+  current.dataPath = Absolute(current.dataPath);
+  current.configPath = Absolute(current.configPath);
+  current.assetsPath = Absolute(current.assetsPath);
+  current.cachePath = Absolute(current.cachePath);
+  current.statePath = Absolute(current.statePath);
   EnsureFolder(current.dataPath);
   EnsureFolder(current.configPath);
 }

@@ -24,7 +24,8 @@ class Application {
   // folder when the data folder was given, else $XDG_CONFIG_HOME/numbrush; cache and
   // state = the data folder when it was given (one folder holds a run), else
   // $XDG_CACHE_HOME/numbrush and $XDG_STATE_HOME/numbrush. The cache folder is made on
-  // first use.
+  // first use. Relative folders are made absolute (against the working folder at this
+  // call).
   static void Configure(const Paths& paths);
 
   // What went wrong making the data or config folder in the last Configure ("" when

@@ -62,6 +62,19 @@ ImageDecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const Image
   return {ImageError::UnknownFormat, "picture is neither PNG nor JPEG", {}};
 }
 
+ImageDecodeResult ImageCodec::DecodeToFit(std::span<const uint8_t> bytes, int maxWidth, int maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0) return Decode(bytes);
+  ImageLimits limits = ImageLimits::FromSettings();
+  if (bytes.empty()) return {ImageError::Empty, "no picture data", {}};
+  if (render::detail::IsPng(bytes)) return render::detail::DecodePngToFit(bytes, limits, maxWidth, maxHeight);
+  if (render::detail::IsJpeg(bytes)) {
+    ImageDecodeResult result = render::detail::DecodeJpegToFit(bytes, limits, false, maxWidth, maxHeight);
+    if (result.Ok()) result.image = ScaleToFit(std::move(result.image), maxWidth, maxHeight);
+    return result;
+  }
+  return {ImageError::UnknownFormat, "picture is neither PNG nor JPEG", {}};
+}
+
 bool ImageCodec::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
   ImageLimits unlimited{1LL << 31, 1LL << 31, 1LL << 62};
   ImageDecodeResult result;

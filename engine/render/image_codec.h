@@ -49,6 +49,11 @@ class ImageCodec {
  public:
   static ImageDecodeResult Decode(std::span<const uint8_t> bytes);
   static ImageDecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits);
+  // Decodes the picture at most maxWidth x maxHeight (aspect kept, pixels averaged as
+  // ScaleToFit does) without ever holding it whole: a JPEG is decoded scaled down by
+  // libjpeg, a PNG's rows are read one at a time and reduced as they come (an
+  // interlaced PNG is decoded whole first). The size limits apply to the source.
+  static ImageDecodeResult DecodeToFit(std::span<const uint8_t> bytes, int maxWidth, int maxHeight);
   // Reads only the size; false when the header is not a PNG or JPEG header.
   static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
   // The picture scaled down to fit maxWidth x maxHeight, aspect kept, each new pixel

@@ -232,14 +232,16 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes) { return LoadImage(bytes, 0, 0); }
 
 ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxHeight) {
-  ImageDecodeResult result = ImageCodec::Decode(bytes);
+  // A picture larger than it is shown is reduced while it is decoded, never held whole.
+  int fromWidth = 0, fromHeight = 0;
+  bool fit = maxWidth > 0 && maxHeight > 0 && ImageCodec::ReadSize(bytes, fromWidth, fromHeight) &&
+             (fromWidth > maxWidth || fromHeight > maxHeight);
+  ImageDecodeResult result = fit ? ImageCodec::DecodeToFit(bytes, maxWidth, maxHeight) : ImageCodec::Decode(bytes);
   if (!result.Ok()) {
     Log::Error("[Render] Cannot load picture into texture '" + name + "': " + result.message);
     return result.error;
   }
-  if (maxWidth > 0 && maxHeight > 0 && (result.image.width > maxWidth || result.image.height > maxHeight)) {
-    int fromWidth = result.image.width, fromHeight = result.image.height;
-    result.image = ImageCodec::ScaleToFit(std::move(result.image), maxWidth, maxHeight);
+  if (fit) {
     Log::Info("[Render] Scaled picture '" + name + "' from " + std::to_string(fromWidth) + " x " +
               std::to_string(fromHeight) + " to " + std::to_string(result.image.width) + " x " +
               std::to_string(result.image.height) + " (shown at most " + std::to_string(maxWidth) + " x " +

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -14,7 +16,11 @@ namespace {
 
 constexpr const char* kFileName = "preferences.sqlite3";
 
-// One connection with its prepared statements, opened once and kept for the run.
+// One connection with its prepared statements, opened once and kept for the run; closed
+// (and so checkpointed into the main file) at the latest when the process ends.
+struct Store;
+void CloseStore(Store& store);
+
 struct Store {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
@@ -22,6 +28,7 @@ struct Store {
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
   std::string path;
+  ~Store();
 };
 
 Store& Current() {
@@ -37,14 +44,32 @@ void CloseStore(Store& store) {
   for (sqlite3_stmt* statement : {store.upsert, store.select, store.remove, store.removeAll}) {
     sqlite3_finalize(statement);
   }
-  if (store.db) sqlite3_close(store.db);
-  store = Store{};
+  store.upsert = store.select = store.remove = store.removeAll = nullptr;
+  if (store.db) {
+    // Everything into the main file and the log emptied: a clean exit leaves one file
+    // that holds every value, not a log that a damaged copy would lose them with.
+    sqlite3_wal_checkpoint_v2(store.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(store.db);
+  }
+  store.db = nullptr;
+  store.path.clear();
 }
 
-bool Exec(sqlite3* db, const char* sql) {
+Store::~Store() { CloseStore(*this); }
+
+// Why the last open failed: the SQLite result code and its text. A database that is not
+// one (or is damaged) is set aside instead of being reported on every start.
+struct OpenFailure {
+  int code = SQLITE_OK;
+  std::string message;
+};
+
+bool Exec(sqlite3* db, const char* sql, OpenFailure* quiet = nullptr) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  Log::Error(std::string("[PlayerPrefs] ") + sql + ": " + (message ? message : "unknown error"));
+  std::string text = message ? message : "unknown error";
+  if (quiet) *quiet = {sqlite3_extended_errcode(db) & 0xFF, text};
+  else Log::Error(std::string("[PlayerPrefs] ") + sql + ": " + text);
   sqlite3_free(message);
   return false;
 }
@@ -57,13 +82,27 @@ bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
   return false;
 }
 
-bool OpenAt(Store& store, const std::string& path) {
+bool IsNotADatabase(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+
+// Opens path; a file that turns out not to be a database (or a damaged one) fills
+// notADatabase and logs nothing, so the caller can set it aside; other failures log.
+bool OpenAt(Store& store, const std::string& path, OpenFailure* notADatabase = nullptr) {
   if (sqlite3_open_v2(path.c_str(), &store.db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     LogSqlError("Cannot open " + path, store.db);
     CloseStore(store);
     return false;
+  }
+  if (notADatabase) {
+    // The first read of the file tells a database from anything else.
+    OpenFailure failure;
+    if (!Exec(store.db, "PRAGMA schema_version", &failure)) {
+      if (IsNotADatabase(failure.code)) *notADatabase = failure;
+      else Log::Error("[PlayerPrefs] Cannot read " + path + ": " + failure.message);
+      CloseStore(store);
+      return false;
+    }
   }
   sqlite3_busy_timeout(store.db, 2000);
   // WAL with synchronous=NORMAL: a commit is in the file (and so survives the process being
@@ -87,11 +126,72 @@ bool OpenAt(Store& store, const std::string& path) {
   return true;
 }
 
+// Moves from aside to from + ".bad" (replacing an older one); the name kept, or empty.
+std::string SetAside(const std::string& from) {
+  std::string to = from + ".bad";
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return error ? std::string() : to;
+}
+
+// Whether the write-ahead log beside path holds something that is not one: SQLite would
+// drop it without a word, and every value committed since the last checkpoint with it.
+// A log is valid when its 32-byte header has the magic number, format 3007000 and a
+// matching checksum (over big- or little-endian words, as the magic number says).
+bool WalIsDamaged(const std::string& walPath) {
+  std::error_code error;
+  uintmax_t size = std::filesystem::file_size(walPath, error);
+  if (error || size == 0) return false;
+  std::FILE* file = std::fopen(walPath.c_str(), "rb");
+  if (!file) return false;
+  unsigned char header[32] = {};
+  size_t read = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (read < sizeof header) return true;
+  auto bigEndian = [&](int at) {
+    return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+           uint32_t{header[at + 3]};
+  };
+  auto littleEndian = [&](int at) {
+    return (uint32_t{header[at + 3]} << 24) | (uint32_t{header[at + 2]} << 16) | (uint32_t{header[at + 1]} << 8) |
+           uint32_t{header[at]};
+  };
+  uint32_t magic = bigEndian(0);
+  if ((magic & 0xFFFFFFFEu) != 0x377F0682u || bigEndian(4) != 3007000u) return true;
+  bool wordsBigEndian = (magic & 1u) != 0;
+  uint32_t s0 = 0, s1 = 0;
+  for (int at = 0; at < 24; at += 8) {
+    s0 += (wordsBigEndian ? bigEndian(at) : littleEndian(at)) + s1;
+    s1 += (wordsBigEndian ? bigEndian(at + 4) : littleEndian(at + 4)) + s0;
+  }
+  return s0 != bigEndian(24) || s1 != bigEndian(28);
+}
+
 void OpenFolder(Store& store, const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   std::string path = folder + "/" + kFileName;
-  if (OpenAt(store, path)) return;
+  std::string wal = path + "-wal";
+  if (WalIsDamaged(wal)) {
+    std::string kept = SetAside(wal);
+    Log::Warning("[PlayerPrefs] The write-ahead log of " + path +
+                 " is damaged; the preferences saved since the last clean exit are lost" +
+                 (kept.empty() ? std::string() : " (it is kept as " + kept + ")"));
+    if (kept.empty()) std::filesystem::remove(wal, error);
+  }
+  OpenFailure notADatabase;
+  if (OpenAt(store, path, &notADatabase)) return;
+  if (notADatabase.code != SQLITE_OK) {
+    // Set aside once, so that it is not reported again at every start: a fresh store
+    // takes its place.
+    std::string kept = SetAside(path);
+    std::filesystem::remove(wal, error);
+    std::filesystem::remove(path + "-shm", error);
+    Log::Error("[PlayerPrefs] " + path + " is not a preference database (" + notADatabase.message + "); " +
+               (kept.empty() ? std::string("it cannot be moved") : "it is kept as " + kept) +
+               " and a fresh store is started");
+    if (!kept.empty() && OpenAt(store, path)) return;
+  }
   // Keep the game running with values for this run only rather than failing every call.
   Log::Error("[PlayerPrefs] Preferences will not be kept after this run");
   OpenAt(store, ":memory:");

@@ -1,6 +1,8 @@
 // Small values by key (integers and strings), kept in an embedded SQLite database in
 // the app's config folder. Every write is committed before the call returns, so a value
-// whose Set* has returned survives a crash of the process. Main thread only.
+// whose Set* has returned survives a crash of the process. Main thread only. A file that
+// is not a database is kept aside as NAME.bad and a fresh store started; closing (at the
+// latest when the process ends) checkpoints the write-ahead log into the main file.
 #pragma once
 
 #include <string>
@@ -23,8 +25,10 @@ class PlayerPrefs {
   static void Save();
   // Opens (creating when needed) folder/"preferences.sqlite3". Without a call, the first use
   // opens Application::ConfigPath()/"preferences.sqlite3". Opening another folder closes the
-  // current one first.
+  // current one first. A damaged write-ahead log is reported (its values are lost) and
+  // kept aside as NAME-wal.bad.
   static void Open(const std::string& folder);
+  // Checkpoints the log into the main file and closes; the next use opens again.
   static void Close();
 };
 

@@ -6,10 +6,14 @@
 namespace engine::vector {
 
 ParseResult SvgParser::Parse(std::string_view text) {
-  detail::SvgDocumentReader reader;
-  ParseResult result = reader.Read(text);
+  ParseResult result = ParseQuietly(text);
   if (!result.scene) Log::Error("[Vector] Cannot read SVG: " + result.error);
   return result;
+}
+
+ParseResult SvgParser::ParseQuietly(std::string_view text) {
+  detail::SvgDocumentReader reader;
+  return reader.Read(text);
 }
 
 }  // namespace engine::vector

@@ -22,6 +22,8 @@ class SvgParser {
   // Fails only for document-level problems (not XML, no svg root, too large a tree);
   // a bad element is dropped or kept best-effort with a warning, as browsers do.
   static ParseResult Parse(std::string_view text);
+  // As Parse, without its error line: for a caller that reports the failure itself.
+  static ParseResult ParseQuietly(std::string_view text);
 };
 
 }  // namespace engine::vector

@@ -233,6 +233,8 @@ struct LoadingOverlay {
   engine::ui::CanvasGroup* group;
   engine::ui::AnimationPlayer* spinner;
   engine::ui::Text* text;
+  engine::ui::Text* reason;  // why an opening failed, under the text
+  GameObject* backToGallery;
 };
 
 constexpr float kTopBarLine = -110;  // centre line of the top bar
@@ -397,8 +399,19 @@ LoadingOverlay BuildLoadingOverlay(GameObject& root) {
                                                UIFactory::SoftInk(), true);
   loading->GetRectTransform()->Place({0.5f, 0.5f}, {700, 80}, {0, -80});
   loading->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  // Shown only when the artwork cannot be opened: why, and the way back (the cover
+  // keeps the top bar's back button out of reach).
+  engine::ui::Text* reason =
+      UIFactory::Label("FailureReason", cover->Object(), "", UIFactory::kBodySize, UIFactory::SoftInk());
+  reason->GetRectTransform()->Place({0.5f, 0.5f}, {900, 80}, {0, -170});
+  reason->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  reason->SetBestFit(true, 24, UIFactory::kBodySize);
+  reason->Object()->SetActive(false);
+  GameObject* back = PillButton("BackToGalleryBtn", cover->Object(), "Back to the gallery", UIFactory::Accent(),
+                                {0.5f, 0.5f}, {560, 132}, {0, -320});
+  back->SetActive(false);
 
-  return {group, spinner, loading};
+  return {group, spinner, loading, reason, back};
 }
 
 void BuildScreen(GameObject& root) {
@@ -433,6 +446,8 @@ void BuildScreen(GameObject& root) {
   screen->paletteReference = palette.area->GetRef<RectTransform>();
   screen->loadingText = overlay.text->GetRef<engine::ui::Text>();
   screen->loadingCircle = overlay.spinner->GetRef<engine::ui::AnimationPlayer>();
+  screen->failureText = overlay.reason->GetRef<engine::ui::Text>();
+  screen->backToGalleryBtn = overlay.backToGallery->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
   screen->congratulations = won.congrats->GetRef();
   screen->TextDescription = descriptionText->GetRef<engine::ui::Text>();
   screen->progressText = bar.percent->GetRef<engine::ui::Text>();

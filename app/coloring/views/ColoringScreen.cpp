@@ -30,7 +30,9 @@
 
 namespace {
 constexpr int kPaletteScrollFrameLimit = 600;  // a glide that cannot arrive gives up
-}
+constexpr const char* kLoadingText = "Loading\u2026";
+constexpr const char* kOpenFailedText = "This picture could not be opened";
+}  // namespace
 
 // ---- lifecycle ----
 
@@ -50,6 +52,7 @@ void ColoringScreen::EnsureCreated() {
   wire(DescriptionBtn, &ColoringScreen::ShowDescription);
   wire(snapCenterBtn, &ColoringScreen::OnSnapCenterPress);
   wire(backBtn, &ColoringScreen::OnBackButtonPress);
+  wire(backToGalleryBtn, &ColoringScreen::OnBackButtonPress);
 
   // The freestyle interface beside the description button; its palette goes into the
   // palette area in place of the numbered strip.
@@ -93,7 +96,8 @@ void ColoringScreen::ListenToSession() {
   on.push_back(SVGManager::OnProgressChanged.Add([this](int value) { SetProgress(value); }));
   on.push_back(SVGManager::OnArtworkCompleted.Add([this] {
     DisableSnapCenterButton();
-    ActivateWon();
+    SVGManager* manager = SVGManager::InstanceOrNull();
+    ActivateWon(manager && manager->CompletedNow());
   }));
   on.push_back(SVGManager::OnOpened.Add([this] { RemoveOverlay(); }));
   on.push_back(SVGManager::OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); }));
@@ -102,6 +106,8 @@ void ColoringScreen::ListenToSession() {
         ComposePicture(scene, filename, toGallery);
       }));
   on.push_back(SVGManager::OnAbandoned.Add([this] { OnBackButtonPress(); }));
+  on.push_back(SVGManager::OnOpenFailed.Add([this](const std::string& why) { ShowOpenFailed(why); }));
+  on.push_back(SVGManager::OnNotice.Add([this](const std::string& text) { ShowTapContext(text); }));
   // The palette's buttons: the ring of the one chosen before goes, the new one is kept.
   on.push_back(PaletteButton::OnChoose.Add([this](PaletteButton& chosen) {
     if (PaletteButton* previous = selectedBtn.Get(); previous && previous != &chosen) previous->Unselect();
@@ -111,6 +117,8 @@ void ColoringScreen::ListenToSession() {
 
 void ColoringScreen::CatchUpWithSession() {
   SVGManager* manager = SVGManager::InstanceOrNull();
+  if (manager && manager->Phase() == SVGManager::LoadPhase::Failed && !manager->FailureReason().empty())
+    ShowOpenFailed(manager->FailureReason());
   if (!manager || manager->Phase() != SVGManager::LoadPhase::Ready) return;
   const ColoringSession& session = manager->Session();
   PopulatePalette();
@@ -123,7 +131,7 @@ void ColoringScreen::CatchUpWithSession() {
   if (!manager->IsFreestyle()) SetProgress(session.Percentage());
   if (!session.colorsList.empty() && session.IsComplete()) {
     DisableSnapCenterButton();
-    ActivateWon();
+    ActivateWon(false);  // the opening announced it already, when it was new
   }
   RemoveOverlay();
 }
@@ -323,6 +331,10 @@ engine::Task ColoringScreen::MoveNumberPalette(float pos) {
 
 void ColoringScreen::ReloadOverlay() {
   overlayShown = true;
+  openFailedShown = false;
+  if (engine::ui::Text* text = loadingText.Get()) text->SetText(kLoadingText);
+  if (engine::ui::Text* text = failureText.Get()) SetShown(text->Object(), false);
+  if (engine::ui::Button* button = backToGalleryBtn.Get()) SetShown(button->Object(), false);
   if (engine::ui::CanvasGroup* group = overlay.Get()) {
     group->Object()->SetActive(true);
     group->alpha = 1;
@@ -344,6 +356,17 @@ void ColoringScreen::RemoveOverlay() {
     group->Object()->SetActive(false);
   }
   if (engine::ui::AnimationPlayer* spinner = loadingCircle.Get()) spinner->Play("CircleExit");
+}
+
+void ColoringScreen::ShowOpenFailed(const std::string& why) {
+  openFailedShown = true;
+  if (engine::ui::AnimationPlayer* spinner = loadingCircle.Get()) spinner->Play("CircleExit");
+  if (engine::ui::Text* text = loadingText.Get()) text->SetText(kOpenFailedText);
+  if (engine::ui::Text* text = failureText.Get()) {
+    text->SetText(why);
+    SetShown(text->Object(), true);
+  }
+  if (engine::ui::Button* button = backToGalleryBtn.Get()) SetShown(button->Object(), true);
 }
 
 void ColoringScreen::ShowTapContext(const std::string& text) {
@@ -380,10 +403,10 @@ void ColoringScreen::DisableSnapCenterButton() {
   SetShown(snapCenterBtn, false);
 }
 
-void ColoringScreen::ActivateWon() {
+void ColoringScreen::ActivateWon(bool announce) {
   won = true;
   SVGManager* manager = SVGManager::InstanceOrNull();
-  if (MyFireBase* services = MyFireBase::InstanceOrNull())
+  if (MyFireBase* services = MyFireBase::InstanceOrNull(); services && announce)
     services->SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
   SetShown(ShareBtn, true);

@@ -62,6 +62,8 @@ class ColoringScreen : public AScreen {
   engine::Ref<engine::ui::RectTransform> paletteReference;  // the palette area
   engine::Ref<engine::ui::Text> loadingText;
   engine::Ref<engine::ui::AnimationPlayer> loadingCircle;
+  engine::Ref<engine::ui::Text> failureText;           // on the overlay: why the opening failed
+  engine::Ref<engine::ui::Button> backToGalleryBtn;    // on the overlay, shown with it
   engine::Ref<engine::GameObject> congratulations;  // the congratulations text group
   engine::Ref<engine::ui::Text> TextDescription;    // its parent is the description panel
   engine::Ref<engine::ui::Text> progressText;
@@ -91,12 +93,16 @@ class ColoringScreen : public AScreen {
   void SelectNextPaletteButton(int colorID);
   void RemoveOverlay();
   void ReloadOverlay();
+  // The artwork cannot be opened: the overlay stops loading and says so, with why and
+  // the way back to the gallery.
+  void ShowOpenFailed(const std::string& why);
   void ShowTapContext(const std::string& text);
   void DisableContext();
   void ShowSnapCenterButton();
   void OnSnapCenterPress();
   void DisableSnapCenterButton();
-  void ActivateWon();
+  // The won state; announce sends the completion event (an artwork finished just now).
+  void ActivateWon(bool announce = true);
   // The info button: shows the description for kDescriptionSeconds, or hides it when shown.
   void ShowDescription();
   void DeactivateDescription();
@@ -117,6 +123,7 @@ class ColoringScreen : public AScreen {
   // What the calls above have done so far, for inspection and tests.
   int paletteSize = 0;
   bool overlayShown = true;
+  bool openFailedShown = false;
   int progress = 0;
   bool won = false;
   bool snapCenterShown = false;

@@ -1,6 +1,7 @@
 // JPEG decoding through libjpeg(-turbo). Errors long-jump back to the decoder, so
 // the function that calls setjmp keeps no C++ objects of its own: everything it
 // fills lives behind pointers owned by its caller.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -36,8 +37,10 @@ void OnMessage(j_common_ptr info, int level) {
 enum class Stage { Ok, Failed, TooLarge };
 
 // Decodes into *out; *width and *height are set once the header is read.
+// With fitWidth and fitHeight above 0 libjpeg decodes at the smallest of 1/8, 1/4, 1/2
+// and the full size that still covers the fit, so the full picture is never held.
 Stage Run(const uint8_t* data, size_t size, const ImageLimits* limits, bool headerOnly, DecodedImage* out,
-          ErrorManager* errors, jpeg_decompress_struct* info) {
+          ErrorManager* errors, jpeg_decompress_struct* info, int fitWidth = 0, int fitHeight = 0) {
   info->err = jpeg_std_error(&errors->base);
   errors->base.error_exit = OnError;
   errors->base.emit_message = OnMessage;
@@ -62,7 +65,17 @@ Stage Run(const uint8_t* data, size_t size, const ImageLimits* limits, bool head
     return Stage::Ok;
   }
   info->out_color_space = JCS_RGB;
+  if (fitWidth > 0 && fitHeight > 0) {
+    double factor = std::min({1.0, double(fitWidth) / double(w), double(fitHeight) / double(h)});
+    unsigned denom = 1;
+    while (denom < 8 && double(w) / (denom * 2) >= double(w) * factor && double(h) / (denom * 2) >= double(h) * factor)
+      denom *= 2;
+    info->scale_num = 1;
+    info->scale_denom = denom;
+  }
   jpeg_start_decompress(info);
+  out->width = static_cast<int>(info->output_width);
+  out->height = static_cast<int>(info->output_height);
   size_t stride = static_cast<size_t>(info->output_width) * 3;
   out->pixels.resize(stride * info->output_height);
   while (info->output_scanline < info->output_height) {
@@ -81,10 +94,16 @@ bool IsJpeg(std::span<const uint8_t> bytes) {
 }
 
 ImageDecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits, bool headerOnly) {
+  return DecodeJpegToFit(bytes, limits, headerOnly, 0, 0);
+}
+
+ImageDecodeResult DecodeJpegToFit(std::span<const uint8_t> bytes, const ImageLimits& limits, bool headerOnly,
+                                  int fitWidth, int fitHeight) {
   ImageDecodeResult result;
   ErrorManager errors{};
   jpeg_decompress_struct info{};
-  Stage stage = Run(bytes.data(), bytes.size(), &limits, headerOnly, &result.image, &errors, &info);
+  Stage stage =
+      Run(bytes.data(), bytes.size(), &limits, headerOnly, &result.image, &errors, &info, fitWidth, fitHeight);
   if (stage == Stage::TooLarge) {
     WithinLimits(static_cast<unsigned>(result.image.width), static_cast<unsigned>(result.image.height), limits,
                  result);

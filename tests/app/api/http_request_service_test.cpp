@@ -99,8 +99,10 @@ TEST_F(HttpRequestServiceTest, TextRequestTimesOutAfterTwentySecondsOfFrameTime)
   RunFrames(8, 0.25);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(responses, 0);
-  EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
-                            "[HttpRequestService] ERROR: Request aborted + / URL: " + Url("/test/stall?seconds=60")));
+  // Named as the time-out it is, with its limit, not as an abort.
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "[HttpRequestService] ERROR: Timed out after 20 s + / URL: " +
+                                                         Url("/test/stall?seconds=60")));
+  EXPECT_FALSE(log->Contains("Request aborted"));
 }
 
 // More text requests to one host than it gets connections: all start at once, those

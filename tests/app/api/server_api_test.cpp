@@ -109,6 +109,8 @@ TEST_F(ServerApiTest, OfflineUsesTheStoredAnswerAtOnce) {
   EXPECT_TRUE(TestServer::Get().Targets().empty());
 }
 
+// An empty or unreadable body is a failed query: the no-internet panel is asked for and
+// the stored answer stands in, as for a request that failed.
 TEST_F(ServerApiTest, EmptyArrayIsStoredButEmptyOrBadBodyIsNot) {
   struct Case {
     const char* path;     // the API path the query goes to
@@ -116,23 +118,25 @@ TEST_F(ServerApiTest, EmptyArrayIsStoredButEmptyOrBadBodyIsNot) {
     size_t count;         // records announced
     const char* stored;   // the stored text afterwards
     bool warned;
+    bool panel;           // the no-internet panel was asked for
   };
   const std::string old = R"({"HD_WALLPAPER":[{"id":"1"},{"id":"2"}]})";
   const std::string empty = R"({"HD_WALLPAPER":[]})";
-  for (Case c : {Case{"/catalogue/api.php?", true, 0, "", false},          // unknown category: empty array
-                 Case{"/test/body?bytes=0&", true, 2, nullptr, false},      // empty body: stored answer used
-                 Case{"/test/body?bytes=9&", false, 0, nullptr, true},      // not JSON
-                 Case{"/test/status?code=500&", true, 2, nullptr, false}}) {  // server error: stored answer
+  for (Case c : {Case{"/catalogue/api.php?", true, 0, "", false, false},          // unknown category: empty array
+                 Case{"/test/body?bytes=0&", true, 2, nullptr, true, true},       // empty body: stored answer used
+                 Case{"/test/body?bytes=9&", true, 2, nullptr, true, true},       // not JSON: stored answer used
+                 Case{"/test/status?code=500&", true, 2, nullptr, false, true}}) {  // server error: stored answer
     PlayerPrefs::SetString("CategoryArt99", old);
     engine::Settings::Set("catalogue.path", c.path);
     log->Clear();
-    int raised = 0;
+    int raised = 0, panels = 0;
     size_t count = 99;
     engine::Subscription s = MPEvents::OnCategoryArtsFetched.Add([&](const std::string& id, const HDWallpaperList& l) {
       EXPECT_EQ(id, "99");
       ++raised;
       count = l.size();
     });
+    engine::Subscription p = MPEvents::OnInternetErrorShown.Add([&] { ++panels; });
     api->GetBasicArtsByCategory("99");
     bool done = RunUntil([&] { return raised > 0 || log->Contains("[ServerApi]") || log->Contains("ERROR"); });
     RunFrames(3);
@@ -144,6 +148,7 @@ TEST_F(ServerApiTest, EmptyArrayIsStoredButEmptyOrBadBodyIsNot) {
     }
     EXPECT_EQ(PlayerPrefs::GetString("CategoryArt99"), c.stored ? empty : old);
     EXPECT_EQ(log->Contains(engine::LogLevel::Warning, "[ServerApi] The answer to \"cat_id=99\""), c.warned);
+    EXPECT_EQ(panels, c.panel ? 1 : 0);
   }
 }
 

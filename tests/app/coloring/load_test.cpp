@@ -22,6 +22,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "tests/app/coloring/coloring_fixture.h"
 
 namespace {
@@ -378,16 +380,34 @@ TEST_F(ColoringTest, MarkerFirstAbandonsTheArtworkAndDeletesItsProgress) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "abandoning"));
 }
 
-TEST_F(ColoringTest, UnreadableViewBoxOrProgressStopsTheBuild) {
+// An unreadable view box stops the build, and the screen says the picture could not be
+// opened; a damaged progress file is kept aside as NAME.bad and the artwork opens afresh.
+TEST_F(ColoringTest, UnreadableViewBoxStopsTheBuildAndADamagedProgressFileIsSetAside) {
   engine::LogCapture log;
   EXPECT_EQ(Open(Fixture("no_viewbox.svg")), SVGManager::LoadPhase::Failed);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no readable view box"));
-  EXPECT_TRUE(singleton_detail::FindInLoadedScenes<ColoringScreen>()->overlayShown);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  ColoringScreen* screen = singleton_detail::FindInLoadedScenes<ColoringScreen>();
+  EXPECT_TRUE(screen->overlayShown);
+  EXPECT_TRUE(screen->openFailedShown);
+  EXPECT_EQ(screen->loadingText->GetText(), "This picture could not be opened");
+  EXPECT_FALSE(Manager().FailureReason().empty());
+  EXPECT_EQ(screen->failureText->GetText(), Manager().FailureReason());
+  EXPECT_TRUE(screen->backToGalleryBtn->Object()->ActiveInHierarchy());
 
+  log.Clear();
   std::ofstream(dataDir / "ordinary.svg.tpx") << "not a progress file";
-  EXPECT_EQ(Open(Fixture("ordinary.svg")), SVGManager::LoadPhase::Failed);
-  EXPECT_TRUE(Manager().shapes.empty());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be read"));
+  EXPECT_EQ(Open(Fixture("ordinary.svg")), SVGManager::LoadPhase::Ready);
+  EXPECT_FALSE(Manager().shapes.empty());
+  EXPECT_TRUE(Manager().playerArtdata.coloredShapes.empty());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cannot be read"));
+  std::ifstream kept(dataDir / "ordinary.svg.tpx.bad");
+  std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(keptText, "not a progress file");
+  EXPECT_FALSE(screen->openFailedShown);
+  EXPECT_EQ(screen->lastTapContext, "Your progress on this picture could not be read; it starts afresh.");
 }
 
 TEST_F(ColoringTest, ColliderOutOfReachIsReportedAndMirrored) {

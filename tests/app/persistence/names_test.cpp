@@ -89,7 +89,8 @@ TEST_F(Names, UnsafeNamesTouchNoFile) {
     EXPECT_FALSE(SVG::Utils::DeleteSave(name)) << name;
     EXPECT_NE(SVG::Utils::SerializeAndSave(PlayerArtworkData(), name), engine::FileError::None) << name;
     EXPECT_EQ(SVG::Utils::DeserializeAndLoad(name).error, SVG::LoadError::UnsafeName) << name;
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 7u) << name;
+    // Seven refusals, one line: the name is news only the first time.
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << name;
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos);
   }
   EXPECT_EQ(engine::AtomicFile::Read(folder.File("outside.tpx")).content, "keep");

@@ -1,6 +1,7 @@
 // Filling by taps: the press test and its guards, percentages, finished colours and
 // the automatic advance, completion, restoring on reopening and the automatic fills.
 #include "engine/input/input.h"
+#include <chrono>
 #include <filesystem>
 
 #include "app/coloring/views/PaletteScroll.h"
@@ -179,6 +180,41 @@ TEST_F(FillTest, GuardsKeepPressesFromFilling) {
   input->MouseButton(0, false);
   harness->RunFrames(3);
   EXPECT_TRUE(Done(0));
+}
+
+// A finished artwork reopened (three colours and a shape that fills by itself) reaches
+// its won state once per opening, neither at every finished colour nor at the later
+// automatic fill, and its completed record is not written again; finishing it in play
+// reaches the won state once and saves it as completed.
+TEST_F(FillTest, AFinishedArtworkIsWonOncePerOpeningAndNotSavedAgain) {
+  std::vector<TestRect> rects = SixShapes();
+  std::string path = Write("six.svg", RectsSvg(rects));
+  StoreExactColours("six.svg", rects);
+  int won = 0;
+  engine::Subscription count = SVGManager::OnArtworkCompleted.Add([&] { ++won; });
+  ASSERT_EQ(Open(path), SVGManager::LoadPhase::Ready);
+  harness->RunFor(1.1);
+  for (int shape : {0, 1, 2, 3, 4}) {
+    Manager().UpdateCurrentColor(Manager().scObjects[static_cast<size_t>(shape)].colorID);
+    TapRect(rects[static_cast<size_t>(shape)]);
+  }
+  EXPECT_EQ(won, 1);
+  EXPECT_TRUE(Manager().CompletedNow());
+  ASSERT_TRUE(SavedRecord().isCompleted);
+
+  std::filesystem::path file = engine::Application::DataPath() + "/" + HdWallpaperExtension::PlayerName("six.svg", false);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    won = 0;
+    auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(file, old);
+    ASSERT_EQ(Open(path), SVGManager::LoadPhase::Ready);
+    harness->RunFor(1.1);  // the black shape fills again
+    EXPECT_EQ(won, 1);
+    EXPECT_FALSE(Manager().CompletedNow());
+    EXPECT_TRUE(Screen().won);
+    EXPECT_EQ(std::filesystem::last_write_time(file), old) << "the completed record was written again";
+  }
 }
 
 TEST_F(FillTest, AutomaticFillIsRecordedAndSavedOnce) {

@@ -2,7 +2,9 @@
 // size limit that refuses a picture before any pixel is decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <jpeglib.h>
@@ -82,6 +84,47 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
     EXPECT_EQ(decoded.image.channels, channels);
     EXPECT_EQ(decoded.image.pixels, pixels);
   }
+}
+
+// A picture decoded to fit a smaller place comes out as the whole decode scaled to fit
+// would (PNG rows reduced as they are read: exactly; JPEG decoded at 1/2, 1/4 or 1/8 by
+// libjpeg first: within a few levels), in every shape and kind of PNG.
+TEST(ImageCodec, DecodeToFitMatchesTheWholeDecodeScaledDown) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int maxWidth, maxHeight, wantWidth, wantHeight;
+    int tolerance;
+  };
+  std::vector<Case> cases = {
+      {"RGBA PNG halved", ImageCodec::EncodePng(Pattern(512, 256, 4), 512, 256, 4), 256, 256, 256, 128, 0},
+      {"RGB PNG, uneven factor", ImageCodec::EncodePng(Pattern(300, 700, 3), 300, 700, 3), 100, 100, 42, 100, 0},
+      {"grey PNG", ImageCodec::EncodePng(Pattern(200, 200, 1), 200, 200, 1), 64, 64, 64, 64, 0},
+      {"PNG that fits", ImageCodec::EncodePng(Pattern(40, 30, 3), 40, 30, 3), 64, 64, 40, 30, 0},
+      {"JPEG at an eighth", EncodeJpeg(2048, 1024, 90), 128, 128, 128, 64, 6},
+      {"JPEG, uneven factor", EncodeJpeg(1000, 600, 90), 300, 300, 300, 180, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDecodeResult fitted = ImageCodec::DecodeToFit(c.bytes, c.maxWidth, c.maxHeight);
+    ASSERT_TRUE(fitted.Ok()) << fitted.message;
+    EXPECT_EQ(fitted.image.width, c.wantWidth);
+    EXPECT_EQ(fitted.image.height, c.wantHeight);
+    ImageDecodeResult whole = ImageCodec::Decode(c.bytes);
+    ASSERT_TRUE(whole.Ok());
+    DecodedImage expected = ImageCodec::ScaleToFit(std::move(whole.image), c.maxWidth, c.maxHeight);
+    ASSERT_EQ(fitted.image.channels, expected.channels);
+    ASSERT_EQ(fitted.image.pixels.size(), expected.pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i)
+      worst = std::max(worst, std::abs(int(fitted.image.pixels[i]) - int(expected.pixels[i])));
+    EXPECT_LE(worst, c.tolerance);
+  }
+  // Damaged data and the size limit are refused as by Decode.
+  std::vector<uint8_t> png = ImageCodec::EncodePng(Pattern(512, 512, 4), 512, 512, 4);
+  png.resize(png.size() / 2);
+  EXPECT_EQ(ImageCodec::DecodeToFit(png, 64, 64).error, ImageError::Corrupt);
+  EXPECT_EQ(ImageCodec::DecodeToFit(PngHeaderClaiming(100000, 100000), 64, 64).error, ImageError::TooLarge);
 }
 
 TEST(ImageCodec, JpegDecodesToRgbCloseToTheSource) {
