@@ -144,7 +144,9 @@ void SVGManager::LoadDataFromUrl() {
       [self, generation, wallpaper](const std::string& body) {
         SVGManager* manager = self.Get();
         if (!manager || manager->loadGeneration != generation || !manager->IsActiveAndEnabled()) return;
-        SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), body);
+        // A copy that cannot be stored is logged by the writer and downloaded again at the
+        // next opening; this opening goes on from the answer.
+        static_cast<void>(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), body));
         manager->textDownloaded = true;
         manager->StartTask(manager->CreateScene(body), "CreateScene");
       },

@@ -254,6 +254,10 @@ class SVGManager : public Singleton<SVGManager> {
   void AddToHistory(int shapeID);
   void RequestPicture(bool toGallery);
   std::optional<engine::vector::SceneInfo> ParseStoredArtwork();
+  // Writes the progress record of the open artwork in the given mode. A save that
+  // failed (logged by the writer) is tried again when the artwork is left, so the last
+  // fills are not lost when the next save works.
+  void SaveProgress(bool freestyle);
 
   engine::Subscription pressListener, filledListener;
   PictureView view;
@@ -263,6 +267,7 @@ class SVGManager : public Singleton<SVGManager> {
   bool textDownloaded = false;   // the text being built came from a download in this opening
   bool completionShown = false;  // the won state was reached in this opening
   bool completedNow = false;
+  bool progressUnsaved = false;  // the last progress save failed
   int downloadAttempts = 0;
   std::string failureReason;
   LoadPhase phase = LoadPhase::Idle;

@@ -97,7 +97,12 @@ void SVGManager::AddColoredShapeID(int shapeID) {
   auto& colored = progressRecord.coloredShapes;
   if (std::find(colored.begin(), colored.end(), shapeID) != colored.end()) return;
   colored.push_back(shapeID);
-  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, false));
+  SaveProgress(false);
+}
+
+void SVGManager::SaveProgress(bool freestyle) {
+  progressUnsaved = SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, freestyle)) !=
+                    engine::FileError::None;
 }
 
 void SVGManager::CheckColorComplete(int colorID) {
@@ -121,7 +126,7 @@ void SVGManager::CheckArtworkComplete() {
   OnArtworkCompleted.Raise();
   if (!completedNow) return;
   progressRecord.isCompleted = true;
-  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, IsFreestyle()));
+  SaveProgress(IsFreestyle());
 }
 
 void SVGManager::CheckAllColorsComplete() {
@@ -184,6 +189,7 @@ void SVGManager::SaveToGallery() { RequestPicture(true); }
 
 void SVGManager::OnBack() {
   if (IsFreestyle() && phase == LoadPhase::Ready) SaveFreestyleColors();
+  else if (progressUnsaved && phase == LoadPhase::Ready) SaveProgress(false);
   PlayerData::SavePlayerData();
   StopAllTasks();
 }

@@ -70,5 +70,5 @@ void SVGManager::SaveFreestyleColors() {
       colors.push_back(hex);
     }
   }
-  SVG::Utils::SerializeAndSave(progressRecord, HdWallpaperExtension::PlayerName(svgFileName, true));
+  SaveProgress(true);
 }

@@ -45,8 +45,8 @@ class Utils {
   // The whole text of DataPath/filename, or nothing when it does not exist.
   static std::optional<std::string> GetSvgData(std::string_view filename);
   // Replaces the file at the full path filePath with content (atomically). Failures are
-  // logged; the result may be ignored.
-  static engine::FileError SaveFile(const std::string& filePath, std::string_view content);
+  // logged; the caller decides what a failed save means for it.
+  [[nodiscard]] static engine::FileError SaveFile(const std::string& filePath, std::string_view content);
   // Deletes DataPath/file when it exists; true when it existed.
   static bool DeleteSave(std::string_view file);
   // Moves DataPath/file aside to file + suffix (".old": a changed artwork's progress;
@@ -55,7 +55,7 @@ class Utils {
   static std::string KeepAside(std::string_view file, std::string_view suffix = ".old");
   // Writes the record as the progress file DataPath/file: XML text inside a binary stream,
   // replaced atomically, so a failed save keeps the previous file. Failures are logged.
-  static engine::FileError SerializeAndSave(const PlayerArtworkData& toSerialize, std::string_view file);
+  [[nodiscard]] static engine::FileError SerializeAndSave(const PlayerArtworkData& toSerialize, std::string_view file);
   // Reads the progress file DataPath/file. A missing file logs "Could not find file at "
   // with the path and gives the defaults; a damaged one gives an error and the defaults
   // (logged unless logDamage is false: the caller says what it does about it).

@@ -221,7 +221,9 @@ void GalleryPreviews::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
       [self, previews, wallpaper, filename](const std::string& text) {
         if (!self.Get()) return;
         GalleryPreviews* gallery = previews;
-        SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), text);
+        // A copy that cannot be stored is logged by the writer and downloaded again when
+        // next needed; the preview is made from the answer either way.
+        static_cast<void>(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), text));
         if (!gallery->InOrder(filename)) return;  // the order was cleared: only stored
         gallery->pendingSources[filename] = PreviewSource::Svg;
         gallery->CreateImage(wallpaper, text, false);

@@ -133,7 +133,7 @@ class PlayTest : public ArtworkTest {
       record.randomizedOrderList.push_back(static_cast<int>(i));
       record.randomizardColorList.push_back(*engine::Color::TryParseHtmlString(rects[i].fill));
     }
-    SVG::Utils::SerializeAndSave(record, HdWallpaperExtension::PlayerName(filename, false));
+    EXPECT_EQ(SVG::Utils::SerializeAndSave(record, HdWallpaperExtension::PlayerName(filename, false)), engine::FileError::None);
   }
   // Writes, stores exact colours for and opens a rectangle artwork.
   SVGManager::LoadPhase OpenRects(const std::string& filename, const std::vector<TestRect>& rects,

@@ -102,7 +102,7 @@ TEST_F(Names, UnsafeNamesTouchNoFile) {
 TEST_F(Names, SvgTextFiles) {
   EXPECT_FALSE(SVG::Utils::GetSvgData("1.svg"));
   EXPECT_FALSE(SVG::Utils::FileExist("1.svg"));
-  SVG::Utils::SaveFile(H::LocalPath("1.svg", false), "<svg viewBox=\"0 0 5 5\"/>");
+  EXPECT_EQ(SVG::Utils::SaveFile(H::LocalPath("1.svg", false), "<svg viewBox=\"0 0 5 5\"/>"), engine::FileError::None);
   EXPECT_TRUE(SVG::Utils::FileExist("1.svg"));
   EXPECT_EQ(SVG::Utils::GetSvgData("1.svg"), "<svg viewBox=\"0 0 5 5\"/>");
   engine::LogCapture log;

@@ -83,7 +83,7 @@ TEST_F(ProgressFile, WritesTheSerialiserBytesExactly) {
   record.coloredShapes = {3, 1};
   record.randomizardColorList = {{1, 0.5f, 0.2f, 1}};
   EXPECT_EQ(Utils::EncodeProgress(record), HandBuiltStream(kSmallXml));
-  Utils::SerializeAndSave(record, "42.svg.tpx");
+  EXPECT_EQ(Utils::SerializeAndSave(record, "42.svg.tpx"), engine::FileError::None);
   EXPECT_EQ(engine::AtomicFile::Read(DataFile("42.svg.tpx")).content, HandBuiltStream(kSmallXml));
 }
 
@@ -100,13 +100,13 @@ TEST_F(ProgressFile, HandBuiltFileDecodes) {
 TEST_F(ProgressFile, RoundTripKeepsEveryFieldExactly) {
   PlayerArtworkData record = Filled();
   record.randomizardColorList.push_back({NAN, INFINITY, -INFINITY, 3.4028235e38f});
-  Utils::SerializeAndSave(record, "42.svg_freestyle.tpx");
+  EXPECT_EQ(Utils::SerializeAndSave(record, "42.svg_freestyle.tpx"), engine::FileError::None);
   SVG::LoadResult loaded = Utils::DeserializeAndLoad("42.svg_freestyle.tpx");
   ASSERT_EQ(loaded.error, LoadError::None);
   EXPECT_TRUE(loaded.data == record);
   EXPECT_TRUE(std::signbit(loaded.data.randomizardColorList[2].g));
   // Saving again replaces the whole file.
-  Utils::SerializeAndSave(PlayerArtworkData(), "42.svg_freestyle.tpx");
+  EXPECT_EQ(Utils::SerializeAndSave(PlayerArtworkData(), "42.svg_freestyle.tpx"), engine::FileError::None);
   EXPECT_TRUE(Utils::DeserializeAndLoad("42.svg_freestyle.tpx").data == PlayerArtworkData());
 }
 
@@ -125,8 +125,8 @@ TEST_F(ProgressFile, NumberedAndFreestyleFilesAreSeparate) {
   PlayerArtworkData a = Filled();
   PlayerArtworkData b;
   b.coloredShapes = {9};
-  Utils::SerializeAndSave(a, numbered);
-  Utils::SerializeAndSave(b, freestyle);
+  EXPECT_EQ(Utils::SerializeAndSave(a, numbered), engine::FileError::None);
+  EXPECT_EQ(Utils::SerializeAndSave(b, freestyle), engine::FileError::None);
   EXPECT_TRUE(Utils::DeleteSave(freestyle));
   EXPECT_FALSE(Utils::DeleteSave(freestyle));
   EXPECT_FALSE(Utils::FileExist(freestyle));

@@ -72,7 +72,7 @@ TEST_F(DrawnShapesTest, ReleasedMeshesStillTakeTapsShowFillsAndRedrawInANewConte
   record.randomizedOrderList = {0, 1, 2};
   record.randomizardColorList = {*engine::Color::TryParseHtmlString("#CC3333"),
                                  *engine::Color::TryParseHtmlString("#3366CC")};
-  SVG::Utils::SerializeAndSave(record, HdWallpaperExtension::PlayerName("drawn.svg", false));
+  EXPECT_EQ(SVG::Utils::SerializeAndSave(record, HdWallpaperExtension::PlayerName("drawn.svg", false)), engine::FileError::None);
   ASSERT_EQ(Open(path), SVGManager::LoadPhase::Ready);
   ASSERT_EQ(Manager().shapes.size(), 3u);
   harness->RunFor(2);  // the loading overlay fades out

@@ -53,7 +53,7 @@ class FreestyleTest : public PlayTest {
     PlayerArtworkData saved;
     saved.coloredShapes = std::move(ids);
     saved.freestyleColor = std::move(colors);
-    SVG::Utils::SerializeAndSave(saved, HdWallpaperExtension::PlayerName(name, true));
+    EXPECT_EQ(SVG::Utils::SerializeAndSave(saved, HdWallpaperExtension::PlayerName(name, true)), engine::FileError::None);
   }
 };
 

@@ -78,10 +78,10 @@ class PreviewTest : public ::testing::Test {
   }
   // Stores a fixture as the artwork's SVG source.
   void StoreSvg(const std::string& name, const std::string& fixture) {
-    SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(name, false), FixtureText(fixture));
+    EXPECT_EQ(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(name, false), FixtureText(fixture)), engine::FileError::None);
   }
   void SaveProgress(const std::string& name, const PlayerArtworkData& data, bool freestyle = false) {
-    SVG::Utils::SerializeAndSave(data, HdWallpaperExtension::PlayerName(name, freestyle));
+    EXPECT_EQ(SVG::Utils::SerializeAndSave(data, HdWallpaperExtension::PlayerName(name, freestyle)), engine::FileError::None);
   }
   // Runs frames until a preview of name was announced (true) or maxFrames passed.
   bool RunUntilAnnounced(const std::string& name, int maxFrames = 120) {

@@ -77,7 +77,7 @@ TEST_F(RenderTest, TheLineArtFollowsTheArtworksText) {
   // The left edge of the top-left square (rows are stored bottom first).
   for (const std::string* text : {&black, &red, &black}) {
     events.clear();
-    SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath("sq.svg", false), *text);
+    EXPECT_EQ(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath("sq.svg", false), *text), engine::FileError::None);
     ASSERT_TRUE(gallery->ReCreateImageFull(*record));
     ASSERT_TRUE(RunUntilAnnounced("sq.svg"));
     std::shared_ptr<engine::Texture2D> picture = Announced("sq.svg");

@@ -82,7 +82,7 @@ TEST(StartUpGame, TheSplashServesTheLatestPreviewsAndAReturningPlayerSeesTheirWo
   std::ifstream svg(std::string(NUMBRUSH_SOURCE_DIR) + "/tests/app/previews/fixtures/squares.svg");
   std::ostringstream text;
   text << svg.rdbuf();
-  SVG::Utils::SaveFile((dir / "data" / "sun.png").string(), text.str());
+  EXPECT_EQ(SVG::Utils::SaveFile((dir / "data" / "sun.png").string(), text.str()), engine::FileError::None);
   PlayerArtworkData progress;
   progress.coloredShapes = {0, 1};
   ASSERT_EQ(SVG::Utils::SerializeAndSave(progress, "sun.png.tpx"), engine::FileError::None);

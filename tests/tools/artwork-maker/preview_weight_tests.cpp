@@ -70,7 +70,7 @@ class PreviewWeightTest : public ::testing::Test {
     record->wallpaper_image = "https://127.0.0.1:9/catalogue/files/svg/" + name;
     GalleryManager* gallery = GalleryManager::Instance();
     gallery->recentBasicArts.push_back(record);
-    SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(name, false), svg);
+    EXPECT_EQ(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(name, false), svg), engine::FileError::None);
     wanted = name;
     announced.reset();
     EXPECT_TRUE(gallery->ReCreateImageFull(*record));
