@@ -132,7 +132,7 @@ void SVGManager::LoadDataFromUrl() {
         SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), body);
         manager->StartTask(manager->CreateScene(body), "CreateScene");
       },
-      retry, 0);
+      retry, 0, HdWallpaperExtension::LocalPath(*wallpaper, false));
 }
 
 engine::Task SVGManager::CreateScene(std::string svgData) {

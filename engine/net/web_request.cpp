@@ -64,7 +64,7 @@ long ParseSeconds(std::string_view text) {
 
 bool WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
   if (sent) {
-    Log::Error("[Net] Header " + name + " set after the request to " + url + " was sent; ignored");
+    Log::Error("[Net] A request header was set after the request to " + url + " was sent; ignored");
     return false;
   }
   bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); });
