@@ -1,6 +1,8 @@
 #include "app/catalogue/DownloadValidators.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <cstdint>
 #include <vector>
 
@@ -58,7 +60,8 @@ std::optional<DownloadValidators> DownloadValidators::Read(const std::string& co
   std::vector<std::string_view> lines = record.Ok() ? Lines(record.content) : std::vector<std::string_view>{};
   uint64_t size = 0, checksum = 0;
   if (lines.size() != 6 || lines[0] != kHeader || !ParseNumber(lines[4], size) || !ParseNumber(lines[5], checksum) ||
-      (lines[2].empty() && lines[3].empty())) {
+      (lines[2].empty() && lines[3].empty()) || HasLineBreak(lines[1]) || HasLineBreak(lines[2]) ||
+      HasLineBreak(lines[3])) {
     engine::Log::Warning("[Downloads] The validator record " + recordPath + " is damaged; ignored, the file is downloaded whole");
     return std::nullopt;
   }
@@ -83,6 +86,8 @@ void DownloadValidators::Write(const std::string& copyPath, const std::string& u
     Forget(copyPath);
     return;
   }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(copyPath).parent_path(), error);
   std::string text = std::string(kHeader) + "\n" + url + "\n" + etag + "\n" + lastModified + "\n" +
                      std::to_string(body.size()) + "\n" + std::to_string(Checksum(body)) + "\n";
   (void)engine::AtomicFile::Write(copyPath + std::string(kSuffix), text);  // a failed write logs its own line

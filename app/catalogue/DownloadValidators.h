@@ -22,7 +22,8 @@ class DownloadValidators {
   std::string lastModified;
 
   // The record of the copy at copyPath when it names url and matches the copy, which is
-  // read into *copy. None without one; a record that does not read logs one line.
+  // read into *copy. None without one; a record that does not read, or holds a line break
+  // in a value (it would go out as a header), logs one line.
   static std::optional<DownloadValidators> Read(const std::string& copyPath, const std::string& url,
                                                 std::string* copy);
   // Records the validators of the answer to request for the body it carried (the copy
