@@ -13,6 +13,8 @@
 #include "app/catalogue/MPEvents.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "engine/net/web_request.h"
 #include "engine/storage/atomic_file.h"
 #include "tests/support/api_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -173,6 +175,45 @@ TEST_F(DownloadValidatorsTest, AChangedFileOrADamagedRecordIsDownloadedWhole) {
     }
   }
   EXPECT_EQ(engine::AtomicFile::Read(copy).content, changed) << "the changed file replaced the stored copy";
+}
+
+TEST_F(DownloadValidatorsTest, AQueueRetryWaitsAsLongAsRetryAfterSays) {
+  // A server that takes one connection: while a stalled request holds it, the picture
+  // gets 503 with Retry-After: 1.
+  catalogue::CatalogueServer busy;
+  catalogue::CatalogueServer::Options options;
+  options.catalogueFolder = folder.File("catalogue");
+  options.certificateFile = TestServer::Folder() + "/server.pem";
+  options.keyFile = TestServer::Folder() + "/server.key";
+  options.testHooks = true;
+  options.maxConnections = 1;
+  std::string error;
+  ASSERT_TRUE(busy.Start(options, error)) << error;
+  auto hold = engine::WebRequest::Get(busy.Origin() + "/test/stall?seconds=30");
+  hold->Send();
+  ASSERT_TRUE(RunUntil([&] { return busy.InFlight() == 1; }));
+
+  std::vector<float> failures;
+  float succeeded = -1;
+  HttpRequestService::fastHttpQueue.MyQueue.emplace_back(
+      busy.Origin() + "/catalogue/files/icons/nature.png", "icon",
+      [&](std::shared_ptr<HttpRequestService::Texture2D>, const std::string&) {
+        succeeded = engine::Time::TimeSinceStart();
+      },
+      [&] {
+        failures.push_back(engine::Time::TimeSinceStart());
+        hold.reset();  // the connection comes free for the next attempt
+        busy.ClearRecords();
+      },
+      3);
+  // Short frames: an attempt takes a few, the wait a hundred.
+  ASSERT_TRUE(RunUntil([&] { return succeeded >= 0; }, 5000, 0.01));
+  busy.Stop();
+  ASSERT_FALSE(failures.empty());
+  for (size_t i = 0; i < failures.size(); ++i) {
+    float next = i + 1 < failures.size() ? failures[i + 1] : succeeded;
+    EXPECT_GE(next - failures[i], 1.0f) << "attempt " << i + 2 << " came before Retry-After ran out";
+  }
 }
 
 }  // namespace
