@@ -62,7 +62,8 @@ std::optional<DownloadValidators> DownloadValidators::Read(const std::string& co
   if (lines.size() != 6 || lines[0] != kHeader || !ParseNumber(lines[4], size) || !ParseNumber(lines[5], checksum) ||
       (lines[2].empty() && lines[3].empty()) || HasLineBreak(lines[1]) || HasLineBreak(lines[2]) ||
       HasLineBreak(lines[3])) {
-    engine::Log::Warning("[Downloads] The validator record " + recordPath + " is damaged; ignored, the file is downloaded whole");
+    engine::Log::Warning("[Downloads] The validator record " + recordPath +
+                         " is damaged; ignored, the file is downloaded whole");
     return std::nullopt;
   }
   if (lines[1] != url) return std::nullopt;  // the copy came from another address

@@ -223,7 +223,8 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
 
     if (timedOut || request->IsConnectionError() || request->IsHttpError() ||
         (request->IsNotModified() && !validators)) {
-      HandleNetworkError(job.Path, request->IsNotModified() ? "304 Not Modified without a stored copy" : request->Error());
+      HandleNetworkError(job.Path,
+                         request->IsNotModified() ? "304 Not Modified without a stored copy" : request->Error());
       if (job.Error) job.Error();
       // A busy server says when to come back; the next attempt waits at least that long.
       long code = request->ResponseCode();

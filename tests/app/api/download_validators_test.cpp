@@ -68,7 +68,8 @@ class DownloadValidatorsTest : public ApiTest {
     engine::Subscription s = category->OnIconChanged.Add([&] { set = true; });
     api->LoadCategoryImage(category);
     RunUntil([&] {
-      return set || (!HttpRequestService::fastHttpQueue.IsProcessing && HttpRequestService::fastHttpQueue.MyQueue.empty());
+      const HttpRequestService::HttpQueue& queue = HttpRequestService::fastHttpQueue;
+      return set || (!queue.IsProcessing && queue.MyQueue.empty());
     });
     return set && category->Icon();
   }
@@ -147,7 +148,10 @@ TEST_F(DownloadValidatorsTest, AChangedFileOrADamagedRecordIsDownloadedWhole) {
       {"first", [] {}, 200, nullptr},
       {"unchanged", [] {}, 304, nullptr},
       {"changed on the server",
-       [&] { ASSERT_EQ(engine::AtomicFile::Write(folder.File("catalogue/icons/nature.png"), changed), engine::FileError::None); },
+       [&] {
+         ASSERT_EQ(engine::AtomicFile::Write(folder.File("catalogue/icons/nature.png"), changed),
+                   engine::FileError::None);
+       },
        200, nullptr},
       {"unchanged again", [] {}, 304, nullptr},
       {"damaged record", [&] { (void)engine::AtomicFile::Write(record, "numbrush-validators 1\nhalf a rec"); }, 200,
