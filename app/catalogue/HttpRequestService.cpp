@@ -1,8 +1,12 @@
 #include "app/catalogue/HttpRequestService.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "app/catalogue/CatalogueSource.h"
+#include "app/catalogue/DownloadValidators.h"
 #include "app/catalogue/SlackBotChat.h"
 #include "app/persistence/Utils.h"
 #include "engine/core/log.h"
@@ -11,12 +15,13 @@
 #include "engine/core/time.h"
 #include "engine/net/network.h"
 #include "engine/net/web_request.h"
+#include "engine/storage/atomic_file.h"
 
 HttpRequestService::HttpQueue HttpRequestService::slowHttpQueue;
 HttpRequestService::HttpQueue HttpRequestService::fastHttpQueue;
 
 void HttpRequestService::AsyncRequest(const std::string& url, TextCallback responseHandle, ErrorCallback errorHandle,
-                                      float delay) {
+                                      float delay, std::string storedCopy) {
   if (url.empty()) {
     DebugLog("[HttpRequestService] Request text null!");
     return;
@@ -28,20 +33,22 @@ void HttpRequestService::AsyncRequest(const std::string& url, TextCallback respo
   FailureCallback failed = [errorHandle = std::move(errorHandle)](const std::string&) {
     if (errorHandle) errorHandle();
   };
-  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, true), "AsyncRequest");
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, true, std::move(storedCopy)),
+            "AsyncRequest");
 }
 
 void HttpRequestService::AsyncRequestQuietly(const std::string& url, TextCallback responseHandle,
-                                             FailureCallback failed, float delay) {
+                                             FailureCallback failed, float delay, std::string storedCopy) {
   if (url.empty()) {
     if (failed) failed("no address");
     return;
   }
-  if (!engine::Network::IsReachable()) {
+  if (!CatalogueSource::IsEmbeddedAddress(url) && !engine::Network::IsReachable()) {
     if (failed) failed("no connection");
     return;
   }
-  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, false), "AsyncRequest");
+  StartTask(TextRequest(url, std::move(responseHandle), std::move(failed), delay, false, std::move(storedCopy)),
+            "AsyncRequest");
 }
 
 std::string HttpRequestService::FailureText(engine::WebRequest& request, bool timedOut) {
@@ -61,12 +68,13 @@ void HttpRequestService::SyncRequest(const std::string& url, const std::string& 
 }
 
 void HttpRequestService::SyncQuickRequest(const std::string& url, const std::string& funcId,
-                                          ResponseCallback response, ErrorCallback error) {
+                                          ResponseCallback response, ErrorCallback error, std::string storedCopy) {
   if (url.empty()) {
     engine::Log::Warning("[HttpRequestService] Request text null!");
     return;
   }
   fastHttpQueue.MyQueue.emplace_back(url, funcId, std::move(response), std::move(error), 0);
+  fastHttpQueue.MyQueue.back().StoredCopy = std::move(storedCopy);
 }
 
 void HttpRequestService::ClearQueues() { slowHttpQueue.MyQueue.clear(); }
@@ -108,6 +116,16 @@ int HttpRequestService::PictureMaxSide() {
   return std::max(kMinPictureSide, (engine::Screen::Width() + 1) / 2);
 }
 
+void HttpRequestService::KeepCopy(const std::string& storedCopy, const std::string& url, engine::WebRequest& request) {
+  if (storedCopy.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(storedCopy).parent_path(), error);
+  if (engine::AtomicFile::Write(storedCopy, request.Body()) == engine::FileError::None)
+    DownloadValidators::Write(storedCopy, url, request, request.Body());
+  else
+    DownloadValidators::Forget(storedCopy);
+}
+
 void HttpRequestService::DebugLog(const std::string& msg) const {
   if (enableLog) engine::Log::Info(msg);
 }
@@ -142,7 +160,7 @@ engine::Task HttpRequestService::AwaitTransfer(engine::WebRequest& request, bool
 }
 
 engine::Task HttpRequestService::TextRequest(std::string url, TextCallback responseHandle, FailureCallback failed,
-                                             float delay, bool logFailure) {
+                                             float delay, bool logFailure, std::string storedCopy) {
   // Counted from the call until the callbacks ran (or the task was stopped).
   struct Pending {
     Pending() { ++pendingTextRequests; }
@@ -167,6 +185,10 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
     co_return;
   }
   std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(url);
+  std::string stored;
+  std::optional<DownloadValidators> validators =
+      storedCopy.empty() ? std::nullopt : DownloadValidators::Read(storedCopy, url, &stored);
+  if (validators) validators->AddTo(*request);
   request->Send();
 
   bool timedOut = false;
@@ -176,8 +198,19 @@ engine::Task HttpRequestService::TextRequest(std::string url, TextCallback respo
     std::string reason = FailureText(*request, timedOut);
     if (logFailure) HandleNetworkError(url, reason);
     if (failed) failed(reason);
+  } else if (request->IsNotModified()) {
+    // Only an answer to validators we sent; then the stored text is the answer.
+    if (!validators) {
+      const std::string reason = "304 Not Modified without a stored copy";
+      if (logFailure) HandleNetworkError(url, reason);
+      if (failed) failed(reason);
+      co_return;
+    }
+    DebugLog("[HttpRequestService] NOT MODIFIED " + url);
+    if (responseHandle) responseHandle(stored);
   } else {
     DebugLog("[HttpRequestService] FINISHED " + url);
+    DownloadValidators::Write(storedCopy, url, *request, request->Body());
     if (responseHandle) responseHandle(request->Body());
   }
 }
@@ -214,17 +247,37 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
   for (int64_t attempt = 0; attempt <= job.DownloadRetries; ++attempt) {
     DebugLog(engine::Format("[HttpRequestService] Downloading {0} ({1})", url, attempt));
     std::unique_ptr<engine::WebRequest> request = engine::WebRequest::GetPicture(url);
+    std::string stored;
+    std::optional<DownloadValidators> validators =
+        job.StoredCopy.empty() ? std::nullopt : DownloadValidators::Read(job.StoredCopy, url, &stored);
+    if (validators) validators->AddTo(*request);
     request->Send();
 
     bool timedOut = false;
     co_await AwaitTransfer(*request, &timedOut);
 
-    if (timedOut || request->IsConnectionError() || request->IsHttpError()) {
-      HandleNetworkError(job.Path, FailureText(*request, timedOut));
+    if (timedOut || request->IsConnectionError() || request->IsHttpError() ||
+        (request->IsNotModified() && !validators)) {
+      HandleNetworkError(job.Path, request->IsNotModified() ? std::string("304 Not Modified without a stored copy")
+                                                            : FailureText(*request, timedOut));
       if (job.Error) job.Error();
+      // A busy server says when to come back; the next attempt waits at least that long.
+      long code = request->ResponseCode();
+      long retryAfter = request->RetryAfterSeconds();
+      if (attempt < job.DownloadRetries && (code == 429 || code == 503) && retryAfter > 0)
+        co_await engine::Seconds(static_cast<float>(std::min(retryAfter, kMaxRetryAfterSeconds)));
       continue;
     }
-    std::shared_ptr<Texture2D> texture = GetTexture(*request, url);
+    std::shared_ptr<Texture2D> texture;
+    if (request->IsNotModified()) {
+      DebugLog("[HttpRequestService] NOT MODIFIED " + url);
+      texture = GetTexture(stored, url);
+      // A kept copy that no longer decodes is fetched whole next time.
+      if (!texture) DownloadValidators::Forget(job.StoredCopy);
+    } else {
+      texture = GetTexture(*request, url);
+      if (texture) KeepCopy(job.StoredCopy, url, *request);
+    }
     if (!texture) {
       if (job.Error) job.Error();
     } else if (job.Callback) {

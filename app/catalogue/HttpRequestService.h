@@ -40,6 +40,9 @@ class HttpRequestService : public engine::Component {
     ResponseCallback Callback;
     int32_t DownloadRetries = 0;
     ErrorCallback Error;
+    // Where the picture's bytes are kept between runs ("": nowhere): its validators go
+    // with the request, and a 304 decodes the kept bytes instead.
+    std::string StoredCopy;
   };
 
   struct HttpQueue {
@@ -59,19 +62,22 @@ class HttpRequestService : public engine::Component {
   bool enableLog = false;
 
   // GET url as text after delay seconds; responseHandle gets the body, errorHandle runs
-  // on any failure (at once when the device has no connection).
+  // on any failure (at once when the device has no connection). storedCopy names the file
+  // where the caller keeps the body (it writes it): the validators recorded for it are
+  // sent, and on 304 responseHandle gets the stored text instead of a download.
   void AsyncRequest(const std::string& url, TextCallback responseHandle, ErrorCallback errorHandle = nullptr,
-                    float delay = 0);
+                    float delay = 0, std::string storedCopy = {});
   // As AsyncRequest, for a caller that retries and logs the outcome once itself: a
   // failure is not logged here, and failed gets its reason in a few words.
   void AsyncRequestQuietly(const std::string& url, TextCallback responseHandle, FailureCallback failed,
-                           float delay = 0);
+                           float delay = 0, std::string storedCopy = {});
   // A picture job on the slow queue, unless a job keyed funcId is already waiting there.
   void SyncRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
                    ErrorCallback error = nullptr);
-  // A picture job on the fast queue, always.
+  // A picture job on the fast queue, always. With storedCopy the service keeps the
+  // downloaded bytes there with their validators and asks for changes only.
   void SyncQuickRequest(const std::string& url, const std::string& funcId, ResponseCallback response,
-                        ErrorCallback error = nullptr);
+                        ErrorCallback error = nullptr, std::string storedCopy = {});
   // Drops every job waiting in the slow queue, without callbacks. The job in flight and
   // the fast queue are untouched.
   static void ClearQueues();
@@ -99,9 +105,13 @@ class HttpRequestService : public engine::Component {
   void OnDisable() override;
 
  private:
+  // Writes a picture download's bytes to storedCopy with their validators.
+  static void KeepCopy(const std::string& storedCopy, const std::string& url, engine::WebRequest& request);
+  // The longest Retry-After a queue's retry waits for.
+  static constexpr long kMaxRetryAfterSeconds = 300;
   static engine::Task AwaitTransfer(engine::WebRequest& request, bool* timedOut);
   engine::Task TextRequest(std::string url, TextCallback responseHandle, FailureCallback failed, float delay,
-                           bool logFailure);
+                           bool logFailure, std::string storedCopy);
   // What went wrong with a finished or timed-out transfer, in a few words.
   static std::string FailureText(engine::WebRequest& request, bool timedOut);
   engine::Task ProcessQueue(HttpQueue* queue);

@@ -2,6 +2,7 @@
 
 #include "app/catalogue/CachedAnswers.h"
 #include "app/catalogue/CatalogueSource.h"
+#include "app/catalogue/DownloadValidators.h"
 #include "app/catalogue/MPEvents.h"
 #include "app/catalogue/records/CategoryListResponse.h"
 #include "app/catalogue/records/LatestResponse.h"
@@ -66,7 +67,7 @@ void ServerApi::Query(const std::string& query, const std::string& key, float de
         if (NetworkReachable() || CatalogueSource::IsEmbedded()) api->ShowErrorInternet();
         api->HandleAnswer<Response>(query, key, nullptr, raise);
       },
-      delay);
+      delay, CachedAnswers::FileOf(key));
 }
 
 namespace {
@@ -145,7 +146,8 @@ void ServerApi::LoadCategoryImage(const CategoryPtr& cat) {
                               engine::Rect whole(0, 0, static_cast<float>(texture->Width()),
                                                  static_cast<float>(texture->Height()));
                               category->SetIcon(engine::Sprite::Create(texture, whole, {0.5f, 0.5f}, 100.0f));
-                            });
+                            },
+                            nullptr, DownloadValidators::CacheFile("icons", cat->cid, ".icon"));
 }
 
 void ServerApi::LoadPng(const HDWallpaper& wallpaper, std::string_view stateName,

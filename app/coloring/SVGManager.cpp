@@ -150,7 +150,7 @@ void SVGManager::LoadDataFromUrl() {
         manager->textDownloaded = true;
         manager->StartTask(manager->CreateScene(body), "CreateScene");
       },
-      retry, 0);
+      retry, 0, HdWallpaperExtension::LocalPath(*wallpaper, false));
 }
 
 bool SVGManager::CanDownload() const {

@@ -231,7 +231,7 @@ void GalleryPreviews::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
       [self, previews, filename] {
         if (self.Get()) previews->DropHead(filename, "its picture and SVG cannot be downloaded");
       },
-      0);
+      0, HdWallpaperExtension::LocalPath(*wallpaper, false));
 }
 
 void GalleryPreviews::OnCreateSprite(const std::string& _fileName, std::shared_ptr<engine::Texture2D> mySprite) {

@@ -1,5 +1,9 @@
 #include "engine/net/web_request.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/net/authority_bundle.h"
@@ -35,6 +39,46 @@ WebRequest::WebRequest(std::string method, std::string url, std::string body, bo
 
 WebRequest::~WebRequest() { Abort(); }
 
+namespace {
+// RFC 9110 token characters.
+bool IsTokenChar(unsigned char c) {
+  return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A whole non-negative number of seconds; -1 for anything else.
+long ParseSeconds(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  long value = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) return -1;
+  return value;
+}
+}  // namespace
+
+bool WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  if (sent) {
+    Log::Error("[Net] A request header was set after the request to " + url + " was sent; ignored");
+    return false;
+  }
+  bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); });
+  bool valueOk = value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+  if (!nameOk || !valueOk) {
+    // The value is not logged: it is what could forge lines.
+    Log::Error("[Net] Refusing a request header with a bad name or a line break in its value for " + url);
+    return false;
+  }
+  // curl sends "Name;" as a header with an empty value ("Name:" would remove it).
+  requestHeaders.push_back(value.empty() ? name + ";" : name + ": " + value);
+  return true;
+}
+
 void WebRequest::Send() {
   if (sent) return;
   sent = true;
@@ -43,6 +87,7 @@ void WebRequest::Send() {
   transfer->url = url;
   transfer->postBody = postBody;
   transfer->contentType = contentType;
+  transfer->requestHeaders = requestHeaders;
   transfer->authorities = AuthorityBundle::Get();
   long long cap = Settings::GetInt("net.maxBodyBytes", kDefaultMaxBodyBytes);
   transfer->maxBodyBytes = cap > 0 ? static_cast<size_t>(cap) : static_cast<size_t>(kDefaultMaxBodyBytes);
@@ -58,6 +103,7 @@ void WebRequest::SendAndForget(std::unique_ptr<WebRequest> request) {
   t.url = request->url;
   t.postBody = request->postBody;
   t.contentType = request->contentType;
+  t.requestHeaders = request->requestHeaders;
   t.authorities = AuthorityBundle::Get();
   t.maxBodyBytes = static_cast<size_t>(kDefaultMaxBodyBytes);
   t.timeLimitSeconds = kForgottenTimeLimitSeconds;
@@ -93,6 +139,7 @@ bool WebRequest::IsDone() {
 void WebRequest::Collect() {
   net::detail::Transfer& t = *transfer;
   responseCode = t.responseCode;
+  responseHeaders = std::move(t.responseHeaders);
   if (t.connectionError) {
     result = WebRequestResult::ConnectionError;
     error = t.error;
@@ -122,6 +169,37 @@ const std::string& WebRequest::Error() {
   IsDone();
   return error;
 }
+
+const WebRequest::Headers& WebRequest::ResponseHeaders() {
+  IsDone();
+  return responseHeaders;
+}
+
+std::string WebRequest::ResponseHeader(std::string_view name) {
+  for (const auto& [key, value] : ResponseHeaders())
+    if (EqualNoCase(key, name)) return value;
+  return {};
+}
+
+long WebRequest::MaxAgeSeconds() {
+  std::string control = ResponseHeader("Cache-Control");
+  if (control.empty()) return -1;
+  long maxAge = -1;
+  size_t start = 0;
+  while (start <= control.size()) {
+    size_t comma = control.find(',', start);
+    std::string_view part(control.data() + start, (comma == std::string::npos ? control.size() : comma) - start);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (EqualNoCase(part, "no-store") || EqualNoCase(part, "no-cache")) return 0;
+    if (part.size() > 8 && EqualNoCase(part.substr(0, 8), "max-age=")) maxAge = ParseSeconds(part.substr(8));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return maxAge;
+}
+
+long WebRequest::RetryAfterSeconds() { return ParseSeconds(ResponseHeader("Retry-After")); }
 
 const std::string& WebRequest::Body() {
   IsDone();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct Transfer;
 
 enum class WebRequestResult {
   InProgress,       // sent, not finished
-  Success,          // an answer with a status below 400
+  Success,          // an answer with a status below 400 (304 Not Modified included)
   ConnectionError,  // no answer: refused, name, TLS, too large a body, or aborted
   ProtocolError,    // the server answered with an HTTP error status (400 and up)
 };
@@ -41,10 +42,17 @@ class WebRequest {
   // A POST of a JSON document (application/json).
   static std::unique_ptr<WebRequest> PostJson(std::string url, std::string json);
 
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
+  // Adds a request header (If-None-Match, If-Modified-Since, ...) before Send(). A name
+  // that is not an HTTP token, or a name or value holding CR, LF or NUL (values from the
+  // network or from files could otherwise add headers of their own), is refused with one
+  // log line and false; so is a header set after Send().
+  bool SetRequestHeader(const std::string& name, const std::string& value);
   // Starts the transfer; a second call does nothing.
   void Send();
   // Starts the transfer and lets it finish on its own when this object is dropped
@@ -70,6 +78,18 @@ class WebRequest {
   long ResponseCode();
   // What went wrong, empty on success.
   const std::string& Error();
+  // 304: the copy the validators sent name is still current. A success without a body.
+  bool IsNotModified() { return ResponseCode() == 304; }
+  // The headers of the final answer (after redirects), in arrival order; empty until done.
+  const Headers& ResponseHeaders();
+  // The value of the answer's header name (case-insensitive); empty when absent.
+  std::string ResponseHeader(std::string_view name);
+  std::string ETag() { return ResponseHeader("ETag"); }
+  std::string LastModified() { return ResponseHeader("Last-Modified"); }
+  // Cache-Control's max-age in seconds; -1 when absent (0 with no-store or no-cache).
+  long MaxAgeSeconds();
+  // Retry-After given in seconds (429, 503); -1 when absent or not a number of seconds.
+  long RetryAfterSeconds();
   // The response body (empty until done).
   const std::string& Body();
   size_t BodySize() { return Body().size(); }
@@ -87,6 +107,7 @@ class WebRequest {
   std::string method;
   std::string url;
   std::string postBody;
+  std::vector<std::string> requestHeaders;  // "Name: value" lines, checked
   std::string contentType = "application/x-www-form-urlencoded";
   bool picture = false;
   bool sent = false;
@@ -95,6 +116,7 @@ class WebRequest {
   long responseCode = 0;
   std::string error;
   std::string body;
+  Headers responseHeaders;
   std::shared_ptr<DownloadedPicture> decoded;
   bool decodeTried = false;
   std::shared_ptr<net::detail::Transfer> transfer;

@@ -57,13 +57,14 @@ CURL* CreateEasy(Active& active) {
     curl_blob blob{const_cast<char*>(t.authorities->data()), t.authorities->size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
   }
+  for (const std::string& header : t.requestHeaders) active.headers = curl_slist_append(active.headers, header.c_str());
   if (t.method == "POST") {
     std::string header = "Content-Type: " + t.contentType;
-    active.headers = curl_slist_append(nullptr, header.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active.headers);
+    active.headers = curl_slist_append(active.headers, header.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.postBody.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
   }
+  if (active.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active.headers);
   return easy;
 }
 
@@ -183,6 +184,12 @@ void TransferWorker::Run() {
     curl_multi_remove_handle(m, easy);
     if (code == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
+      // The headers of the last request's answer (-1), so a redirect's own are left out.
+      curl_header* previous = nullptr;
+      while (curl_header* header = curl_easy_nextheader(easy, CURLH_HEADER, -1, previous)) {
+        t.responseHeaders.emplace_back(header->name, header->value);
+        previous = header;
+      }
     } else {
       t.connectionError = true;
       t.body.clear();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/net/web_request.h"
@@ -23,6 +24,7 @@ struct Transfer {
   std::string url;
   std::string postBody;
   std::string contentType;  // of a POST body
+  std::vector<std::string> requestHeaders;  // "Name: value", checked by WebRequest
   // The system authorities plus the extra one, when an extra one is set (shared, never
   // changed once made).
   std::shared_ptr<const std::string> authorities;
@@ -34,6 +36,7 @@ struct Transfer {
   long responseCode = 0;
   std::string error;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> responseHeaders;  // of the final answer
   std::atomic<bool> finished{false};
 
   // Written by the main thread, read by the transfer thread.
