@@ -40,6 +40,7 @@
 #include "tools/catalogue-server/collect_batch.h"
 #include "tools/catalogue-server/event_store.h"
 #include "tools/catalogue-server/padded_png.h"
+#include "tools/catalogue-server/public_address.h"
 #include "tools/catalogue-server/push_hub.h"
 #include "tools/catalogue-server/rate_limiter.h"
 #include "tools/catalogue-server/secret_compare.h"
@@ -279,6 +280,10 @@ std::string CatalogueServer::Origin() const {
   return std::string(options.plainHttp ? "http://" : "https://") + options.host + ":" + std::to_string(port);
 }
 
+std::string CatalogueServer::FileBase() const {
+  return options.publicBaseUrl.empty() ? Origin() + kFilesPrefix : options.publicBaseUrl;
+}
+
 const ServerMetrics& CatalogueServer::Metrics() const { return impl->metrics; }
 
 void CatalogueServer::Record(const std::string& target) {
@@ -330,7 +335,7 @@ std::shared_ptr<const CatalogueServer::Loaded> CatalogueServer::Load(std::string
   AnswerSet::Settings settings;
   settings.gzipLevel = options.gzipLevel;
   settings.brotliQuality = options.brotliQuality;
-  result->answers = AnswerSet::Build(*result->catalogue, Origin() + kFilesPrefix, settings);
+  result->answers = AnswerSet::Build(*result->catalogue, FileBase(), settings);
   return result;
 }
 
@@ -356,6 +361,10 @@ bool CatalogueServer::Reload(std::string& error) {
 
 bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
   options = startOptions;
+  if (!options.publicBaseUrl.empty() && !PublicAddress::Normalize(startOptions.publicBaseUrl, options.publicBaseUrl)) {
+    error = "the public base URL is not an http:// or https:// address";
+    return false;
+  }
   Impl& s = *impl;
   auto sink = options.problemLog ? options.problemLog
                                  : [](const std::string& line) { std::fprintf(stderr, "catalogue-server: %s\n", line.c_str()); };
