@@ -41,6 +41,10 @@
 #include "tools/catalogue-server/event_store.h"
 #include "tools/catalogue-server/padded_png.h"
 #include "tools/catalogue-server/public_address.h"
+#include "tools/catalogue-server/push_bus_address.h"
+#ifdef NUMBRUSH_HAVE_NATS
+#include "tools/catalogue-server/nats_push_bus.h"
+#endif
 #include "tools/catalogue-server/push_hub.h"
 #include "tools/catalogue-server/rate_limiter.h"
 #include "tools/catalogue-server/secret_compare.h"
@@ -371,7 +375,24 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
   s.problems = std::make_unique<CauseLog>(sink);
   s.adminLimit = std::make_unique<RateLimiter>(options.adminPerSecond, options.adminBurst);
   s.collectLimit = std::make_unique<RateLimiter>(options.collectPerSecond, options.collectBurst);
-  pushHub = std::make_unique<PushHub>(PushSubscriber::Limits{options.streamQueueMessages, options.streamQueueBytes});
+  PushSubscriber::Limits streamLimits{options.streamQueueMessages, options.streamQueueBytes};
+  if (options.pushBus.empty()) {
+    pushHub = std::make_unique<PushHub>(streamLimits);
+  } else {
+    if (!PushBusAddress::Check(options.pushBus)) {
+      error = "the push bus address is not nats://HOST:PORT";
+      return false;
+    }
+#ifdef NUMBRUSH_HAVE_NATS
+    pushHub = NatsPushBus::Open(
+        options.pushBus, streamLimits, [&s](int delivered) { s.metrics.pushesSent += delivered; },
+        [&s](const std::string& line) { s.Problem(line); }, error);
+    if (!pushHub) return false;
+#else
+    error = "this build has no NATS client for the push bus (install libnats-dev and build again)";
+    return false;
+#endif
+  }
 
   std::shared_ptr<Catalogue> checked;
   if (!options.catalogueFolder.empty()) {
@@ -842,6 +863,7 @@ net::awaitable<Reply> CatalogueServer::Impl::Handle(const Request& request, cons
       if (!get) co_return wrongMethod("GET, HEAD");
       if (path == "/healthz") co_return Reply::Json(200, R"({"status":"ok"})");
       if (path == "/readyz") co_return Ready();
+      if (server.pushHub) metrics.pushesUndelivered = server.pushHub->Undelivered();
       co_return Reply::Text(200, metrics.Text(), "text/plain; version=0.0.4");
     case Route::Test: {
       server.Record(target);
@@ -1001,7 +1023,12 @@ Reply CatalogueServer::Impl::Ready() {
   bool catalogueReady = options().catalogueFolder.empty() || server.Current() != nullptr;
   bool eventsReady = options().eventsDatabase.empty() || (server.events && server.events->Writable());
   nlohmann::json body = {{"catalogue", catalogueReady}, {"events", eventsReady}};
-  return Reply::Json(catalogueReady && eventsReady ? 200 : 503, body.dump());
+  bool pushReady = true;
+  if (!options().pushBus.empty()) {
+    pushReady = server.pushHub && server.pushHub->Ready();
+    body["push"] = pushReady;
+  }
+  return Reply::Json(catalogueReady && eventsReady && pushReady ? 200 : 503, body.dump());
 }
 
 void CatalogueServer::Impl::Log(const std::string& client, const std::string& method, const std::string& target,

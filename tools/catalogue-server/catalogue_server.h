@@ -84,6 +84,9 @@ class CatalogueServer {
     // picture https://cdn.example/numbrush/pictures/NAME); empty: this server's own
     // /catalogue/files/.
     std::string publicBaseUrl;
+    // The bus that carries pushes to every node (nats://HOST:PORT); empty: this
+    // process's streams only.
+    std::string pushBus;
   };
 
   CatalogueServer();

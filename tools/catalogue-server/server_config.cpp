@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/catalogue-server/public_address.h"
+#include "tools/catalogue-server/push_bus_address.h"
 
 namespace catalogue {
 namespace {
@@ -100,6 +101,10 @@ const std::map<std::string, Setting>& Settings() {
       {"brotli-quality", Number(&Options::brotliQuality, 0, 11)},
       {"public-base-url", {false, [](ServerConfig& c, const std::string& v) {
          return PublicAddress::Normalize(v, c.options.publicBaseUrl);
+       }}},
+      {"push-bus", {false, [](ServerConfig& c, const std::string& v) {
+         c.options.pushBus = v;
+         return PushBusAddress::Check(v);
        }}},
       {"export", {false, [](ServerConfig& c, const std::string& v) { c.exportFolder = v; return !v.empty(); }}},
       {"events", {false, [](ServerConfig& c, const std::string& v) { c.eventsSummary = v; return !v.empty(); }}},
