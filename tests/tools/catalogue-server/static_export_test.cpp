@@ -129,10 +129,8 @@ TEST(StaticExportTest, NginxServingTheExportAnswersWithTheServersBytes) {
   ASSERT_GT(port, 0);
   std::string base = "http://127.0.0.1:" + std::to_string(port) + "/catalogue/files/";
 
+  // nginx takes its port before the server picks one of its own.
   ServerFixture server;
-  auto options = server.Defaults();
-  options.publicBaseUrl = base;
-  ASSERT_TRUE(server.Start(options));
   TempFolder out;
   std::string tree = out.File("tree"), output;
   ASSERT_EQ(RunProgram("--export " + tree + " --catalogue " + server.CatalogueFolder() + " --public-base-url " + base,
@@ -140,10 +138,13 @@ TEST(StaticExportTest, NginxServingTheExportAnswersWithTheServersBytes) {
             0)
       << output;
   EXPECT_EQ(output.rfind("exported ", 0), 0u) << output;
-
   StaticHost host;
   std::string error;
   ASSERT_TRUE(host.Start(tree, port, error)) << error;
+
+  auto options = server.Defaults();
+  options.publicBaseUrl = base;
+  ASSERT_TRUE(server.Start(options));
   httplib::Client nginx("127.0.0.1", port);
   nginx.set_decompress(false);
   nginx.set_keep_alive(true);
