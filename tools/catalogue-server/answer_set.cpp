@@ -113,6 +113,12 @@ AnswerSet::Encoding AnswerSet::Choose(const Answer& answer, std::string_view acc
   return Encoding::Identity;
 }
 
+std::vector<std::string> AnswerSet::Words() const {
+  std::vector<std::string> words;
+  for (const auto& [word, answer] : answers) words.push_back(word);
+  return words;
+}
+
 size_t AnswerSet::Bytes() const {
   size_t total = 0;
   for (const auto& [word, answer] : answers) total += answer.identity.size() + answer.gzip.size() + answer.brotli.size();

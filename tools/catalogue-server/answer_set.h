@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace catalogue {
 
@@ -35,6 +36,8 @@ class AnswerSet {
   // The best encoding in an Accept-Encoding header that this answer has.
   static Encoding Choose(const Answer& answer, std::string_view acceptEncoding);
   size_t Count() const { return answers.size(); }
+  // The query words that have an answer of their own, in order.
+  std::vector<std::string> Words() const;
   size_t Bytes() const;
 
  private:

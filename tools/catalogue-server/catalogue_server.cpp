@@ -40,6 +40,11 @@
 #include "tools/catalogue-server/collect_batch.h"
 #include "tools/catalogue-server/event_store.h"
 #include "tools/catalogue-server/padded_png.h"
+#include "tools/catalogue-server/public_address.h"
+#include "tools/catalogue-server/push_bus_address.h"
+#ifdef NUMBRUSH_HAVE_NATS
+#include "tools/catalogue-server/nats_push_bus.h"
+#endif
 #include "tools/catalogue-server/push_hub.h"
 #include "tools/catalogue-server/rate_limiter.h"
 #include "tools/catalogue-server/secret_compare.h"
@@ -279,6 +284,10 @@ std::string CatalogueServer::Origin() const {
   return std::string(options.plainHttp ? "http://" : "https://") + options.host + ":" + std::to_string(port);
 }
 
+std::string CatalogueServer::FileBase() const {
+  return options.publicBaseUrl.empty() ? Origin() + kFilesPrefix : options.publicBaseUrl;
+}
+
 const ServerMetrics& CatalogueServer::Metrics() const { return impl->metrics; }
 
 void CatalogueServer::Record(const std::string& target) {
@@ -330,7 +339,7 @@ std::shared_ptr<const CatalogueServer::Loaded> CatalogueServer::Load(std::string
   AnswerSet::Settings settings;
   settings.gzipLevel = options.gzipLevel;
   settings.brotliQuality = options.brotliQuality;
-  result->answers = AnswerSet::Build(*result->catalogue, Origin() + kFilesPrefix, settings);
+  result->answers = AnswerSet::Build(*result->catalogue, FileBase(), settings);
   return result;
 }
 
@@ -356,13 +365,34 @@ bool CatalogueServer::Reload(std::string& error) {
 
 bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
   options = startOptions;
+  if (!options.publicBaseUrl.empty() && !PublicAddress::Normalize(startOptions.publicBaseUrl, options.publicBaseUrl)) {
+    error = "the public base URL is not an http:// or https:// address";
+    return false;
+  }
   Impl& s = *impl;
   auto sink = options.problemLog ? options.problemLog
                                  : [](const std::string& line) { std::fprintf(stderr, "catalogue-server: %s\n", line.c_str()); };
   s.problems = std::make_unique<CauseLog>(sink);
   s.adminLimit = std::make_unique<RateLimiter>(options.adminPerSecond, options.adminBurst);
   s.collectLimit = std::make_unique<RateLimiter>(options.collectPerSecond, options.collectBurst);
-  pushHub = std::make_unique<PushHub>(PushSubscriber::Limits{options.streamQueueMessages, options.streamQueueBytes});
+  PushSubscriber::Limits streamLimits{options.streamQueueMessages, options.streamQueueBytes};
+  if (options.pushBus.empty()) {
+    pushHub = std::make_unique<PushHub>(streamLimits);
+  } else {
+    if (!PushBusAddress::Check(options.pushBus)) {
+      error = "the push bus address is not nats://HOST:PORT";
+      return false;
+    }
+#ifdef NUMBRUSH_HAVE_NATS
+    pushHub = NatsPushBus::Open(
+        options.pushBus, streamLimits, [&s](int delivered) { s.metrics.pushesSent += delivered; },
+        [&s](const std::string& line) { s.Problem(line); }, error);
+    if (!pushHub) return false;
+#else
+    error = "this build has no NATS client for the push bus (install libnats-dev and build again)";
+    return false;
+#endif
+  }
 
   std::shared_ptr<Catalogue> checked;
   if (!options.catalogueFolder.empty()) {
@@ -833,6 +863,7 @@ net::awaitable<Reply> CatalogueServer::Impl::Handle(const Request& request, cons
       if (!get) co_return wrongMethod("GET, HEAD");
       if (path == "/healthz") co_return Reply::Json(200, R"({"status":"ok"})");
       if (path == "/readyz") co_return Ready();
+      if (server.pushHub) metrics.pushesUndelivered = server.pushHub->Undelivered();
       co_return Reply::Text(200, metrics.Text(), "text/plain; version=0.0.4");
     case Route::Test: {
       server.Record(target);
@@ -992,7 +1023,12 @@ Reply CatalogueServer::Impl::Ready() {
   bool catalogueReady = options().catalogueFolder.empty() || server.Current() != nullptr;
   bool eventsReady = options().eventsDatabase.empty() || (server.events && server.events->Writable());
   nlohmann::json body = {{"catalogue", catalogueReady}, {"events", eventsReady}};
-  return Reply::Json(catalogueReady && eventsReady ? 200 : 503, body.dump());
+  bool pushReady = true;
+  if (!options().pushBus.empty()) {
+    pushReady = server.pushHub && server.pushHub->Ready();
+    body["push"] = pushReady;
+  }
+  return Reply::Json(catalogueReady && eventsReady && pushReady ? 200 : 503, body.dump());
 }
 
 void CatalogueServer::Impl::Log(const std::string& client, const std::string& method, const std::string& target,

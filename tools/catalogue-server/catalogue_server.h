@@ -80,6 +80,13 @@ class CatalogueServer {
     int brotliQuality = 5;
     // Reload the catalogue when its folder changes (inotify).
     bool watchCatalogue = false;
+    // Where the answers say the files are ("https://cdn.example/numbrush/" makes a
+    // picture https://cdn.example/numbrush/pictures/NAME); empty: this server's own
+    // /catalogue/files/.
+    std::string publicBaseUrl;
+    // The bus that carries pushes to every node (nats://HOST:PORT); empty: this
+    // process's streams only.
+    std::string pushBus;
   };
 
   CatalogueServer();
@@ -96,6 +103,8 @@ class CatalogueServer {
   int Port() const { return port; }
   // "https://127.0.0.1:<port>" ("http://" in plain mode)
   std::string Origin() const;
+  // The address the answers' file references are appended to, ending in '/'.
+  std::string FileBase() const;
 
   // Reads the catalogue folder again, checks it whole and swaps it in; a broken one is
   // refused with error filled, and the loaded one keeps serving.

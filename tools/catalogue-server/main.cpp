@@ -10,6 +10,9 @@
 //   folder) reads the catalogue again; a broken one is refused and the old one serves on.
 //   --config FILE reads the same options from a file ("name = value" lines); the command
 //   line wins. One JSON access-log line per request goes to standard error.
+// numbrush-catalogue-server --export DIR --catalogue DIR --public-base-url URL
+//   Writes the catalogue as a static tree for a static host (tools/catalogue-server/deploy/
+//   has the nginx configuration for it); the answers name files under URL.
 // numbrush-catalogue-server --events DB
 //   Prints a summary of the events stored in DB.
 // numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]
@@ -30,6 +33,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/catalogue-server/admin_key_file.h"
+#include "tools/catalogue-server/catalogue.h"
+#include "tools/catalogue-server/catalogue_export.h"
 #include "tools/catalogue-server/catalogue_server.h"
 #include "tools/catalogue-server/collect_batch.h"
 #include "tools/catalogue-server/event_store.h"
@@ -44,6 +49,7 @@ int Usage() {
       "                                 [--events-db FILE] [--collect-path P] [--push-path P]\n"
       "                                 [--admin-key-file FILE] [--test-hooks] [--quiet] [--config FILE]\n"
       "                                 [--plain-http [--behind-proxy]] [--watch] [options of docs/server.md]\n"
+      "       numbrush-catalogue-server --export DIR --catalogue DIR --public-base-url URL\n"
       "       numbrush-catalogue-server --events DB\n"
       "       numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]\n",
       stderr);
@@ -69,6 +75,31 @@ int PrintSummary(const std::string& path) {
   catalogue::EventStore::Summary summary = store->Summarize();
   std::printf("events %lld\nclients %lld\n", summary.total, summary.clients);
   for (const auto& [name, count] : summary.byName) std::printf("%-24s %lld\n", name.c_str(), count);
+  return 0;
+}
+
+int Export(const catalogue::ServerConfig& config) {
+  const catalogue::CatalogueServer::Options& options = config.options;
+  if (options.catalogueFolder.empty() || options.publicBaseUrl.empty()) {
+    std::fputs("numbrush-catalogue-server: --export needs --catalogue and --public-base-url (where the files "
+               "will be served)\n", stderr);
+    return 2;
+  }
+  std::string error;
+  auto read = catalogue::Catalogue::Load(options.catalogueFolder, error);
+  if (!read) {
+    std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+    return 1;
+  }
+  catalogue::AnswerSet::Settings settings;
+  settings.gzipLevel = options.gzipLevel;
+  settings.brotliQuality = options.brotliQuality;
+  size_t files = 0;
+  if (!catalogue::CatalogueExport::Write(*read, options.publicBaseUrl, settings, config.exportFolder, files, error)) {
+    std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("exported %zu files to %s\n", files, config.exportFolder.c_str());
   return 0;
 }
 
@@ -134,6 +165,7 @@ int main(int argc, char** argv) {
   }
   catalogue::CatalogueServer::Options& options = config.options;
   if (!config.eventsSummary.empty()) return PrintSummary(config.eventsSummary);
+  if (!config.exportFolder.empty()) return Export(config);
   if (config.pushMode) return SendPush(config.pushData, config.pushServer, config.pushCa);
   if (options.catalogueFolder.empty() || (!options.plainHttp && (options.certificateFile.empty() || options.keyFile.empty())))
     return Usage();

@@ -22,6 +22,10 @@ class PushChannel {
   virtual long long Dropped() const = 0;
   // Ends every stream (the server stops).
   virtual void Close() = 0;
+  // Whether messages reach every node (a shared bus is connected).
+  virtual bool Ready() const { return true; }
+  // Messages that could not be handed on to the other nodes.
+  virtual long long Undelivered() const { return 0; }
 };
 
 }  // namespace catalogue

@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 
+#include "tools/catalogue-server/public_address.h"
+#include "tools/catalogue-server/push_bus_address.h"
+
 namespace catalogue {
 namespace {
 
@@ -96,6 +99,14 @@ const std::map<std::string, Setting>& Settings() {
       {"answers-cache-control", Text(&Options::answersCacheControl)},
       {"gzip-level", Number(&Options::gzipLevel, 1, 9)},
       {"brotli-quality", Number(&Options::brotliQuality, 0, 11)},
+      {"public-base-url", {false, [](ServerConfig& c, const std::string& v) {
+         return PublicAddress::Normalize(v, c.options.publicBaseUrl);
+       }}},
+      {"push-bus", {false, [](ServerConfig& c, const std::string& v) {
+         c.options.pushBus = v;
+         return PushBusAddress::Check(v);
+       }}},
+      {"export", {false, [](ServerConfig& c, const std::string& v) { c.exportFolder = v; return !v.empty(); }}},
       {"events", {false, [](ServerConfig& c, const std::string& v) { c.eventsSummary = v; return !v.empty(); }}},
       {"push", {false, [](ServerConfig& c, const std::string& v) { c.pushMode = true; c.pushData = v; return true; }}},
       {"server", {false, [](ServerConfig& c, const std::string& v) { c.pushServer = v; return !v.empty(); }}},

@@ -18,6 +18,7 @@ struct ServerConfig {
   std::string eventsSummary;
   bool pushMode = false;
   std::string pushData, pushServer, pushCa;
+  std::string exportFolder;
 
   // Fills the settings from argv (and the file named by --config). False with error
   // filled on an unknown option, a missing or bad value, or an unreadable file.

@@ -65,6 +65,9 @@ std::string ServerMetrics::Text() const {
   single("catalogue_events_dropped_total", "counter", "Usage events not stored (repeats and refused batches).",
          eventsDropped.load());
   single("catalogue_pushes_sent_total", "counter", "Push messages handed to subscribers.", pushesSent.load());
+  single("catalogue_pushes_undelivered_total", "counter",
+         "Push messages that could not be handed on to the other nodes (the push bus was lost).",
+         pushesUndelivered.load());
   single("catalogue_subscribers_dropped_total", "counter", "Push streams closed for falling behind.",
          subscribersDropped.load());
   single("catalogue_refused_over_limit_total", "counter", "Requests refused by a limit (429 or 503).",
