@@ -3,7 +3,7 @@
 #include <charconv>
 #include <memory>
 
-#include "app/catalogue/EmbeddedCatalogue.h"
+#include "app/catalogue/CatalogueFolder.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
@@ -15,7 +15,7 @@ constexpr std::string_view kFilesPath = "/catalogue/files/";
 
 struct LoadedCatalogue {
   bool tried = false;
-  std::unique_ptr<EmbeddedCatalogue> catalogue;
+  std::unique_ptr<CatalogueFolder> catalogue;
 };
 
 LoadedCatalogue& Loaded() {
@@ -111,7 +111,7 @@ bool CatalogueSource::IsEmbeddedAddress(std::string_view url) {
 
 std::optional<std::string> CatalogueSource::Fetch(std::string_view url) {
   if (!IsEmbeddedAddress(url)) return std::nullopt;
-  const EmbeddedCatalogue* catalogue = Catalogue();
+  const CatalogueFolder* catalogue = Catalogue();
   if (!catalogue) return std::nullopt;
   std::string_view path = url.substr(url.find(kEmbeddedHost) + kEmbeddedHost.size());
   if (path.starts_with(kFilesPath)) return catalogue->ReadFile(path.substr(kFilesPath.size()));
@@ -121,14 +121,14 @@ std::optional<std::string> CatalogueSource::Fetch(std::string_view url) {
   return catalogue->Answer(path.substr(question + 1), FileBase());
 }
 
-const EmbeddedCatalogue* CatalogueSource::Catalogue() {
+const CatalogueFolder* CatalogueSource::Catalogue() {
   LoadedCatalogue& loaded = Loaded();
   if (!loaded.tried) {
     loaded.tried = true;
     std::string error;
     std::string folder = engine::Application::AssetsPath() + "/catalogue";
-    if (auto catalogue = EmbeddedCatalogue::Load(folder, error))
-      loaded.catalogue = std::make_unique<EmbeddedCatalogue>(std::move(*catalogue));
+    if (auto catalogue = CatalogueFolder::Load(folder, error))
+      loaded.catalogue = std::make_unique<CatalogueFolder>(std::move(*catalogue));
     else
       engine::Log::Error("[Catalogue] The installed catalogue cannot be played: " + error);
   }

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-class EmbeddedCatalogue;
+class CatalogueFolder;
 
 // Where the catalogue comes from. With a host configured (setting "catalogue.host",
 // NUMBRUSH_CATALOGUE_HOST, --catalogue-host) the queries go to it over HTTPS. Without
 // one the game plays the catalogue installed with it: queries and file addresses go to
 // kEmbeddedHost, a name that never resolves (.invalid), and the request service answers
-// them in process from EmbeddedCatalogue, online or not. So the answers, records and
+// them in process from CatalogueFolder, online or not. So the answers, records and
 // addresses above the request service are the same for both sources.
 class CatalogueSource {
  public:
@@ -37,7 +37,7 @@ class CatalogueSource {
   static std::optional<std::string> Fetch(std::string_view url);
   // The installed catalogue (AssetsPath()/catalogue), read on first use; null when it
   // cannot be read, with one error line naming the problem.
-  static const EmbeddedCatalogue* Catalogue();
+  static const CatalogueFolder* Catalogue();
   // Forgets the loaded catalogue (tests point the assets elsewhere).
   static void Reset();
   // The address files are served under ("https://catalogue.numbrush.invalid/catalogue/files/").

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+class CatalogueFolder;
+
 namespace catalogue {
 
-class Catalogue;
+using Catalogue = ::CatalogueFolder;
 
 class AnswerSet {
  public:

@@ -13,9 +13,11 @@
 
 #include "tools/catalogue-server/answer_set.h"
 
+class CatalogueFolder;
+
 namespace catalogue {
 
-class Catalogue;
+using Catalogue = ::CatalogueFolder;
 
 class CatalogueExport {
  public:

@@ -23,10 +23,12 @@
 #include <string>
 #include <vector>
 
+class CatalogueFolder;
+
 namespace catalogue {
 
 class AnswerSet;
-class Catalogue;
+using Catalogue = ::CatalogueFolder;
 class EventStore;
 class PushChannel;
 class ServerMetrics;

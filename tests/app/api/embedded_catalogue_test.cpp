@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/catalogue/CatalogueSource.h"
-#include "app/catalogue/EmbeddedCatalogue.h"
+#include "app/catalogue/CatalogueFolder.h"
 #include "app/common/MPConstants.h"
 #include "engine/core/application.h"
 #include "engine/core/settings.h"
@@ -38,7 +38,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-class EmbeddedCatalogueTest : public ApiTest {
+class CatalogueFolderTest : public ApiTest {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
@@ -65,8 +65,8 @@ class EmbeddedCatalogueTest : public ApiTest {
 
 // Every query the server answers, for every category of every kind, plus the shapes
 // that answer an empty list or nothing.
-TEST_F(EmbeddedCatalogueTest, AnswersEveryQueryAsTheServerDoesOnTheSameCatalogue) {
-  const EmbeddedCatalogue* embedded = CatalogueSource::Catalogue();
+TEST_F(CatalogueFolderTest, AnswersEveryQueryAsTheServerDoesOnTheSameCatalogue) {
+  const CatalogueFolder* embedded = CatalogueSource::Catalogue();
   ASSERT_NE(embedded, nullptr);
   std::vector<std::string> queries = {"cat_list", "story_cat_list", "freestyle_cat_list", "latest", "freestyle",
                                       "latest_daily", "cat_id=999", "cat_id=", "cat_id=%31", "story_cat_id=x%2F..",
@@ -109,7 +109,7 @@ TEST_F(EmbeddedCatalogueTest, AnswersEveryQueryAsTheServerDoesOnTheSameCatalogue
   }
 }
 
-TEST_F(EmbeddedCatalogueTest, ServesNothingOutsideTheCatalogueFolder) {
+TEST_F(CatalogueFolderTest, ServesNothingOutsideTheCatalogueFolder) {
   ASSERT_NE(CatalogueSource::Catalogue(), nullptr);
   for (const char* path : {"/catalogue/files/svg/../catalogue.json", "/catalogue/files/../catalogue.json",
                            "/catalogue/files/catalogue.json", "/catalogue/files//etc/passwd",
@@ -124,7 +124,7 @@ TEST_F(EmbeddedCatalogueTest, ServesNothingOutsideTheCatalogueFolder) {
 }
 
 // The request service answers embedded addresses from disk with no network at all.
-TEST_F(EmbeddedCatalogueTest, RequestServiceServesItOffline) {
+TEST_F(CatalogueFolderTest, RequestServiceServesItOffline) {
   engine::Settings::Set("net.reachability", "offline");
   std::string body;
   int errors = 0;
@@ -148,7 +148,7 @@ TEST_F(EmbeddedCatalogueTest, RequestServiceServesItOffline) {
   EXPECT_TRUE(TestServer::Get().Targets().empty());
 }
 
-TEST_F(EmbeddedCatalogueTest, DamagedCataloguesAreRefusedWithOneLine) {
+TEST_F(CatalogueFolderTest, DamagedCataloguesAreRefusedWithOneLine) {
   struct Case {
     const char* name;
     const char* text;  // nullptr: no catalogue.json
@@ -184,7 +184,7 @@ TEST_F(EmbeddedCatalogueTest, DamagedCataloguesAreRefusedWithOneLine) {
   }
 }
 
-TEST_F(EmbeddedCatalogueTest, HostSettingChoosesTheSource) {
+TEST_F(CatalogueFolderTest, HostSettingChoosesTheSource) {
   struct Case {
     const char* host;  // nullptr: unset
     bool valid;

@@ -1,4 +1,4 @@
-#include "app/catalogue/EmbeddedCatalogue.h"
+#include "app/catalogue/CatalogueFolder.h"
 
 #include <set>
 
@@ -38,7 +38,7 @@ bool CheckReferences(const Json& object, std::initializer_list<std::pair<const c
       }
       continue;
     }
-    if (!it->is_string() || !EmbeddedCatalogue::IsValidReference(it->get<std::string>())) {
+    if (!it->is_string() || !CatalogueFolder::IsValidReference(it->get<std::string>())) {
       error = where + ": \"" + name + "\" is not a valid file reference";
       return false;
     }
@@ -48,8 +48,9 @@ bool CheckReferences(const Json& object, std::initializer_list<std::pair<const c
 
 std::string FileName(const std::string& reference) { return reference.substr(reference.find('/') + 1); }
 
-// %XX escapes of a category id the request side escaped.
-std::string PercentDecode(std::string_view text) {
+}  // namespace
+
+std::string CatalogueFolder::PercentDecode(std::string_view text) {
   auto hex = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
   };
@@ -68,9 +69,7 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-bool EmbeddedCatalogue::IsValidReference(std::string_view reference) {
+bool CatalogueFolder::IsValidReference(std::string_view reference) {
   static const std::set<std::string, std::less<>> kSubfolders = {"svg", "pictures", "thumbs", "icons"};
   size_t slash = reference.find('/');
   if (slash == std::string_view::npos || !kSubfolders.contains(reference.substr(0, slash))) return false;
@@ -84,7 +83,7 @@ bool EmbeddedCatalogue::IsValidReference(std::string_view reference) {
   return true;
 }
 
-bool EmbeddedCatalogue::ReadKind(Json& doc, const char* name, Kind& kind, std::map<std::string, int>& thumbs,
+bool CatalogueFolder::ReadKind(Json& doc, const char* name, Kind& kind, std::map<std::string, int>& thumbs,
                                  std::string& error) {
   auto node = doc.find(name);
   if (node == doc.end() || !node->is_object() || !node->contains("categories") || !(*node)["categories"].is_array()) {
@@ -142,7 +141,7 @@ bool EmbeddedCatalogue::ReadKind(Json& doc, const char* name, Kind& kind, std::m
   return true;
 }
 
-std::optional<EmbeddedCatalogue> EmbeddedCatalogue::Load(const std::string& folder, std::string& error) {
+std::optional<CatalogueFolder> CatalogueFolder::Load(const std::string& folder, std::string& error) {
   engine::FileReadResult index = engine::AtomicFile::Read(folder + "/catalogue.json", kMaxIndexBytes);
   if (!index.Ok()) {
     error = "cannot read " + folder + "/catalogue.json (" + engine::FileErrorName(index.error) + ")";
@@ -157,8 +156,8 @@ std::optional<EmbeddedCatalogue> EmbeddedCatalogue::Load(const std::string& fold
     error = "catalogue.json: \"format\" must be 1";
     return std::nullopt;
   }
-  std::optional<EmbeddedCatalogue> result(std::in_place);
-  EmbeddedCatalogue& cat = *result;
+  std::optional<CatalogueFolder> result(std::in_place);
+  CatalogueFolder& cat = *result;
   cat.folder = folder;
   std::map<std::string, int> thumbs;
   if (!cat.ReadKind(doc, "basic", cat.basic, thumbs, error) || !cat.ReadKind(doc, "story", cat.story, thumbs, error) ||
@@ -185,7 +184,7 @@ std::optional<EmbeddedCatalogue> EmbeddedCatalogue::Load(const std::string& fold
   return result;
 }
 
-EmbeddedCatalogue::Json EmbeddedCatalogue::CategoryRecord(const Json& category, const std::string& fileBase) const {
+CatalogueFolder::Json CatalogueFolder::CategoryRecord(const Json& category, const std::string& fileBase) const {
   auto address = [&](const std::string& ref) { return ref.empty() ? ref : fileBase + ref; };
   std::string image = StringMember(category, "category_image");
   std::string thumb = StringMember(category, "category_image_thumb");
@@ -198,7 +197,7 @@ EmbeddedCatalogue::Json EmbeddedCatalogue::CategoryRecord(const Json& category, 
               {"total_wallpaper", std::to_string(category["artworks"].size())}};
 }
 
-EmbeddedCatalogue::Json EmbeddedCatalogue::ArtworkRecord(const Json& artwork, const Json& category,
+CatalogueFolder::Json CatalogueFolder::ArtworkRecord(const Json& artwork, const Json& category,
                                                          const std::string& fileBase) const {
   Json cat = CategoryRecord(category, fileBase);
   Json order = artwork.contains("image_order") ? artwork["image_order"] : Json(0);
@@ -217,7 +216,7 @@ EmbeddedCatalogue::Json EmbeddedCatalogue::ArtworkRecord(const Json& artwork, co
               {"image_order", order}};
 }
 
-EmbeddedCatalogue::Json EmbeddedCatalogue::LatestOf(const Kind& kind, const std::string& fileBase) const {
+CatalogueFolder::Json CatalogueFolder::LatestOf(const Kind& kind, const std::string& fileBase) const {
   Json list = Json::array();
   for (const std::string& id : kind.latest) {
     auto [artwork, category] = artworksById.at(id);
@@ -226,7 +225,7 @@ EmbeddedCatalogue::Json EmbeddedCatalogue::LatestOf(const Kind& kind, const std:
   return list;
 }
 
-EmbeddedCatalogue::Json EmbeddedCatalogue::ArtworksOf(const Kind& kind, std::string_view categoryId,
+CatalogueFolder::Json CatalogueFolder::ArtworksOf(const Kind& kind, std::string_view categoryId,
                                                       const std::string& fileBase) const {
   Json list = Json::array();
   for (const Json& category : kind.categories)
@@ -235,7 +234,7 @@ EmbeddedCatalogue::Json EmbeddedCatalogue::ArtworksOf(const Kind& kind, std::str
   return list;
 }
 
-EmbeddedCatalogue::Json EmbeddedCatalogue::Daily(const std::string& fileBase) const {
+CatalogueFolder::Json CatalogueFolder::Daily(const std::string& fileBase) const {
   Json list = Json::array();
   for (const Json& entry : daily) {
     auto [artwork, category] = artworksById.at(StringMember(entry, "id"));
@@ -246,7 +245,16 @@ EmbeddedCatalogue::Json EmbeddedCatalogue::Daily(const std::string& fileBase) co
   return list;
 }
 
-std::optional<std::string> EmbeddedCatalogue::Answer(std::string_view query, const std::string& fileBase) const {
+std::vector<std::string> CatalogueFolder::QueryWords() const {
+  std::vector<std::string> words = {"cat_list", "story_cat_list", "freestyle_cat_list", "latest", "freestyle",
+                                    "latest_daily"};
+  for (auto [prefix, kind] : {std::pair<const char*, const Kind*>{"cat_id=", &basic}, {"story_cat_id=", &story},
+                              {"freestyle_cat_id=", &freestyle}})
+    for (const Json& category : kind->categories) words.push_back(prefix + StringMember(category, "cid"));
+  return words;
+}
+
+std::optional<std::string> CatalogueFolder::Answer(std::string_view query, const std::string& fileBase) const {
   auto categories = [&](const Kind& kind) {
     Json out = Json::array();
     for (const Json& category : kind.categories) out.push_back(CategoryRecord(category, fileBase));
@@ -270,7 +278,7 @@ std::optional<std::string> EmbeddedCatalogue::Answer(std::string_view query, con
   return engine::JsonMapping::Write(Json{{"HD_WALLPAPER", std::move(list)}});
 }
 
-std::optional<std::string> EmbeddedCatalogue::ReadFile(std::string_view reference) const {
+std::optional<std::string> CatalogueFolder::ReadFile(std::string_view reference) const {
   if (!IsValidReference(reference)) return std::nullopt;
   engine::FileReadResult file = engine::AtomicFile::Read(folder + "/" + std::string(reference), kMaxFileBytes);
   if (!file.Ok()) return std::nullopt;

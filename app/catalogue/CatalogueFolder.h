@@ -5,25 +5,27 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/storage/json_mapping.h"
 
-// The catalogue installed with the game (a catalogue folder, docs/catalogue-format.md),
-// read and checked once, answering the catalogue queries with the records the catalogue
-// server would send for the same folder: same members, same order, file references
-// turned into addresses under a base address. Files are read only through ReadFile,
+// A catalogue folder (docs/catalogue-format.md), read and checked once, answering the
+// catalogue queries: the catalogue server serves its answers over HTTPS, and the game
+// answers from the catalogue installed with it through the same reader, so both send
+// the same records (same members, same order, file references turned into addresses
+// under a base address). Files are read only through ReadFile,
 // which takes nothing but a valid "<subfolder>/<name>" reference, so no answer reaches
 // outside the folder.
-class EmbeddedCatalogue {
+class CatalogueFolder {
  public:
-  EmbeddedCatalogue() = default;
-  EmbeddedCatalogue(EmbeddedCatalogue&&) = default;
-  EmbeddedCatalogue& operator=(EmbeddedCatalogue&&) = default;
-  EmbeddedCatalogue(const EmbeddedCatalogue&) = delete;  // the id index points into the lists
-  EmbeddedCatalogue& operator=(const EmbeddedCatalogue&) = delete;
+  CatalogueFolder() = default;
+  CatalogueFolder(CatalogueFolder&&) = default;
+  CatalogueFolder& operator=(CatalogueFolder&&) = default;
+  CatalogueFolder(const CatalogueFolder&) = delete;  // the id index points into the lists
+  CatalogueFolder& operator=(const CatalogueFolder&) = delete;
 
   // Reads folder/catalogue.json; nullopt with error filled (one line) when it is not valid.
-  static std::optional<EmbeddedCatalogue> Load(const std::string& folder, std::string& error);
+  static std::optional<CatalogueFolder> Load(const std::string& folder, std::string& error);
 
   // The answer to a query ("cat_list", "cat_id=12", ...) as {"HD_WALLPAPER": [...]}, or
   // nullopt for an unknown query. fileBase is put before every file reference.
@@ -31,6 +33,13 @@ class EmbeddedCatalogue {
   // The bytes of a file reference ("thumbs/a.png"); nullopt when the reference is not a
   // valid one or the file cannot be read.
   std::optional<std::string> ReadFile(std::string_view reference) const;
+
+  // Every query word that has an answer of its own: the fixed words and one
+  // "cat_id=<cid>" (or story_/freestyle_) per category. A category query naming no
+  // category answers an empty list.
+  std::vector<std::string> QueryWords() const;
+  // Decodes %XX escapes (a category id the request side escaped).
+  static std::string PercentDecode(std::string_view text);
 
   // Whether reference is "<svg|pictures|thumbs|icons>/<name>" with a safe name.
   static bool IsValidReference(std::string_view reference);
