@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/tools/catalogue-server/quiet_child.h"
 #include "tests/tools/catalogue-server/static_host.h"
 
 extern char** environ;
@@ -31,22 +31,7 @@ bool NatsServer::Start(std::string& error, int wanted) {
   std::string program = Program();
   std::vector<std::string> arguments = {program, "-a", "127.0.0.1", "-p", std::to_string(port), "-l",
                                         folder.File("nats.log")};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  // Its output goes to its log: a child holding the test's own output open would keep a
-  // runner waiting after a crashed test.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid = -1;
-    error = "cannot run " + program;
-    return false;
-  }
+  if (!StartQuietChild(std::move(arguments), pid, error)) return false;
   for (int i = 0; i < 200; ++i) {
     std::ifstream log(folder.File("nats.log"));
     std::stringstream text;

@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "tests/tools/catalogue-server/quiet_child.h"
 
 extern char** environ;
 
@@ -79,22 +80,7 @@ bool StaticHost::Start(const std::string& root, int wanted, std::string& error) 
   conf.close();
   std::string program = Program();
   std::vector<std::string> arguments = {program, "-p", folder.Path(), "-c", folder.File("nginx.conf")};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  // Its output goes to its log: a child holding the test's own output open would keep a
-  // runner waiting after a crashed test.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid = -1;
-    error = "cannot run " + program;
-    return false;
-  }
+  if (!StartQuietChild(std::move(arguments), pid, error)) return false;
   for (int i = 0; i < 200; ++i) {
     if (Connects(port)) return true;
     int status = 0;
