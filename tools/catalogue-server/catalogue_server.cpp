@@ -402,7 +402,15 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
     if (!read) return false;
   }
   if (!options.eventsDatabase.empty()) {
-    events = EventStore::Open(options.eventsDatabase, error);
+    EventStore::Settings settings;
+    settings.retentionDays = options.eventsRetentionDays;
+    settings.queueEvents = options.eventsQueueEvents;
+    settings.problemLog = [&s](const std::string& line) { s.Problem(line); };
+    settings.written = [&s](long long stored, long long repeats) {
+      s.metrics.eventsStored += stored;
+      s.metrics.eventsDropped += repeats;
+    };
+    events = EventStore::Open(options.eventsDatabase, settings, error);
     if (!events) return false;
   }
 
@@ -506,6 +514,8 @@ void CatalogueServer::Stop() {
   s.acceptor.reset();
   s.guards.clear();
   s.loops.clear();  // destroys every suspended connection
+  // A queueing store writes what it acknowledged before the server goes.
+  if (events && events->Queues()) events.reset();
 }
 
 int CatalogueServer::Push(const std::string& data) {
@@ -864,6 +874,7 @@ net::awaitable<Reply> CatalogueServer::Impl::Handle(const Request& request, cons
       if (path == "/healthz") co_return Reply::Json(200, R"({"status":"ok"})");
       if (path == "/readyz") co_return Ready();
       if (server.pushHub) metrics.pushesUndelivered = server.pushHub->Undelivered();
+      if (server.events) metrics.eventsQueued = server.events->Queued();
       co_return Reply::Text(200, metrics.Text(), "text/plain; version=0.0.4");
     case Route::Test: {
       server.Record(target);
@@ -981,13 +992,20 @@ Reply CatalogueServer::Impl::Collect(const Request& request, const std::string& 
   std::optional<CollectBatch> batch = CollectBatch::Parse(request.body(), problem);
   if (!batch) return Reply::Json(400, nlohmann::json{{"error", problem}}.dump());
   int added = server.events->Append(batch->clientId, batch->events);
+  if (added == EventStore::kQueueFull) {
+    // Nothing of the batch is taken; the game's client sends it again after the wait.
+    Problem("the events queue is full (the events database is away or slow)");
+    return Reply::RetryLater(503, 5, "the events queue is full");
+  }
   if (added < 0) {
     metrics.eventsDropped += static_cast<long long>(batch->events.size());
     Problem("the events database refused a batch");
     return Reply::Json(500, R"({"error":"the events database refused the batch"})");
   }
-  metrics.eventsStored += added;
-  metrics.eventsDropped += static_cast<long long>(batch->events.size()) - added;
+  if (!server.events->Queues()) {
+    metrics.eventsStored += added;
+    metrics.eventsDropped += static_cast<long long>(batch->events.size()) - added;
+  }
   Reply reply;
   reply.status = 204;
   return reply;

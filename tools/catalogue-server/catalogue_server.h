@@ -42,7 +42,9 @@ class CatalogueServer {
     std::string host = "127.0.0.1";
     int port = 0;                 // 0: an ephemeral port
     bool testHooks = false;
-    std::string eventsDatabase;           // empty: the collect path answers 503
+    std::string eventsDatabase;           // an SQLite file or postgresql://...; empty: the collect path answers 503
+    int eventsRetentionDays = 0;          // events older than this are deleted; 0 keeps them
+    size_t eventsQueueEvents = 100000;    // PostgreSQL: acknowledged events waiting to be written
     std::string collectPath = "/mp/collect";
     std::string pushPath = "/push/stream";
     std::string adminPushPath = "/admin/push";

@@ -1,115 +1,54 @@
 #include "tools/catalogue-server/event_store.h"
 
-#include <sqlite3.h>
+#include <unistd.h>
+
+#include "tools/catalogue-server/events_address.h"
+#include "tools/catalogue-server/sqlite_event_store.h"
+#ifdef NUMBRUSH_HAVE_PQXX
+#include "tools/catalogue-server/postgres_event_store.h"
+#endif
 
 namespace catalogue {
-namespace {
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-std::string Column(sqlite3_stmt* statement, int index) {
-  const unsigned char* text = sqlite3_column_text(statement, index);
-  return text ? reinterpret_cast<const char*>(text) : "";
+std::unique_ptr<EventStore> EventStore::Open(const std::string& address, std::string& error) {
+  return Open(address, Settings{}, error);
 }
 
-// A prepared statement finalised when it goes out of scope.
-struct Statement {
-  sqlite3_stmt* handle = nullptr;
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-  ~Statement() { sqlite3_finalize(handle); }
-  explicit operator bool() const { return handle != nullptr; }
-};
-
-}  // namespace
-
-std::unique_ptr<EventStore> EventStore::Open(const std::string& path, std::string& error) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-      SQLITE_OK) {
-    error = "cannot open the events database " + path + (db ? std::string(": ") + sqlite3_errmsg(db) : "");
-    sqlite3_close(db);
+std::unique_ptr<EventStore> EventStore::Open(const std::string& address, const Settings& settings, std::string& error) {
+  if (!EventsAddress::IsPostgres(address)) return SqliteEventStore::Open(address, settings, error);
+  if (!EventsAddress::Check(address)) {
+    error = "the events database address is not postgresql://[USER@]HOST[:PORT]/DBNAME[?NAME=VALUE]";
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 2000);
-  if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
-      !Exec(db,
-            "CREATE TABLE IF NOT EXISTS events ("
-            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-            " event_id TEXT NOT NULL UNIQUE,"
-            " client_id TEXT NOT NULL,"
-            " name TEXT NOT NULL,"
-            " params TEXT NOT NULL,"
-            " received_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))")) {
-    error = "cannot prepare the events database " + path + ": " + sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return std::unique_ptr<EventStore>(new EventStore(db));
+#ifdef NUMBRUSH_HAVE_PQXX
+  return PostgresEventStore::Open(address, settings, error);
+#else
+  error = "this build has no PostgreSQL client for the events database (install libpqxx-dev and build again)";
+  return nullptr;
+#endif
 }
 
-EventStore::~EventStore() { sqlite3_close(db); }
-
-bool EventStore::Writable() {
-  std::lock_guard lock(mutex);
-  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
-  return Exec(db, "ROLLBACK");
-}
-
-int EventStore::Append(const std::string& clientId, const std::vector<Event>& events) {
-  std::lock_guard lock(mutex);
-  if (!Exec(db, "BEGIN IMMEDIATE")) return -1;
-  Statement insert(db, "INSERT OR IGNORE INTO events (event_id, client_id, name, params) VALUES (?, ?, ?, ?)");
-  if (!insert) {
-    Exec(db, "ROLLBACK");
-    return -1;
-  }
-  int added = 0;
-  for (const Event& event : events) {
-    std::string params = event.params.dump();
-    sqlite3_reset(insert.handle);
-    sqlite3_bind_text(insert.handle, 1, event.eventId.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert.handle, 2, clientId.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert.handle, 3, event.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert.handle, 4, params.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert.handle) != SQLITE_DONE) {
-      Exec(db, "ROLLBACK");
-      return -1;
+bool EventStore::Read(const std::string& address, Summary& summary, std::string& error) {
+  if (!EventsAddress::IsPostgres(address)) {
+    if (access(address.c_str(), R_OK) != 0) {
+      error = "no events database at " + address;
+      return false;
     }
-    added += sqlite3_changes(db);
+    auto store = SqliteEventStore::Open(address, Settings{}, error);
+    if (!store) return false;
+    summary = store->Summarize();
+    return true;
   }
-  if (!Exec(db, "COMMIT")) {
-    Exec(db, "ROLLBACK");
-    return -1;
+  if (!EventsAddress::Check(address)) {
+    error = "the events database address is not postgresql://[USER@]HOST[:PORT]/DBNAME[?NAME=VALUE]";
+    return false;
   }
-  return added;
-}
-
-EventStore::Summary EventStore::Summarize() const {
-  std::lock_guard lock(mutex);
-  Summary summary;
-  Statement totals(db, "SELECT COUNT(*), COUNT(DISTINCT client_id) FROM events");
-  if (totals && sqlite3_step(totals.handle) == SQLITE_ROW) {
-    summary.total = sqlite3_column_int64(totals.handle, 0);
-    summary.clients = sqlite3_column_int64(totals.handle, 1);
-  }
-  Statement names(db, "SELECT name, COUNT(*) AS n FROM events GROUP BY name ORDER BY n DESC, name");
-  while (names && sqlite3_step(names.handle) == SQLITE_ROW)
-    summary.byName.emplace_back(Column(names.handle, 0), sqlite3_column_int64(names.handle, 1));
-  return summary;
-}
-
-nlohmann::json EventStore::All() const {
-  std::lock_guard lock(mutex);
-  nlohmann::json all = nlohmann::json::array();
-  Statement rows(db, "SELECT client_id, event_id, name, params FROM events ORDER BY seq");
-  while (rows && sqlite3_step(rows.handle) == SQLITE_ROW) {
-    nlohmann::json params = nlohmann::json::parse(Column(rows.handle, 3), nullptr, false);
-    all.push_back({{"client_id", Column(rows.handle, 0)},
-                   {"event_id", Column(rows.handle, 1)},
-                   {"name", Column(rows.handle, 2)},
-                   {"params", params.is_discarded() ? nlohmann::json::object() : params}});
-  }
-  return all;
+#ifdef NUMBRUSH_HAVE_PQXX
+  return PostgresEventStore::Read(address, summary, error);
+#else
+  error = "this build has no PostgreSQL client for the events database (install libpqxx-dev and build again)";
+  return false;
+#endif
 }
 
 }  // namespace catalogue

@@ -1,5 +1,5 @@
 // numbrush-catalogue-server --catalogue DIR --cert FILE --key FILE [--port N] [--host H]
-//                           [--events-db FILE] [--collect-path P] [--push-path P]
+//                           [--events-db FILE|postgresql://...] [--collect-path P] [--push-path P]
 //                           [--admin-key-file FILE] [--test-hooks] [--quiet] [--config FILE]
 //                           [--plain-http [--behind-proxy]] [--watch] [limits, see docs/server.md]
 //   Serves the catalogue folder over HTTPS until interrupted. Prints "port N" on its own
@@ -13,8 +13,8 @@
 // numbrush-catalogue-server --export DIR --catalogue DIR --public-base-url URL
 //   Writes the catalogue as a static tree for a static host (tools/catalogue-server/deploy/
 //   has the nginx configuration for it); the answers name files under URL.
-// numbrush-catalogue-server --events DB
-//   Prints a summary of the events stored in DB.
+// numbrush-catalogue-server --events FILE|postgresql://...
+//   Prints a summary of the events stored in the SQLite file or the PostgreSQL database.
 // numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]
 //   Sends a push message to every subscriber of a running server (address from --server
 //   or NUMBRUSH_CATALOGUE_URL, key from NUMBRUSH_CATALOGUE_ADMIN_KEY, extra authority from
@@ -46,11 +46,11 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: numbrush-catalogue-server --catalogue DIR --cert FILE --key FILE [--port N] [--host H]\n"
-      "                                 [--events-db FILE] [--collect-path P] [--push-path P]\n"
+      "                                 [--events-db FILE|postgresql://...] [--collect-path P] [--push-path P]\n"
       "                                 [--admin-key-file FILE] [--test-hooks] [--quiet] [--config FILE]\n"
       "                                 [--plain-http [--behind-proxy]] [--watch] [options of docs/server.md]\n"
       "       numbrush-catalogue-server --export DIR --catalogue DIR --public-base-url URL\n"
-      "       numbrush-catalogue-server --events DB\n"
+      "       numbrush-catalogue-server --events FILE|postgresql://...\n"
       "       numbrush-catalogue-server --push JSON [--server https://HOST:PORT] [--ca FILE]\n",
       stderr);
   return 2;
@@ -61,18 +61,13 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-int PrintSummary(const std::string& path) {
-  if (access(path.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "numbrush-catalogue-server: no events database at %s\n", path.c_str());
-    return 1;
-  }
+int PrintSummary(const std::string& address) {
   std::string error;
-  auto store = catalogue::EventStore::Open(path, error);
-  if (!store) {
+  catalogue::EventStore::Summary summary;
+  if (!catalogue::EventStore::Read(address, summary, error)) {
     std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
     return 1;
   }
-  catalogue::EventStore::Summary summary = store->Summarize();
   std::printf("events %lld\nclients %lld\n", summary.total, summary.clients);
   for (const auto& [name, count] : summary.byName) std::printf("%-24s %lld\n", name.c_str(), count);
   return 0;
@@ -161,6 +156,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!config.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
     std::fprintf(stderr, "numbrush-catalogue-server: %s\n", error.c_str());
+    // A bad value is said in its one line; an option not known is followed by the usage.
+    if (error.find("bad value for ") != std::string::npos) return 2;
     return Usage();
   }
   catalogue::CatalogueServer::Options& options = config.options;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/catalogue-server/events_address.h"
 #include "tools/catalogue-server/public_address.h"
 #include "tools/catalogue-server/push_bus_address.h"
 
@@ -69,7 +70,12 @@ const std::map<std::string, Setting>& Settings() {
       {"key", Text(&Options::keyFile)},
       {"host", Text(&Options::host)},
       {"port", Number(&Options::port, 0, 65535)},
-      {"events-db", Text(&Options::eventsDatabase)},
+      {"events-db", {false, [](ServerConfig& c, const std::string& v) {
+         c.options.eventsDatabase = v;
+         return !v.empty() && (!EventsAddress::IsPostgres(v) || EventsAddress::Check(v));
+       }}},
+      {"events-retention-days", Number(&Options::eventsRetentionDays, 0, 100000)},
+      {"events-queue", Number(&Options::eventsQueueEvents, 25, 1e8)},
       {"collect-path", Path(&Options::collectPath)},
       {"push-path", Path(&Options::pushPath)},
       {"admin-path", Path(&Options::adminPushPath)},

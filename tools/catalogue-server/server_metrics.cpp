@@ -64,6 +64,8 @@ std::string ServerMetrics::Text() const {
   single("catalogue_events_stored_total", "counter", "Usage events stored.", eventsStored.load());
   single("catalogue_events_dropped_total", "counter", "Usage events not stored (repeats and refused batches).",
          eventsDropped.load());
+  single("catalogue_events_queued", "gauge", "Usage events acknowledged and not yet written to the database.",
+         eventsQueued.load());
   single("catalogue_pushes_sent_total", "counter", "Push messages handed to subscribers.", pushesSent.load());
   single("catalogue_pushes_undelivered_total", "counter",
          "Push messages that could not be handed on to the other nodes (the push bus was lost).",

@@ -25,6 +25,7 @@ class ServerMetrics {
   std::atomic<long long> streams{0};
   std::atomic<long long> eventsStored{0};
   std::atomic<long long> eventsDropped{0};  // duplicates skipped and batches refused
+  std::atomic<long long> eventsQueued{0};   // acknowledged, not yet in the database (PostgreSQL)
   std::atomic<long long> pushesSent{0};     // messages handed to subscribers
   std::atomic<long long> pushesUndelivered{0};  // not handed on to the other nodes (bus lost)
   std::atomic<long long> subscribersDropped{0};
