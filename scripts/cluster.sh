@@ -169,7 +169,7 @@ up() {
 
   local deploy=$repo/tools/catalogue-server/deploy
   cat >"$run/nginx.conf" <<EOF
-worker_processes 2;
+worker_processes ${NUMBRUSH_CLUSTER_NGINX_WORKERS:-2};
 pid $run/nginx.pid;
 error_log $run/nginx-error.log;
 events { worker_connections 8192; }

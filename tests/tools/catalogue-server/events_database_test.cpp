@@ -25,6 +25,11 @@
 #include "tools/catalogue-server/postgres_event_store.h"
 #include "tools/catalogue-server/server_config.h"
 
+// libpqxx 6.4 keeps one result of libpq's (a few hundred bytes) when the server ends a
+// connection in the middle of a statement, as the outage test makes it do; the library's
+// own, not this program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpqxx-6.4.so\n"; }
+
 namespace servertest {
 namespace {
 
