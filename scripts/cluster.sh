@@ -10,7 +10,8 @@
 # The server program is build/release/bin/numbrush-catalogue-server (built when absent)
 # unless NUMBRUSH_CLUSTER_SERVER names one; NUMBRUSH_CLUSTER_CERTS names a folder with
 # ca.pem, server.pem and server.key to use instead of a new local authority
-# (scripts/make-certs.sh). Needs the packages of
+# (scripts/make-certs.sh); NUMBRUSH_CLUSTER_NODE_THREADS and NUMBRUSH_CLUSTER_NGINX_WORKERS
+# set the nodes' serving threads and nginx's workers (benchmarks). Needs the packages of
 # scripts/packages/cluster.txt and nginx-light.
 set -Eeuo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -19,14 +20,26 @@ record=${NUMBRUSH_CLUSTER_STATE:-$repo/var/cluster.state}
 pg_bin=/usr/lib/postgresql/15/bin
 
 say() { echo "cluster: $*" >&2; }
-fail() { say "$*"; exit 1; }
+starting=""
+# One line, and whatever up had started is stopped again.
+fail() {
+  say "$*"
+  if [[ -n $starting ]]; then
+    trap - ERR
+    down >/dev/null 2>&1 || true
+  fi
+  exit 1
+}
 
-# A loopback port nothing listens on (and that none of the earlier picks took).
+# A loopback port nothing listens on (and that none of the earlier picks took), below
+# the system's range of ports for outgoing connections, which a connection may hold
+# without listening.
 taken=" "
+ephemeral_low=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
 free_port() {
   local port
   for _ in $(seq 1 200); do
-    port=$(shuf -i 20000-60999 -n 1)
+    port=$(shuf -i "10000-$((ephemeral_low - 1))" -n 1)
     [[ $taken == *" $port "* ]] && continue
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       taken+="$port "
@@ -115,7 +128,8 @@ up() {
   chmod 755 "$run"  # the workers of nginx and the database's user read below it
   mkdir -p "$(dirname "$record")"
   echo "$run" >"$record"
-  trap 'say "start failed; stopping what started (logs were in '"$run"')"; down' ERR
+  starting=1
+  trap 'fail "start failed at line $LINENO"' ERR
 
   local lb pg nats_port a b
   lb=$(free_port); pg=$(free_port); nats_port=$(free_port); a=$(free_port); b=$(free_port)
@@ -145,7 +159,12 @@ up() {
 
   "$nats" -a 127.0.0.1 -p "$nats_port" -l "$run/nats.log" >/dev/null 2>&1 &
   echo $! >"$run/nats.pid"
-  for _ in $(seq 1 100); do grep -q "Server is ready" "$run/nats.log" 2>/dev/null && break; sleep 0.05; done
+  local ready=""
+  for _ in $(seq 1 100); do
+    if grep -q "Server is ready" "$run/nats.log" 2>/dev/null; then ready=1; break; fi
+    sleep 0.05
+  done
+  [[ -n $ready ]] || fail "nats-server did not start: $(tail -n 1 "$run/nats.log" 2>/dev/null)"
 
   local origin="https://127.0.0.1:$lb"
   "$server" --export "$run/static" --catalogue "$catalogue" --public-base-url "$origin/catalogue/files/" >/dev/null
@@ -161,10 +180,10 @@ up() {
     PGPASSFILE=$run/pgpass "$server" --catalogue "$catalogue" --plain-http --host 127.0.0.1 --port "$port" \
       --events-db "$events_db" --push-bus "nats://127.0.0.1:$nats_port" --public-base-url "$origin/catalogue/files/" \
       --admin-key-file "$run/admin.key" --collect-rate 100000 --collect-burst 100000 --admin-rate 1000 \
-      --quiet >"$run/node-$node.out" 2>"$run/node-$node.log" &
+      --threads "${NUMBRUSH_CLUSTER_NODE_THREADS:-0}" --quiet >"$run/node-$node.out" 2>"$run/node-$node.log" &
     echo $! >"$run/node-$node.pid"
     wait_for_port_line "$run/node-$node.out" "$(cat "$run/node-$node.pid")" ||
-      { cat "$run/node-$node.log" >&2; fail "node $node did not start"; }
+      fail "node $node did not start: $(tail -n 3 "$run/node-$node.log")"
   done
 
   local deploy=$repo/tools/catalogue-server/deploy
@@ -197,7 +216,7 @@ http {
 }
 EOF
   /usr/sbin/nginx -c "$run/nginx.conf" -p "$run" -e "$run/nginx-error.log" 2>>"$run/nginx-error.log" ||
-    { cat "$run/nginx-error.log" >&2; fail "nginx did not start"; }
+    fail "nginx did not start: $(tail -n 2 "$run/nginx-error.log")"
   for _ in $(seq 1 50); do [[ -s $run/nginx.pid ]] && break; sleep 0.05; done
 
   cat >"$run/cluster.env" <<EOF
@@ -212,6 +231,7 @@ NUMBRUSH_CLUSTER_ADMIN_KEY_FILE=$run/admin.key
 PGPASSFILE=$run/pgpass
 EOF
   trap - ERR
+  starting=""
   cat <<EOF
 cluster: up in $run (logs there; settings in $run/cluster.env)
   balancer + static host  $origin   (nginx, TLS from the local authority $run/certs/ca.pem)

@@ -71,7 +71,14 @@ std::unique_ptr<NatsPushBus> NatsPushBus::Open(const std::string& address, PushS
   if (status == NATS_OK) status = natsOptions_SetNoEcho(c.options, true);
   if (status == NATS_OK) status = natsOptions_SetMaxReconnect(c.options, -1);
   if (status == NATS_OK) status = natsOptions_SetCustomReconnectDelay(c.options, ReconnectDelay, nullptr);
-  if (status == NATS_OK) status = natsOptions_SetRetryOnFailedConnect(c.options, true, nullptr, nullptr);
+  // With a callback for the first connection the client connects in the background
+  // when the bus is not there at start; without one it would wait in Connect, the node
+  // neither serving nor stopping, until the bus came.
+  auto connected = [](natsConnection*, void* self) {
+    auto* me = static_cast<NatsPushBus*>(self);
+    if (me->problem && !me->closing) me->problem("push bus connected");
+  };
+  if (status == NATS_OK) status = natsOptions_SetRetryOnFailedConnect(c.options, true, connected, bus.get());
   if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(c.options, lost, bus.get());
   if (status == NATS_OK) status = natsOptions_SetReconnectedCB(c.options, back, bus.get());
   if (status == NATS_OK) status = natsOptions_SetClosedCB(c.options, ended, bus.get());

@@ -24,7 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -146,7 +148,7 @@ double WrkRate(const std::string& url, int connections, int threads, int seconds
 }  // namespace
 
 int main(int argc, char** argv) {
-  int streams = 10000, events = 100000, clients = 1000, artworks = 2000, wrkSeconds = 5;
+  int streams = 10000, events = 100000, clients = 1000, artworks = 200, wrkSeconds = 5, nodeThreads = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string name = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
     else if (name == "--clients") clients = value;
     else if (name == "--artworks") artworks = value;
     else if (name == "--wrk-seconds") wrkSeconds = value;
+    else if (name == "--node-threads") nodeThreads = value;
   }
   signal(SIGPIPE, SIG_IGN);
   rlimit limit{};
@@ -177,7 +180,8 @@ int main(int argc, char** argv) {
   const std::string server = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-catalogue-server";
   const std::string script = std::string(NUMBRUSH_SOURCE_DIR) + "/scripts/cluster.sh";
   const std::string environment = "NUMBRUSH_CLUSTER_STATE=" + folder + "/cluster.state NUMBRUSH_CLUSTER_SERVER=" +
-                                  server + " NUMBRUSH_CLUSTER_NGINX_WORKERS=4 ";
+                                  server + " NUMBRUSH_CLUSTER_NGINX_WORKERS=4 NUMBRUSH_CLUSTER_NODE_THREADS=" +
+                                  std::to_string(nodeThreads) + " ";
   std::string up = Run(environment + script + " up --catalogue " + folder + "/catalogue");
   std::string run;
   std::getline(std::ifstream(folder + "/cluster.state"), run);
@@ -269,13 +273,35 @@ int main(int argc, char** argv) {
   stored = StoredEvents(env, server);
   std::printf("events stored: %lld for %d sent once (%s)\n", stored, events, stored == events ? "exactly once" : "WRONG");
 
-  // 3. Queries through the balancer (TLS, both nodes) and on node A alone.
+  // 3. Queries: the balancer to both nodes, the same nginx set-up to node A alone (a
+  // second nginx from the cluster's configuration without node B), node A directly.
+  std::string conf;
+  {
+    std::ifstream in(run + "/nginx.conf");
+    conf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto replace = [&](const std::string& from, const std::string& to) {
+    if (size_t at = conf.find(from); at != std::string::npos) conf.replace(at, from.size(), to);
+  };
+  const std::string balancerPort = std::to_string(PortOf(env["NUMBRUSH_CATALOGUE_HOST"]));
+  const int onePort = PortOf(env["NUMBRUSH_CLUSTER_NATS"]) + 1;  // taken by nothing of the cluster
+  replace("    server 127.0.0.1:" + std::to_string(portB) + " max_fails=1 fail_timeout=2s;\n", "");
+  replace("listen 127.0.0.1:" + balancerPort, "listen 127.0.0.1:" + std::to_string(onePort));
+  replace(run + "/nginx.pid", run + "/nginx-one.pid");
+  std::ofstream(run + "/nginx-one.conf") << conf;
+  Run("/usr/sbin/nginx -c " + run + "/nginx-one.conf -p " + run + " -e " + run + "/nginx-one-error.log");
   const std::string query = "/catalogue/api.php?cat_id=1001";
   double direct = WrkRate(env["NUMBRUSH_CLUSTER_NODE_A"] + query, 64, 4, wrkSeconds);
+  double one = WrkRate("https://127.0.0.1:" + std::to_string(onePort) + query, 64, 4, wrkSeconds);
   double balanced = WrkRate(env["NUMBRUSH_CATALOGUE_URL"] + query, 64, 4, wrkSeconds);
-  std::printf("queries (wrk, 64 connections, 4 threads, %d s, a category answer): node A alone %.0f/s, "
-              "through the balancer to both %.0f/s: %.2fx\n",
-              wrkSeconds, direct, balanced, direct > 0 ? balanced / direct : 0);
+  std::printf("queries (wrk, 64 connections, 4 threads, %d s, a category answer, nginx 4 workers, node threads %s):\n"
+              "  node A directly (plain HTTP) %.0f/s; through nginx (TLS) to node A alone %.0f/s, to both nodes %.0f/s: "
+              "%.2fx one node (target > 2x when cores are free)\n",
+              wrkSeconds, nodeThreads ? std::to_string(nodeThreads).c_str() : "default", direct, one, balanced,
+              one > 0 ? balanced / one : 0);
+  std::string onePid;
+  std::getline(std::ifstream(run + "/nginx-one.pid"), onePid);
+  if (!onePid.empty()) kill(std::atoi(onePid.c_str()), SIGTERM);
 
   Run(environment + script + " down");
   std::filesystem::remove_all(folder);

@@ -11,6 +11,7 @@
 
 #include "tests/tools/catalogue-server/nats_server.h"
 #include "tests/tools/catalogue-server/raw_client.h"
+#include "tests/tools/catalogue-server/static_host.h"
 #include "tests/tools/catalogue-server/server_fixture.h"
 #include "tools/catalogue-server/push_bus_address.h"
 #include "tools/catalogue-server/server_config.h"
@@ -155,6 +156,36 @@ TEST_F(PushBusNodesTest, ANodeThatLosesTheBusServesOnCountsAndCarriesPushesOnceI
   ASSERT_TRUE(WaitFor([&] { return Status(a, "/readyz") == 200 && Status(b, "/readyz") == 200; }, 10));
   ASSERT_TRUE(PushUntilB(R"({"after":"outage"})", *onB));
   EXPECT_EQ(onB->ReadUntil("never sent", 0.2).find(R"({"during":"outage"})"), std::string::npos);
+}
+
+TEST(PushBusStartTest, ANodeStartedBeforeItsBusServesAtOnceAndJoinsTheBusWhenItComes) {
+  if (NatsServer::Program().empty()) GTEST_SKIP() << "nats-server is not installed (scripts/setup.sh installs it)";
+  int port = StaticHost::FreePort();
+  ServerFixture early, other;
+  auto options = early.Defaults();
+  options.pushBus = "nats://127.0.0.1:" + std::to_string(port);
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(early.Start(options));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_EQ(Status(early, "/catalogue/api.php?latest"), 200);
+  EXPECT_EQ(Status(early, "/readyz"), 503);
+
+  NatsServer bus;
+  std::string error;
+  ASSERT_TRUE(bus.Start(error, port)) << error;
+  auto otherOptions = other.Defaults();
+  otherOptions.pushBus = bus.Address();
+  ASSERT_TRUE(other.Start(otherOptions));
+  ASSERT_TRUE(WaitFor([&] { return Status(early, "/readyz") == 200 && Status(other, "/readyz") == 200; }, 10));
+  RawClient stream(other.Port(), other.CaFile());
+  ASSERT_TRUE(stream.Send(kStreamRequest));
+  ASSERT_NE(stream.ReadUntil("event: token", 5).find("event: token"), std::string::npos);
+  bool arrived = false;
+  for (int attempt = 0; attempt < 20 && !arrived; ++attempt) {
+    early.Get().Push(R"({"late":"bus"})");
+    arrived = stream.ReadUntil(R"({"late":"bus"})", 0.25).find(R"({"late":"bus"})") != std::string::npos;
+  }
+  EXPECT_TRUE(arrived);
 }
 
 }  // namespace
