@@ -1,4 +1,5 @@
 // bench_catalogue_cluster [--streams N] [--events E] [--clients C] [--artworks A]
+//                         [--node-threads T] [--nginx-workers W] [--wrk-threads K]
 //   Two catalogue server nodes on this machine, as scripts/cluster.sh starts them
 //   (PostgreSQL, nats-server, nginx in front), on a catalogue of A artworks. In one run:
 //   - opens N push streams spread over both nodes, sends one push to node A and reports
@@ -6,8 +7,11 @@
 //   - sends E usage events as batches of 25 from C installations through both nodes
 //     (every tenth batch twice, as a client whose answer was lost), and reports how
 //     long until PostgreSQL holds them all, and that it holds each exactly once;
-//   - measures catalogue queries (wrk, TLS) through the nginx balancer and directly on
-//     one node (plain HTTP), and prints both rates.
+//   - measures catalogue queries with wrk over TLS through the nginx balancer to both
+//     nodes and through the same nginx set-up to node A alone (and node A directly over
+//     plain HTTP). T serving threads per node (0: the default) show what the second
+//     node adds when one node's threads are the limit; W nginx workers (4), K wrk
+//     threads (4).
 //   The descriptor limit is raised here, for the bench and the cluster it starts.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -148,7 +152,7 @@ double WrkRate(const std::string& url, int connections, int threads, int seconds
 }  // namespace
 
 int main(int argc, char** argv) {
-  int streams = 10000, events = 100000, clients = 1000, artworks = 200, wrkSeconds = 5, nodeThreads = 0;
+  int streams = 10000, events = 100000, clients = 1000, artworks = 200, wrkSeconds = 5, nodeThreads = 0, nginxWorkers = 4, wrkThreads = 4;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string name = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -158,6 +162,8 @@ int main(int argc, char** argv) {
     else if (name == "--artworks") artworks = value;
     else if (name == "--wrk-seconds") wrkSeconds = value;
     else if (name == "--node-threads") nodeThreads = value;
+    else if (name == "--nginx-workers") nginxWorkers = value;
+    else if (name == "--wrk-threads") wrkThreads = value;
   }
   signal(SIGPIPE, SIG_IGN);
   rlimit limit{};
@@ -180,7 +186,8 @@ int main(int argc, char** argv) {
   const std::string server = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-catalogue-server";
   const std::string script = std::string(NUMBRUSH_SOURCE_DIR) + "/scripts/cluster.sh";
   const std::string environment = "NUMBRUSH_CLUSTER_STATE=" + folder + "/cluster.state NUMBRUSH_CLUSTER_SERVER=" +
-                                  server + " NUMBRUSH_CLUSTER_NGINX_WORKERS=4 NUMBRUSH_CLUSTER_NODE_THREADS=" +
+                                  server + " NUMBRUSH_CLUSTER_NGINX_WORKERS=" + std::to_string(nginxWorkers) +
+                                  " NUMBRUSH_CLUSTER_NODE_THREADS=" +
                                   std::to_string(nodeThreads) + " ";
   std::string up = Run(environment + script + " up --catalogue " + folder + "/catalogue");
   std::string run;
@@ -291,13 +298,14 @@ int main(int argc, char** argv) {
   std::ofstream(run + "/nginx-one.conf") << conf;
   Run("/usr/sbin/nginx -c " + run + "/nginx-one.conf -p " + run + " -e " + run + "/nginx-one-error.log");
   const std::string query = "/catalogue/api.php?cat_id=1001";
-  double direct = WrkRate(env["NUMBRUSH_CLUSTER_NODE_A"] + query, 64, 4, wrkSeconds);
-  double one = WrkRate("https://127.0.0.1:" + std::to_string(onePort) + query, 64, 4, wrkSeconds);
-  double balanced = WrkRate(env["NUMBRUSH_CATALOGUE_URL"] + query, 64, 4, wrkSeconds);
-  std::printf("queries (wrk, 64 connections, 4 threads, %d s, a category answer, nginx 4 workers, node threads %s):\n"
+  double direct = WrkRate(env["NUMBRUSH_CLUSTER_NODE_A"] + query, 64, wrkThreads, wrkSeconds);
+  double one = WrkRate("https://127.0.0.1:" + std::to_string(onePort) + query, 64, wrkThreads, wrkSeconds);
+  double balanced = WrkRate(env["NUMBRUSH_CATALOGUE_URL"] + query, 64, wrkThreads, wrkSeconds);
+  std::printf("queries (wrk, 64 connections, %d threads, %d s, a category answer, nginx %d workers, node threads %s):\n"
               "  node A directly (plain HTTP) %.0f/s; through nginx (TLS) to node A alone %.0f/s, to both nodes %.0f/s: "
               "%.2fx one node (target > 2x when cores are free)\n",
-              wrkSeconds, nodeThreads ? std::to_string(nodeThreads).c_str() : "default", direct, one, balanced,
+              wrkThreads, wrkSeconds, nginxWorkers, nodeThreads ? std::to_string(nodeThreads).c_str() : "default", direct,
+              one, balanced,
               one > 0 ? balanced / one : 0);
   std::string onePid;
   std::getline(std::ifstream(run + "/nginx-one.pid"), onePid);
