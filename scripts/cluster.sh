@@ -10,8 +10,9 @@
 # The server program is build/release/bin/numbrush-catalogue-server (built when absent)
 # unless NUMBRUSH_CLUSTER_SERVER names one; NUMBRUSH_CLUSTER_CERTS names a folder with
 # ca.pem, server.pem and server.key to use instead of a new local authority
-# (scripts/make-certs.sh); NUMBRUSH_CLUSTER_NODE_THREADS and NUMBRUSH_CLUSTER_NGINX_WORKERS
-# set the nodes' serving threads and nginx's workers (benchmarks). Needs the packages of
+# (scripts/make-certs.sh); NUMBRUSH_CLUSTER_NODE_THREADS, NUMBRUSH_CLUSTER_EVENTS_QUEUE and
+# NUMBRUSH_CLUSTER_NGINX_WORKERS set the nodes' serving threads and events queue and
+# nginx's workers (benchmarks). Needs the packages of
 # scripts/packages/cluster.txt and nginx-light.
 set -Eeuo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -180,7 +181,7 @@ up() {
     PGPASSFILE=$run/pgpass "$server" --catalogue "$catalogue" --plain-http --host 127.0.0.1 --port "$port" \
       --events-db "$events_db" --push-bus "nats://127.0.0.1:$nats_port" --public-base-url "$origin/catalogue/files/" \
       --admin-key-file "$run/admin.key" --collect-rate 100000 --collect-burst 100000 --admin-rate 1000 \
-      --threads "${NUMBRUSH_CLUSTER_NODE_THREADS:-0}" --quiet >"$run/node-$node.out" 2>"$run/node-$node.log" &
+      --threads "${NUMBRUSH_CLUSTER_NODE_THREADS:-0}" --events-queue "${NUMBRUSH_CLUSTER_EVENTS_QUEUE:-100000}" --quiet >"$run/node-$node.out" 2>"$run/node-$node.log" &
     echo $! >"$run/node-$node.pid"
     wait_for_port_line "$run/node-$node.out" "$(cat "$run/node-$node.pid")" ||
       fail "node $node did not start: $(tail -n 3 "$run/node-$node.log")"

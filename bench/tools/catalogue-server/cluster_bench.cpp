@@ -1,12 +1,16 @@
 // bench_catalogue_cluster [--streams N] [--events E] [--clients C] [--artworks A]
 //                         [--node-threads T] [--nginx-workers W] [--wrk-threads K]
+//                         [--outage S] [--events-queue Q]
 //   Two catalogue server nodes on this machine, as scripts/cluster.sh starts them
 //   (PostgreSQL, nats-server, nginx in front), on a catalogue of A artworks. In one run:
 //   - opens N push streams spread over both nodes, sends one push to node A and reports
 //     how long until the last stream has it;
 //   - sends E usage events as batches of 25 from C installations through both nodes
 //     (every tenth batch twice, as a client whose answer was lost), and reports how
-//     long until PostgreSQL holds them all, and that it holds each exactly once;
+//     long until PostgreSQL holds them all, and that it holds each exactly once; with
+//     --outage S PostgreSQL is stopped for S seconds as the sending starts (a refused
+//     batch is sent again until taken, as the game's client does), and --events-queue Q
+//     gives each node a queue of Q events (100000) so that it fills;
 //   - measures catalogue queries with wrk over TLS through the nginx balancer to both
 //     nodes and through the same nginx set-up to node A alone (and node A directly over
 //     plain HTTP). T serving threads per node (0: the default) show what the second
@@ -152,7 +156,7 @@ double WrkRate(const std::string& url, int connections, int threads, int seconds
 }  // namespace
 
 int main(int argc, char** argv) {
-  int streams = 10000, events = 100000, clients = 1000, artworks = 200, wrkSeconds = 5, nodeThreads = 0, nginxWorkers = 4, wrkThreads = 4;
+  int streams = 10000, events = 100000, clients = 1000, artworks = 200, wrkSeconds = 5, nodeThreads = 0, nginxWorkers = 4, wrkThreads = 4, outage = 0, queue = 100000;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string name = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
     else if (name == "--node-threads") nodeThreads = value;
     else if (name == "--nginx-workers") nginxWorkers = value;
     else if (name == "--wrk-threads") wrkThreads = value;
+    else if (name == "--outage") outage = value;
+    else if (name == "--events-queue") queue = value;
   }
   signal(SIGPIPE, SIG_IGN);
   rlimit limit{};
@@ -188,7 +194,8 @@ int main(int argc, char** argv) {
   const std::string environment = "NUMBRUSH_CLUSTER_STATE=" + folder + "/cluster.state NUMBRUSH_CLUSTER_SERVER=" +
                                   server + " NUMBRUSH_CLUSTER_NGINX_WORKERS=" + std::to_string(nginxWorkers) +
                                   " NUMBRUSH_CLUSTER_NODE_THREADS=" +
-                                  std::to_string(nodeThreads) + " ";
+                                  std::to_string(nodeThreads) + " NUMBRUSH_CLUSTER_EVENTS_QUEUE=" +
+                                  std::to_string(queue) + " ";
   std::string up = Run(environment + script + " up --catalogue " + folder + "/catalogue");
   std::string run;
   std::getline(std::ifstream(folder + "/cluster.state"), run);
@@ -242,6 +249,23 @@ int main(int argc, char** argv) {
   // 2. Events through both nodes into PostgreSQL, exactly once.
   const int batches = events / 25;
   std::atomic<int> next{0}, accepted{0}, refused{0}, resent{0};
+  // The database away: stopped as the sending starts, started again after the outage.
+  const std::string pgData = run + "/pg/data";
+  const std::string asDbUser = geteuid() == 0 ? "runuser -u nobody -- " : "";
+  const std::string pgPort = std::to_string(PortOf(env["NUMBRUSH_CLUSTER_EVENTS_DB"].substr(
+      0, env["NUMBRUSH_CLUSTER_EVENTS_DB"].rfind('/'))));
+  std::thread outageThread;
+  double stoppedFor = 0;
+  if (outage > 0)
+    outageThread = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Clock::time_point stopped = Clock::now();
+      Run(asDbUser + "/usr/lib/postgresql/15/bin/pg_ctl -D " + pgData + " -m fast -w stop");
+      std::this_thread::sleep_for(std::chrono::seconds(outage));
+      Run(asDbUser + "/usr/lib/postgresql/15/bin/pg_ctl -D " + pgData + " -l " + run + "/pg/postgres.log -w -t 30 -o '" +
+          "-c listen_addresses=127.0.0.1 -p " + pgPort + " -k " + run + "/pg' start");
+      stoppedFor = Since(stopped);
+    });
   Clock::time_point sending = Clock::now();
   {
     std::vector<std::thread> senders;
@@ -253,7 +277,7 @@ int main(int argc, char** argv) {
           std::string body = Batch(client, batch);
           for (int send = 0; send < (batch % 10 == 0 ? 2 : 1); ++send) {
             httplib::Client& node = (client + send + t) % 2 ? b : a;
-            for (int attempt = 0; attempt < 50; ++attempt) {
+            for (Clock::time_point first = Clock::now(); Since(first) < (outage ? outage + 60 : 1);) {
               auto result = node.Post("/mp/collect", body, "application/json");
               if (result && result->status == 204) {
                 ++accepted;
@@ -269,8 +293,10 @@ int main(int argc, char** argv) {
     for (std::thread& thread : senders) thread.join();
   }
   double sent = Since(sending);
+  if (outageThread.joinable()) outageThread.join();
+  if (outage > 0) std::printf("PostgreSQL stopped under load for %.1f s, then started again\n", stoppedFor);
   long long stored = 0;
-  while (Since(sending) < 120 && (stored = StoredEvents(env, server)) < events)
+  while (Since(sending) < 120 + outage && (stored = StoredEvents(env, server)) < events)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   double all = Since(sending);
   std::printf("events: %d in %d batches of 25 from %d installations (%d batches sent twice, %d answers not 204), "
