@@ -27,7 +27,16 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-PostgresServer::~PostgresServer() { Stop(); }
+PostgresServer::PostgresServer() {
+  char pattern[] = "/tmp/numbrush-pg-XXXXXX";
+  if (mkdtemp(pattern)) folder = pattern;
+}
+
+PostgresServer::~PostgresServer() {
+  Stop();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
 
 std::string PostgresServer::Programs() {
   std::string initdb = std::string(kDirectory) + "/initdb", pgCtl = std::string(kDirectory) + "/pg_ctl";
@@ -38,7 +47,7 @@ std::string PostgresServer::Programs() {
 // "nobody". The argument list is made before fork, so that the child only calls what is
 // safe between fork and exec.
 bool PostgresServer::Run(std::vector<std::string> arguments, std::string& output) const {
-  std::string log = folder.File("run.log");
+  std::string log = File("run.log");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -86,15 +95,19 @@ bool PostgresServer::Start(std::string& error) {
     return false;
   }
   std::string output;
+  if (folder.empty()) {
+    error = "cannot make a folder for PostgreSQL under /tmp";
+    return false;
+  }
   if (!created) {
     if (geteuid() == 0) {
       passwd* nobody = getpwnam("nobody");
-      if (!nobody || chown(folder.Path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+      if (!nobody || chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
         error = "cannot give the PostgreSQL folder to nobody";
         return false;
       }
     }
-    if (!Run({programs + "/initdb", "-D", folder.File("data"), "-U", "numbrush", "-A", "trust", "-E", "UTF8",
+    if (!Run({programs + "/initdb", "-D", File("data"), "-U", "numbrush", "-A", "trust", "-E", "UTF8",
               "--locale=C", "--no-sync"},
              output)) {
       error = "initdb failed: " + output;
@@ -104,12 +117,12 @@ bool PostgresServer::Start(std::string& error) {
     port = StaticHost::FreePort();
   }
   // Durability is of no use to a test's throwaway cluster; without it writes are fast.
-  std::string settings = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port) + " -k " + folder.Path() +
+  std::string settings = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port) + " -k " + folder +
                          " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
-  if (!Run({programs + "/pg_ctl", "-D", folder.File("data"), "-l", folder.File("postgres.log"), "-o", settings, "-w",
+  if (!Run({programs + "/pg_ctl", "-D", File("data"), "-l", File("postgres.log"), "-o", settings, "-w",
             "-t", "30", "start"},
            output)) {
-    error = "pg_ctl start failed: " + output + ReadAll(folder.File("postgres.log"));
+    error = "pg_ctl start failed: " + output + ReadAll(File("postgres.log"));
     return false;
   }
   running = true;
@@ -119,7 +132,7 @@ bool PostgresServer::Start(std::string& error) {
 void PostgresServer::Stop() {
   if (!running) return;
   std::string output;
-  Run({Programs() + "/pg_ctl", "-D", folder.File("data"), "-m", "fast", "-w", "-t", "30", "stop"}, output);
+  Run({Programs() + "/pg_ctl", "-D", File("data"), "-m", "fast", "-w", "-t", "30", "stop"}, output);
   running = false;
 }
 

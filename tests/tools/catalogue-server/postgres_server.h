@@ -1,7 +1,8 @@
 // A PostgreSQL server of the tests' own: initdb in a temporary folder and pg_ctl on a
 // free loopback port (stopped and started again on the same port, as an outage). The
 // server refuses to run as root, so under root (CI) its programs run as the user
-// "nobody", who is given the folder.
+// "nobody", who is given the folder. The folder is under /tmp whatever TMPDIR says: that
+// user must reach it, and the server's socket path must stay short.
 #pragma once
 
 #include <sys/types.h>
@@ -9,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 
 namespace servertest {
 
 class PostgresServer {
  public:
-  PostgresServer() = default;
+  PostgresServer();
   ~PostgresServer();
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
@@ -34,8 +34,9 @@ class PostgresServer {
 
  private:
   bool Run(std::vector<std::string> arguments, std::string& output) const;
+  std::string File(const std::string& name) const { return folder + "/" + name; }
 
-  TempFolder folder;
+  std::string folder;
   int port = 0;
   bool created = false;
   bool running = false;
