@@ -214,5 +214,43 @@ TEST_F(ClusterTest, PlayersOfAKilledNodeComeBackThroughTheBalancerAndGetTheNextP
   EXPECT_TRUE(PushUntilAll(R"({"after":"1"})", all));
 }
 
+// The game's HTTPS client on nginx alone, serving the export over TLS with the local
+// authority: no catalogue server in the way.
+class StaticTlsHostTest : public NetTest {};
+
+TEST_F(StaticTlsHostTest, TheGamesClientReadsTheExportFromNginxOverTls) {
+  if (servertest::StaticHost::Program().empty()) GTEST_SKIP() << "nginx is not installed (scripts/packages/server.txt)";
+  TempFolder tree;
+  int port = servertest::StaticHost::FreePort();
+  const std::string origin = "https://127.0.0.1:" + std::to_string(port);
+  std::string output;
+  ASSERT_EQ(RunCommand(std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-catalogue-server --export " + tree.Path() +
+                           " --catalogue " + TestServer::FixtureCatalogue() + " --public-base-url " + origin +
+                           "/catalogue/files/",
+                       output),
+            0)
+      << output;
+  servertest::StaticHost nginx;
+  std::string error;
+  ASSERT_TRUE(nginx.Start(tree.Path(), port, error, TestServer::Folder())) << error;
+
+  for (const char* word : {"latest", "cat_list", "story_cat_id=20"}) {
+    auto query = engine::WebRequest::Get(origin + "/catalogue/api.php?" + word);
+    query->Send();
+    ASSERT_TRUE(RunUntil([&] { return query->IsDone(); })) << word;
+    ASSERT_EQ(query->ResponseCode(), 200) << word << " " << query->Error();
+    EXPECT_FALSE(nlohmann::json::parse(query->Body(), nullptr, false)["HD_WALLPAPER"].empty()) << word;
+  }
+  auto latest = engine::WebRequest::Get(origin + "/catalogue/api.php?latest");
+  latest->Send();
+  ASSERT_TRUE(RunUntil([&] { return latest->IsDone(); }));
+  std::string thumb = nlohmann::json::parse(latest->Body())["HD_WALLPAPER"][0]["wallpaper_image_thumb"];
+  ASSERT_EQ(thumb.rfind(origin + "/catalogue/files/", 0), 0u) << thumb;
+  auto picture = engine::WebRequest::GetPicture(thumb);
+  picture->Send();
+  ASSERT_TRUE(RunUntil([&] { return picture->IsDone(); }));
+  EXPECT_EQ(picture->ResponseCode(), 200) << thumb << " " << picture->Error();
+}
+
 }  // namespace
 }  // namespace nettest

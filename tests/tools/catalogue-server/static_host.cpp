@@ -56,7 +56,7 @@ int StaticHost::FreePort() {
   return port;
 }
 
-bool StaticHost::Start(const std::string& root, int wanted, std::string& error) {
+bool StaticHost::Start(const std::string& root, int wanted, std::string& error, const std::string& certFolder) {
   port = wanted;
   std::string deploy = std::string(NUMBRUSH_SOURCE_DIR) + "/tools/catalogue-server/deploy/";
   std::ofstream conf(folder.File("nginx.conf"));
@@ -72,8 +72,12 @@ bool StaticHost::Start(const std::string& root, int wanted, std::string& error) 
        << "  client_body_temp_path " << folder.File("body") << ";\n"
        << "  include " << deploy << "catalogue-static-http.conf;\n"
        << "  server {\n"
-       << "    listen 127.0.0.1:" << port << ";\n"
-       << "    root " << root << ";\n"
+       << "    listen 127.0.0.1:" << port << (certFolder.empty() ? "" : " ssl") << ";\n"
+       << "    root " << root << ";\n";
+  if (!certFolder.empty())
+    conf << "    ssl_certificate " << certFolder << "/server.pem;\n"
+         << "    ssl_certificate_key " << certFolder << "/server.key;\n";
+  conf
        << "    include " << deploy << "catalogue-static-server.conf;\n"
        << "  }\n"
        << "}\n";

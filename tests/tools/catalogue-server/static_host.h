@@ -21,8 +21,9 @@ class StaticHost {
   static std::string Program();
   // A loopback port that nothing listens on now.
   static int FreePort();
-  // Starts nginx on port serving root; false with error filled when it does not come up.
-  bool Start(const std::string& root, int port, std::string& error);
+  // Starts nginx on port serving root, over TLS with certFolder's server.pem and
+  // server.key when it is given; false with error filled when it does not come up.
+  bool Start(const std::string& root, int port, std::string& error, const std::string& certFolder = "");
   void Stop();
   int Port() const { return port; }
 
