@@ -11,6 +11,8 @@
 
 #include "app/common/MPConstants.h"
 #include "app/persistence/HdWallpaperExtension.h"
+#include "app/persistence/Utils.h"
+#include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/content_hash.h"
 #include "engine/storage/player_prefs.h"
@@ -96,10 +98,20 @@ std::vector<WorksArchive::Item> WorksArchive::Collect(const Folders& folders) {
   std::sort(progressNames.begin(), progressNames.end());
   std::vector<Item> items;
   std::set<std::string> artworks;
+  int damaged = 0;
   for (const std::string& name : progressNames) {
     AddFile(items, "progress", name, folders.data + "/" + name);
+    if (items.empty() || items.back().name != name) continue;
+    // A damaged progress file would make the whole backup refuse to restore.
+    if (SVG::Utils::DecodeProgress(items.back().bytes).error != SVG::LoadError::None) {
+      items.pop_back();
+      ++damaged;
+      continue;
+    }
     artworks.insert(ArtworkOf(name));
   }
+  if (damaged > 0)
+    engine::Log::Warning("[Backup] " + std::to_string(damaged) + " damaged progress file(s) left out of the backup");
   for (const std::string& artwork : artworks) {
     if (!HdWallpaperExtension::IsSafeFileName(artwork)) continue;
     AddFile(items, "svg", artwork, folders.cache + "/" + artwork);

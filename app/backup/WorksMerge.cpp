@@ -91,7 +91,7 @@ WorksMerge::Summary WorksMerge::Merge(const std::vector<WorksArchive::Item>& ite
     if (item.folder != "progress") continue;
     long long progress = ProgressOf(item.bytes);
     if (progress < 0) {
-      if (plan) *plan = {false, "the backup's progress file " + item.name + " does not read; nothing was restored"};
+      if (plan) *plan = {false, "the backup's progress file " + item.name + " does not read"};
       return summary;
     }
     incoming[item.name] = progress;

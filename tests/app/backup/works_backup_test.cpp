@@ -89,6 +89,8 @@ TEST_F(WorksBackupTest, RoundTripToAnotherDataFolderGivesEqualFiles) {
   PlayerPrefs::SetString(MPConstants::DailySaves, R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"http://h/t/9.svg"}]})");
   auto a = Snapshot(folder.File("a/data"));
   auto aCache = Snapshot(folder.File("a/cache"));
+  // A damaged progress file would make the backup refuse to restore: it stays behind.
+  Put(Data("damaged.svg.tpx"), "not a progress file");
 
   WorksBackup::ExportResult exported = WorksBackup::Export(Archive());
   ASSERT_TRUE(exported.ok) << exported.message;
