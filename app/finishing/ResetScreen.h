@@ -21,6 +21,7 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 class PreviewCamera;
+class ReplayStage;
 
 // The artwork actions screen: the preview of a picture with saved progress and what can
 // be done with it: continue an unfinished numbered picture; share or save a finished
@@ -100,6 +101,7 @@ class ResetScreen : public AScreen {
   engine::Task SaveTextureFromCameraRender();
 
   engine::Ref<engine::GameObject> imageParent;
+  std::unique_ptr<::ReplayStage> replay;
   std::unique_ptr<PreviewCamera> replayCamera;
   bool replaying = false;
   int stepsShown = 0;
