@@ -13,6 +13,7 @@
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 #include "app/finishing/ReplayStage.h"
+#include "app/finishing/TimeLapse.h"
 #include "app/finishing/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -259,4 +260,9 @@ engine::Task ResetScreen::SaveTextureFromCameraRender() {
     }
   // Renders of consecutive steps overlap; the last one running switches the camera off.
   if (rendersRunning == 1) camera.SetActive(false);
+}
+
+void ResetScreen::OnTimeLapsePress() {
+  if (!wallpaper) return;
+  if (TimeLapse::FindOrCreate()->Export(wallpaper)) UIScreenManager::ShowToast("Making the time-lapse...");
 }

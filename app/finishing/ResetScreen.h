@@ -72,6 +72,8 @@ class ResetScreen : public AScreen {
   void CancelConfirm();
   void OnSharePress();
   void OnSavePress();
+  // "Export time-lapse": the replay recorded as MP4 and WebP into the photo gallery.
+  void OnTimeLapsePress();
 
   // The replay: running, its stage (null when none), the steps shown so far and the
   // shapes built on the stage in replay order (their object names carry the shape ids).

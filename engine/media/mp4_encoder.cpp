@@ -41,6 +41,9 @@ struct Mp4Encoder::State {
         error = "the encoder failed";
         return false;
       }
+      // Each frame lasts one tick; without it the muxer gives the last frame no time and
+      // players (and the edit list) drop it.
+      if (packet->duration == 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       int written = av_interleaved_write_frame(format, packet);
@@ -95,7 +98,7 @@ bool Mp4Encoder::Begin(int width, int height, int fps) {
   s->codec->framerate = AVRational{fps, 1};
   s->codec->pix_fmt = AV_PIX_FMT_YUV420P;
   s->codec->gop_size = fps * 2;
-  s->codec->max_b_frames = 2;
+  s->codec->max_b_frames = 0;  // every frame decodes in order: a short clip gains little from B-frames
   s->codec->thread_count = 2;
   if (s->format->oformat->flags & AVFMT_GLOBALHEADER) s->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (codec == "libx264") {
