@@ -66,7 +66,7 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
   const auto& entries = Entries();
   int rows = static_cast<int>((entries.size() + columns - 1) / columns);
   // Rows close up (down to 150, a button and a gap) when more entries than fit are listed.
-  const float step = std::max(150.0f, std::min(columns == 1 ? 170.0f : 200.0f, 1440.0f / std::max(rows - 1, 1)));
+  const float step = std::max(150.0f, std::min(columns == 1 ? 170.0f : 200.0f, 1380.0f / std::max(rows - 1, 1)));
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = static_cast<int>(i) / rows;
     int row = static_cast<int>(i) % rows;
