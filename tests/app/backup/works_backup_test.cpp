@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -347,6 +348,45 @@ TEST_F(WorksBackupTest, ExportThatCannotBeWrittenLeavesNoFile) {
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.message.find("full or read-only"), std::string::npos) << result.message;
   EXPECT_TRUE(fs::is_empty(shut));
+}
+
+// The game's binary: --export-works / --import-works, and the script commands.
+class WorksCommandLine : public WorksBackupTest {
+ protected:
+  int Run(const std::string& arguments, std::string& out) {
+    std::string command = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush " + arguments + " > " +
+                          folder.File("out.txt") + " 2>&1";
+    int status = std::system(command.c_str());
+    out = Get(folder.File("out.txt"));
+    return WEXITSTATUS(status);
+  }
+};
+
+TEST_F(WorksCommandLine, OptionsAndScriptCommandsCarryTheWorks) {
+  std::string out;
+  fs::create_directories(folder.File("one"));
+  Put(folder.File("one/42.svg.tpx"), Progress(4, false));
+  ASSERT_EQ(Run("--data-dir " + folder.File("one") + " --export-works " + Archive(), out), 0) << out;
+  EXPECT_NE(out.find("1 picture backed up to " + Archive()), std::string::npos) << out;
+
+  ASSERT_EQ(Run("--data-dir " + folder.File("two") + " --import-works " + Archive(), out), 0) << out;
+  EXPECT_NE(out.find("1 picture restored, 0 kept as they were"), std::string::npos) << out;
+  EXPECT_EQ(Get(folder.File("two/42.svg.tpx")), Progress(4, false));
+
+  // A newer format: refused, exit 1, one line naming the version.
+  std::string newer = folder.File("newer.zip");
+  Entry progress{"progress/5.svg.tpx", Progress(1, false)};
+  WriteZip(newer, {{"manifest.json", Manifest(3, {progress})}, progress});
+  EXPECT_EQ(Run("--data-dir " + folder.File("two") + " --import-works " + newer, out), 1);
+  EXPECT_NE(out.find("backup format version 3"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(folder.File("two/5.svg.tpx")));
+
+  // The script commands, in a headless run of the game.
+  std::ofstream(folder.File("script.txt")) << "export-works " << folder.File("again.zip") << "\nimport-works "
+                                           << Archive() << "\n";
+  ASSERT_EQ(Run("--headless --script " + folder.File("script.txt") + " --data-dir " + folder.File("two"), out), 0) << out;
+  EXPECT_NE(out.find("0 pictures restored, 1 kept as it was"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(folder.File("again.zip")));
 }
 
 }  // namespace
