@@ -1,5 +1,6 @@
 #include "app/GameBoot.h"
 
+#include "app/automation/BackupCommands.h"
 #include "app/automation/CatalogueCommands.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
@@ -31,6 +32,7 @@ void GameBoot::Start(const Options& options) {
   ScreenCommands::Register();
   PreviewCommands::Register();
   ServicesCommands::Register();
+  BackupCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // Saves killed before their rename left temporary files; nothing is saved yet.

@@ -40,6 +40,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--settings") { if (!value(cl.settingsPath)) return std::nullopt; }
     else if (a == "--model") { if (!value(cl.model)) return std::nullopt; }
     else if (a == "--open") { if (!value(cl.open)) return std::nullopt; }
+    else if (a == "--export-works") { if (!value(cl.exportWorks)) return std::nullopt; }
+    else if (a == "--import-works") { if (!value(cl.importWorks)) return std::nullopt; }
     else if (a == "--device") {
       if (!value(cl.device)) return std::nullopt;
       if (cl.device != "phone" && cl.device != "tablet" && cl.device != "desktop") {
@@ -102,6 +104,9 @@ usage: numbrush [options]
   --open FILE           open a local artwork file at start
   --open-latest N       open the N-th artwork of the catalogue's latest list at start
                         (downloaded from the catalogue server; --open FILE is the fallback)
+  --export-works FILE   write every work (progress, freestyle works, SVG copies,
+                        previews, player record, daily saves) into a backup FILE; exit
+  --import-works FILE   restore a backup FILE by merging it into the works; exit
   --version             the game's version
   --help                this text
 )";

@@ -23,6 +23,8 @@ struct CommandLine {
   std::optional<unsigned> randomStart;  // --seed
   std::string open;      // an artwork file to open at start (window and headless)
   int openLatest = -1;   // an index into the catalogue's latest list to open at start
+  std::string exportWorks;  // --export-works FILE: back up the works and exit
+  std::string importWorks;  // --import-works FILE: restore a backup by merging, and exit
 
   // Parses argv; returns nullopt and fills error for a bad command line.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
   if (!options->model.empty()) engine::Settings::Set("device.model", options->model);
   if (options->randomStart) engine::Random::SetSeed(*options->randomStart);
 
+  if (!options->exportWorks.empty() || !options->importWorks.empty()) {
+    int transferred = shell::RunWorksTransfer(*options);
+    engine::Log::CloseFile();
+    return transferred;
+  }
   int code = options->headless ? shell::RunHeadless(*options) : shell::RunWindow(*options);
   engine::Log::CloseFile();
   return code;

@@ -12,6 +12,8 @@
 #include "app/artwork/SVGUtils.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
+#include "app/finishing/ReplayStage.h"
+#include "app/finishing/TimeLapse.h"
 #include "app/finishing/WaterMark.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -33,11 +35,6 @@ constexpr engine::Vector3 kStagePosition{10, 20, 0};
 
 void SetShown(engine::GameObject* object, bool shown) {
   if (object && object->ActiveSelf() != shown) object->SetActive(shown);
-}
-
-SceneNode* Layer(engine::vector::SceneInfo& sceneInfo, size_t index) {
-  SceneNode* root = sceneInfo.scene.root.get();
-  return root && index < root->children.size() ? root->children[index].get() : nullptr;
 }
 
 bool IsFreestyle() { return GalleryManager::Instance()->CurrentState() == eState::Freestyle; }
@@ -212,6 +209,7 @@ void ResetScreen::StopReplay() {
 void ResetScreen::DestroyStage() {
   if (engine::GameObject* stage = imageParent.Get()) engine::GameObject::Destroy(stage);
   imageParent.Reset();
+  replay.reset();
 }
 
 engine::Task ResetScreen::FillingGradient() {
@@ -224,87 +222,24 @@ engine::Task ResetScreen::FillingGradient() {
   GalleryManager* gallery = GalleryManager::Instance();
   gallery->ClearPreviewOrder();
   std::string filename = wallpaper ? wallpaper->filename() : std::string();
-  std::optional<engine::vector::SceneInfo> parsed = WaterMark::ParseStored(filename, "ResetScreen");
-  if (!parsed) co_return;
-  engine::vector::SceneInfo& sceneInfo = *parsed;
-  bool freestyle = IsFreestyle();
-  // In freestyle a special artwork is coloured as an ordinary one (layers 0 and 1).
-  bool special = !freestyle && filename.find("_special") != std::string::npos;
-  engine::Matrix2D rootTransform =
-      sceneInfo.scene.root ? sceneInfo.scene.root->transform : engine::Matrix2D::Identity();
-  const auto options = SVGUtils::GetNormalTesselationOptions();
-
   DestroyStage();
-  engine::GameObject* stage = engine::GameObject::Create("imageParent");
-  stage->SetPosition(kStagePosition);
-  imageParent = stage->GetRef();
+  replay = std::make_unique<::ReplayStage>();
+  if (!replay->Build(filename, IsFreestyle(), kStagePosition, "ResetScreen")) co_return;
+  imageParent = replay->StageRef();
   engine::Ref<engine::GameObject> stageRef = imageParent;
-  // The line art and the fills are one mesh each, so a step costs one shape's
-  // tessellation and a few draws however many shapes the picture has.
-  MergedShapes lineArt(stage, "Lines", {0, 0, 0.5f}, gallery->svgMat);
-  if (SceneNode* lines = Layer(sceneInfo, special ? 2 : 1)) {
-    std::vector<Shape*> lineShapes;
-    SVGUtils::GetLines(*lines, lineShapes, 1.4f);
-    engine::Matrix2D placing = SVGUtils::LinePlacement(*lines);
-    for (Shape* line : lineShapes)
-      if (line) lineArt.Add(*line, placing, options);
-    lineArt.Rebuild();
-  }
-  if (special) gallery->CreateSpecialImage(HdWallpaperExtension::LocalPath(filename, false), stage);
-  MergedShapes fills(stage, "Fills", {0, 0, 0}, gallery->svgMat);
-  engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
-  ReplayCamera().Frame(stage->Position(), sceneInfo.viewBox);
+  ReplayCamera().Frame(replay->Stage()->Position(), replay->ViewBox());
   StartTask(SaveTextureFromCameraRender(), "SaveTextureFromCameraRender");
   co_await engine::Seconds(kReplayStartDelay);
 
-  std::shared_ptr<PlayerArtworkData> data = gallery->GetPlayerArtworkData(wallpaper);
-  if (!data) co_return;  // only the line art
-  std::vector<Shape*> shapes;
-  if (SceneNode* colours = Layer(sceneInfo, special ? 1 : 0)) SVGUtils::GetShapes(*colours, shapes);
-  // A special picture starts with every shape white over its photograph; each step
-  // takes the filled one away so the photograph shows there.
-  std::vector<size_t> whitePiece(shapes.size(), SIZE_MAX);
-  if (special) {
-    for (size_t i = 0; i < shapes.size(); ++i) {
-      if (shapes[i]->fill.kind != engine::vector::FillKind::Solid) continue;  // gradients stay empty
-      engine::vector::Shape white = *shapes[i];
-      white.fill = engine::vector::Fill::Solid(engine::Color::White());
-      whitePiece[i] = fills.Add(white, rootTransform, options);
-    }
-    fills.Rebuild();
-  }
-
-  for (size_t i = 0; i < data->coloredShapes.size(); ++i) {
+  if (!replay || !replay->LoadProgress(wallpaper)) co_return;  // only the line art
+  for (size_t i = 0; i < replay->StepCount(); ++i) {
     co_await engine::Seconds(kReplayStepSeconds);
-    stage = stageRef.Get();
-    if (!stage) co_return;
-    int shapeNum = data->coloredShapes[i];
-    int position = freestyle ? shapeNum : data->GetRandomColored(shapeNum);
-    if (position < 0 || static_cast<size_t>(position) >= shapes.size()) {
-      engine::Log::Warning("[ResetScreen] The progress of " + filename + " names shape " + std::to_string(shapeNum) +
-                           ", which the artwork does not have");
-      continue;
-    }
-    Shape& shape = *shapes[static_cast<size_t>(position)];
-    if (freestyle) {
-      std::optional<std::string> hex = data->GetFreeColored(static_cast<int>(i));
-      std::optional<engine::Color> color = hex ? SVGUtils::HexToColor(*hex) : std::nullopt;
-      if (color && !SVGUtils::IsSkipColor(*color)) {
-        shape.fill = engine::vector::Fill::Solid(*color);
-        fills.Add(shape, rootTransform, options);
-      }
-    } else if (special) {
-      fills.SetShown(whitePiece[static_cast<size_t>(position)], false);
-    } else if (shape.fill.IsGradient()) {
-      // A gradient keeps its own texture: it stays a mesh object of its own.
-      SVGUtils::CreateSingleGradientShape(stage, shape, rootTransform, options, false);
-    } else {
-      fills.Add(shape, rootTransform, options);
-    }
-    fills.Rebuild();
+    if (!stageRef.Get() || !replay) co_return;
+    int position = replay->ApplyStep(i);
+    if (position < 0) continue;
+    replay->Rebuild();
     replayedShapes.push_back(position);
     ++stepsShown;
-    engine::RenderLayers::SetLayerRecursively(*stage, engine::RenderLayers::OffScreen);
     StartTask(SaveTextureFromCameraRender(), "SaveTextureFromCameraRender");
   }
   co_await engine::Seconds(kReplayEndDelay);
@@ -325,4 +260,9 @@ engine::Task ResetScreen::SaveTextureFromCameraRender() {
     }
   // Renders of consecutive steps overlap; the last one running switches the camera off.
   if (rendersRunning == 1) camera.SetActive(false);
+}
+
+void ResetScreen::OnTimeLapsePress() {
+  if (!wallpaper) return;
+  if (TimeLapse::FindOrCreate()->Export(wallpaper)) UIScreenManager::ShowToast("Making the time-lapse...");
 }

@@ -21,6 +21,7 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 class PreviewCamera;
+class ReplayStage;
 
 // The artwork actions screen: the preview of a picture with saved progress and what can
 // be done with it: continue an unfinished numbered picture; share or save a finished
@@ -71,6 +72,8 @@ class ResetScreen : public AScreen {
   void CancelConfirm();
   void OnSharePress();
   void OnSavePress();
+  // "Export time-lapse": the replay recorded as MP4 and WebP into the photo gallery.
+  void OnTimeLapsePress();
 
   // The replay: running, its stage (null when none), the steps shown so far and the
   // shapes built on the stage in replay order (their object names carry the shape ids).
@@ -100,6 +103,7 @@ class ResetScreen : public AScreen {
   engine::Task SaveTextureFromCameraRender();
 
   engine::Ref<engine::GameObject> imageParent;
+  std::unique_ptr<::ReplayStage> replay;
   std::unique_ptr<PreviewCamera> replayCamera;
   bool replaying = false;
   int stepsShown = 0;

@@ -116,6 +116,10 @@ void Build(GameObject& root) {
 
   GameObject* back = ActionButton("Back", &root, "Back", Soft(), {260, 120}, {-370, -60}, ref, &ResetScreen::OnBack);
   back->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
+  // The time-lapse of any picture with progress, in the top row opposite Back.
+  GameObject* timeLapse = ActionButton("TimeLapse", &root, "Export time-lapse", Soft(), {440, 120}, {250, -60}, ref,
+                                       &ResetScreen::OnTimeLapsePress);
+  timeLapse->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
 
   // The preview on a white card.
   GameObject* card = UIFactory::Element("PreviewCard", &root);

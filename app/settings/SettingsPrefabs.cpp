@@ -1,5 +1,6 @@
 #include "app/settings/SettingsPrefabs.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ const std::vector<Entry>& Entries() {
       {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
       {"SuggestionBt", "Send a suggestion", &SettingsScreens::Suggestion, false},
       {"PolicyBt", "Privacy policy", &SettingsScreens::OpenPolicy, false},
+      {"BackUpBt", "Back up my works", &SettingsScreens::BackUpWorks, false},
+      {"RestoreBt", "Restore from a backup", &SettingsScreens::RestoreWorks, false},
   };
   return entries;
 }
@@ -60,9 +63,10 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
   GameObject* content = UIFactory::Element(name, root);
   RectTransform::Of(content)->Stretch(0, 0, 0, 300);
   const float width = columns == 1 ? 900 : 460;
-  const float step = columns == 1 ? 170 : 200;
   const auto& entries = Entries();
   int rows = static_cast<int>((entries.size() + columns - 1) / columns);
+  // Rows close up (down to 150, a button and a gap) when more entries than fit are listed.
+  const float step = std::max(150.0f, std::min(columns == 1 ? 170.0f : 200.0f, 1380.0f / std::max(rows - 1, 1)));
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = static_cast<int>(i) / rows;
     int row = static_cast<int>(i) % rows;

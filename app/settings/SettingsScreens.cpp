@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/backup/WorksBackup.h"
+#include "app/gallery/GalleryManager.h"
+#include "app/gallery/RestoredWorks.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -142,4 +145,15 @@ void SettingsScreens::ClosePolicy() {
 void SettingsScreens::OpenPolicyPage() {
   std::string page = engine::Settings::GetString("policy.url", "https://numbrush.org/privacy");
   if (!engine::Device::OpenURL(page)) OfferAddress(page);
+}
+
+void SettingsScreens::BackUpWorks() {
+  WorksBackup::ExportResult result = WorksBackup::Export(WorksBackup::DefaultBackupPath());
+  UIScreenManager::ShowToast(result.message);
+}
+
+void SettingsScreens::RestoreWorks() {
+  WorksBackup::ImportResult result = WorksBackup::Import(WorksBackup::DefaultBackupPath());
+  if (GalleryManager* gallery = GalleryManager::InstanceOrNull()) RestoredWorks::File(*gallery, result.summary.restored);
+  UIScreenManager::ShowToast(result.message);
 }

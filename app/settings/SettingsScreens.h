@@ -14,7 +14,8 @@ class Text;
 
 // The settings panel: the notification switch, the next-number switch, the usage
 // statistics switch (off until the player turns it on), rating and
-// sharing the app, the support and suggestion e-mails and the privacy policy. It has a
+// sharing the app, the support and suggestion e-mails, the privacy policy, and backing
+// up and restoring the works. It has a
 // phone and a tablet layout with the same controls; each switch sets its label in both.
 class SettingsScreens : public AScreen {
  public:
@@ -50,6 +51,10 @@ class SettingsScreens : public AScreen {
   void ClosePolicy();
   // Opens the policy page (the policy panel's link).
   void OpenPolicyPage();
+  // "Back up my works" / "Restore from a backup": the works archive at
+  // WorksBackup::DefaultBackupPath(); the outcome shows on a toast.
+  void BackUpWorks();
+  void RestoreWorks();
 
   // Percent-encodes text for a "mailto:" address: UTF-8, every reserved byte escaped,
   // spaces as "%20".

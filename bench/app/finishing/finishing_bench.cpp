@@ -1,7 +1,7 @@
 // Finishing a 2,000-shape artwork: the 756 x 756 share picture (composition, capture,
 // PNG encoding and the share.png write), and the actions screen's replay, timed per
 // step (one shape added and the preview re-rendered at 256 x 256), with the resident
-// memory before the replay and after it has ended.
+// memory before the replay and after it has ended; and its time-lapse (MP4 and WebP).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include "app/previews/PreviewCamera.h"
 #include "app/artwork/SVGUtils.h"
 #include "app/finishing/ResetScreen.h"
+#include "app/finishing/TimeLapse.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
 #include "app/finishing/WaterMark.h"
@@ -119,6 +120,32 @@ struct ReplayFigures {
   double totalMs = 0, worstMs = 0;
   long rssBefore = 0, rssAfter = 0;
 };
+
+// The time-lapse of the finished 2,000-shape artwork: 2,000 steps grouped into 100
+// frames, rendered at 756 x 756 and encoded as H.264 MP4 and animated WebP. Wall time
+// is the whole export; encode_s is the time inside the two encoders.
+void BM_TimeLapseOfTwoThousandShapes(benchmark::State& state) {
+  Session session;
+  if (!session.render) {
+    state.SkipWithError("no headless OpenGL");
+    return;
+  }
+  GalleryManager::Instance()->SetState(eState::Basic);
+  TimeLapse* recorder = TimeLapse::FindOrCreate();
+  auto wallpaper = std::make_shared<HDWallpaper>();
+  wallpaper->wallpaper_image = std::string("file:///") + kName;
+  std::string out = (session.dir / "timelapse").string();
+  for (auto _ : state) {
+    recorder->Export(wallpaper, out);
+    session.harness->RunUntil([&] { return !recorder->Busy(); }, 5000);
+  }
+  if (!recorder->last.ok) state.SkipWithError(recorder->last.message.c_str());
+  state.counters["mp4_bytes"] = static_cast<double>(recorder->last.mp4Bytes);
+  state.counters["webp_bytes"] = static_cast<double>(recorder->last.webpBytes);
+  state.counters["encode_s"] = recorder->last.encodeSeconds;
+  state.counters["frames_drawn"] = recorder->last.framesRendered;
+}
+BENCHMARK(BM_TimeLapseOfTwoThousandShapes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One replay of the whole artwork on the actions screen, each step timed.
 ReplayFigures Replay(Session& session) {

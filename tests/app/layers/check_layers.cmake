@@ -1,7 +1,7 @@
 # Fails when a file of the game layer includes a header of a higher rung of the
 # ladder that app/CMakeLists.txt builds. Run as: cmake -DAPP_DIR=<source>/app -P check_layers.cmake
 # The rungs, lowest first; a folder's files may include their own rung and the ones below.
-#   1 common/ catalogue/ persistence/     data: names, catalogue client and records, files
+#   1 common/ catalogue/ persistence/ backup/  data: names, catalogue client and records, files
 #   2 artwork/                            an artwork's scene into meshes
 #   3 previews/                           preview cache, supply and pictures
 #   4 gallery/ coloring/ scene-flow/      feature state (their views/ folders excepted)
@@ -14,7 +14,7 @@ if(NOT APP_DIR)
 endif()
 
 function(rung_of path out)
-  if(path MATCHES "^(common|catalogue|persistence)/")
+  if(path MATCHES "^(common|catalogue|persistence|backup)/")
     set(r 1)
   elseif(path MATCHES "^artwork/")
     set(r 2)
