@@ -4,10 +4,12 @@
 // fixture catalogue it can change.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "app/catalogue/DownloadValidators.h"
 #include "app/catalogue/MPEvents.h"
@@ -57,6 +59,18 @@ class DownloadValidatorsTest : public ApiTest {
                       std::to_string(status) + "\"} ";
     size_t at = text.find(key);
     return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + key.size());
+  }
+
+  // The server counts an answer once it has been written, which can be just after the
+  // client has read it: waits up to two seconds for the count to reach `want`.
+  long long ServedReaching(std::string_view route, int status, long long want) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    long long count = Served(route, status);
+    while (count < want && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      count = Served(route, status);
+    }
+    return count;
   }
 
   // Loads category 1's icon from the server's nature.png; whether it was set.
@@ -125,10 +139,10 @@ TEST_F(DownloadValidatorsTest, ASecondRequestSendsTheValidatorsAndUsesTheStoredC
     long long fresh = Served(kind.route, 200), unchanged = Served(kind.route, 304);
     std::string first = kind.fetch();
     ASSERT_FALSE(first.empty()) << kind.name;
-    EXPECT_EQ(Served(kind.route, 200), fresh + 1) << kind.name;
+    EXPECT_EQ(ServedReaching(kind.route, 200, fresh + 1), fresh + 1) << kind.name;
     std::string second = kind.fetch();
     EXPECT_EQ(second, first) << kind.name;
-    EXPECT_EQ(Served(kind.route, 304), unchanged + 1) << kind.name << ": the second request got no body";
+    EXPECT_EQ(ServedReaching(kind.route, 304, unchanged + 1), unchanged + 1) << kind.name << ": the second request got no body";
     EXPECT_EQ(Served(kind.route, 200), fresh + 1) << kind.name;
   }
   EXPECT_TRUE(log->Contains("NOT MODIFIED"));
@@ -171,7 +185,7 @@ TEST_F(DownloadValidatorsTest, AChangedFileOrADamagedRecordIsDownloadedWhole) {
     log->Clear();
     long long count = Served("files", step.status);
     EXPECT_TRUE(LoadIcon()) << step.name;
-    EXPECT_EQ(Served("files", step.status), count + 1) << step.name;
+    EXPECT_EQ(ServedReaching("files", step.status, count + 1), count + 1) << step.name;
     if (step.logged) {
       size_t lines = 0;
       for (const auto& line : log->Lines()) lines += line.text.find(step.logged) != std::string::npos;
