@@ -117,6 +117,7 @@ void Build(GameObject& root) {
 
   GameObject* back = ActionButton("Back", &root, Tr("Back"), Soft(), {260, 120}, {-370, -60}, ref, &ResetScreen::OnBack);
   back->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
+  UIFactory::MirrorForReading(back);
 
   // The preview on a white card.
   GameObject* card = UIFactory::Element("PreviewCard", &root);

@@ -121,6 +121,7 @@ void BuildSettings(GameObject& root) {
       ->Place({0.5f, 1}, {700, 120}, {0, -110}, {0.5f, 1});
   GameObject* back = UIFactory::Button("BackBt", &root, Tr("Back"), UIFactory::Ink());
   RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
+  UIFactory::MirrorForReading(back);
   Wire(back, screen, &SettingsScreens::OnBack);
 
   SwitchLabels phoneLabels, tabletLabels;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -42,7 +43,14 @@ State& Shared() {
 std::string Folder() {
   State& s = Shared();
   if (!s.folder.empty()) return s.folder;
-  return Application::AssetsPath() + "/../locale";
+  // Beside the assets (an installed game, or a build run with its own share/), else beside
+  // the executable's share/ (a build run on the source assets folder).
+  std::error_code error;
+  std::string besideAssets = Application::AssetsPath() + "/../locale";
+  if (std::filesystem::is_directory(besideAssets, error)) return besideAssets;
+  std::string executable = Application::ExecutableFolder();
+  if (!executable.empty()) return executable + "/../share/locale";
+  return besideAssets;
 }
 
 // Reads a .mo file: magic, revision, count, offsets of the source and translation tables,

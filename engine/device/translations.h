@@ -13,7 +13,8 @@ namespace engine {
 class Translations {
  public:
   // Where the catalogues are and their domain; the default is the folder "locale" beside
-  // the assets (share/locale of the install, build/<preset>/share/locale in a build).
+  // the assets (share/locale of the install, build/<preset>/share/locale in a build),
+  // else share/locale beside the executable's folder.
   static void SetLocation(std::string folder, std::string domain = "numbrush");
   // The text in the player's language; the source itself when untranslated.
   static std::string Get(std::string_view source);

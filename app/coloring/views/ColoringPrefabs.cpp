@@ -281,6 +281,10 @@ TopBar BuildTopBar(GameObject& root) {
   GameObject* autoColoring = RoundButton("AutoColoringBtn", &root, UIFactory::Panel(), 104, {0, 1}, {96, -266});
   Glyph(autoColoring, "A", 48, UIFactory::Accent());
 
+  // Right to left: back and hint, the two small buttons and the progress pill's number
+  // and bar change sides.
+  for (GameObject* o : {back, hint, description, autoColoring, percent->Object(), slider->Object()})
+    UIFactory::MirrorForReading(o);
   return {back, percent, slider, hintButton, description, autoColoring};
 }
 

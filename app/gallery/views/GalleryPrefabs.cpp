@@ -330,6 +330,7 @@ void BuildGalleryScreen(GameObject& root) {
   for (const Tab& tab : kTabs) {
     GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, Tr(tab.label), UIFactory::Panel(), UIFactory::Accent(), {});
     RectTransform::Of(button)->Place({0.5f, 0.5f}, {tabWidth, 96}, {x, 0});
+    UIFactory::MirrorForReading(button);  // right to left, the first tab is rightmost
     if (auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>()) {
       label->SetBestFit(false);
       label->SetFontSize(34);  // one size across the tabs
