@@ -26,8 +26,6 @@ void BM_CatalogueStartUp(benchmark::State& state) {
     benchmark::DoNotOptimize(Translations::Get("Start"));
     benchmark::DoNotOptimize(Translations::GetPlural("{0} picture", "{0} pictures", 12));
   }
-  state.counters["ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CatalogueStartUp)->Unit(benchmark::kMillisecond);
 
