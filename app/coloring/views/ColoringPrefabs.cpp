@@ -13,6 +13,7 @@
 #include "app/coloring/views/PaletteScroll.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/coloring/views/FreestyleColoringScreen.h"
+#include "engine/device/translations.h"
 #include "engine/core/resources.h"
 #include "engine/ui/animation_clip.h"
 #include "engine/ui/animation_player.h"
@@ -247,6 +248,8 @@ TopBar BuildTopBar(GameObject& root) {
   const float top = kTopBarLine;
   GameObject* back = RoundButton("BackBtn", &root, UIFactory::Panel(), 128, {0, 1}, {96, top});
   Glyph(back, "\u2039", 96, UIFactory::Ink(), {-4, 6});
+  // Back points the way a right-to-left reader goes back: to the right.
+  if (engine::Translations::IsRightToLeft()) back->FindChild("Icon")->GetComponent<engine::ui::Text>()->SetText("\u203A");
 
   GameObject* progressGroup = UIFactory::Element("Progress", &root);
   RectTransform::Of(progressGroup)->Place({0.5f, 1}, {420, 132}, {0, top});
