@@ -90,7 +90,7 @@ nlohmann::json RectJson(const Rect& r) {
 // What the text drew after shaping: glyphs (a joined or conjunct cluster is fewer glyphs
 // than letters) and the direction of its first paragraph.
 nlohmann::json ShapedJson(const engine::ui::Text& text) {
-  const engine::ui::TextLayout& layout = text.LastLayout();
+  const engine::ui::TextLayout layout = text.ShapedLayout();
   return {{"glyphs", layout.glyphCount},
           {"direction", layout.direction == engine::ui::TextDirection::RightToLeft ? "rtl" : "ltr"},
           {"mixed", layout.mixedDirections}};

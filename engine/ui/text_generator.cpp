@@ -15,6 +15,7 @@ struct Paragraph {
   detail::ParagraphRuns runs;
   std::vector<float> advances;  // canvas units per code point: a cluster's whole width on its first
   std::vector<size_t> breaks;   // where a line may start (made only when wrapping)
+  size_t glyphs = 0;            // after shaping the paragraph whole
 };
 
 struct Line {
@@ -42,11 +43,13 @@ std::vector<Paragraph> ReadParagraphs(Font& font, const std::u32string& text, in
     for (const detail::TextRun& run : p.runs.runs) {
       if (run.simple) {
         for (size_t i = run.begin; i < run.end; ++i) p.advances[i] = font.Advance(p.text[i], px) * unit;
+        p.glyphs += Len(run);
         continue;
       }
-      for (const Font::ShapedGlyph& g :
-           font.Shape(run.face, p.text.substr(run.begin, Len(run)), run.script, run.level % 2 != 0, px))
+      const auto& shaped = font.Shape(run.face, p.text.substr(run.begin, Len(run)), run.script, run.level % 2 != 0, px);
+      for (const Font::ShapedGlyph& g : shaped)
         p.advances[run.begin + std::min<size_t>(g.cluster, Len(run) - 1)] += g.advance * unit;
+      p.glyphs += shaped.size();
     }
     if (breaks) p.breaks = detail::LineBreakOpportunities(p.text);
     out.push_back(std::move(p));
@@ -182,7 +185,10 @@ TextLayout LayoutAt(Font& font, const std::u32string& text, const Rect& box, con
     for (const Paragraph& p : paragraphs) out.mixedDirections = out.mixedDirections || p.runs.mixed ||
                                                                 p.runs.rightToLeft != paragraphs.front().runs.rightToLeft;
   }
-  if (!emit) return out;
+  if (!emit) {
+    for (const Paragraph& p : paragraphs) out.glyphCount += p.glyphs;
+    return out;
+  }
   int column = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
   float top = row == 0 ? box.YMax() : row == 1 ? box.YMax() - (box.height - out.height) * 0.5f : box.YMin() + out.height;
   float baseline = top - ascender;
