@@ -42,6 +42,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--open") { if (!value(cl.open)) return std::nullopt; }
     else if (a == "--export-works") { if (!value(cl.exportWorks)) return std::nullopt; }
     else if (a == "--import-works") { if (!value(cl.importWorks)) return std::nullopt; }
+    else if (a == "--locale") { if (!value(cl.locale)) return std::nullopt; }
     else if (a == "--device") {
       if (!value(cl.device)) return std::nullopt;
       if (cl.device != "phone" && cl.device != "tablet" && cl.device != "desktop") {
@@ -100,6 +101,8 @@ usage: numbrush [options]
   --screen WxH          screen size in pixels (headless default 1080x1920)
   --device KIND         phone, tablet or desktop (what the device detection reads)
   --model NAME          the device model name
+  --locale TAG          language and date formats (fr-FR, ar, de_DE.UTF-8), above
+                        LC_ALL, LC_MESSAGES / LC_TIME, LANG and the setting locale
   --seed N              start value of the uniform random draws (repeatable runs)
   --open FILE           open a local artwork file at start
   --open-latest N       open the N-th artwork of the catalogue's latest list at start

@@ -20,6 +20,7 @@ struct CommandLine {
   int screenHeight = 0;
   std::string device;    // phone | tablet | desktop
   std::string model;
+  std::string locale;  // --locale TAG: the culture above the environment's
   std::optional<unsigned> randomStart;  // --seed
   std::string open;      // an artwork file to open at start (window and headless)
   int openLatest = -1;   // an index into the catalogue's latest list to open at start

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
+#include "engine/device/culture.h"
 #include "shell/command_line.h"
 #include "shell/run_modes.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   engine::Settings::Set("screen.height", std::to_string(options->screenHeight ? options->screenHeight : defaultHeight));
   if (!options->device.empty()) engine::Settings::Set("device.kind", options->device);
   if (!options->model.empty()) engine::Settings::Set("device.model", options->model);
+  if (!options->locale.empty()) engine::Culture::SetCommandLineLocale(options->locale);
   if (options->randomStart) engine::Random::SetSeed(*options->randomStart);
 
   if (!options->exportWorks.empty() || !options->importWorks.empty()) {

@@ -87,6 +87,15 @@ nlohmann::json RectJson(const Rect& r) {
   return {{"x", std::lround(r.x)}, {"y", std::lround(top)}, {"w", std::lround(r.width)}, {"h", std::lround(r.height)}};
 }
 
+// What the text drew after shaping: glyphs (a joined or conjunct cluster is fewer glyphs
+// than letters) and the direction of its first paragraph.
+nlohmann::json ShapedJson(const engine::ui::Text& text) {
+  const engine::ui::TextLayout layout = text.ShapedLayout();
+  return {{"glyphs", layout.glyphCount},
+          {"direction", layout.direction == engine::ui::TextDirection::RightToLeft ? "rtl" : "ltr"},
+          {"mixed", layout.mixedDirections}};
+}
+
 void AddElement(nlohmann::json& out, const GameObject& o) {
   const char* kind = nullptr;
   auto* cell = o.GetComponent<RecentThumbnail>();
@@ -105,6 +114,7 @@ void AddElement(nlohmann::json& out, const GameObject& o) {
   // A button or toggle reads as its first label (a category row as its name).
   if (!text && !cell) text = o.GetComponentInChildren<engine::ui::Text>();
   if (text) e["text"] = text->GetText();
+  if (text) e["shaped"] = ShapedJson(*text);
   if (toggle) e["isOn"] = toggle->IsOn();
   if (cell) {
     e["filename"] = cell->currentWallpaper ? cell->currentWallpaper->filename() : std::string();

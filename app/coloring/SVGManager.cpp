@@ -9,6 +9,7 @@
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
 #include "app/coloring/SVGShape.h"
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/PlayerData.h"
@@ -32,9 +33,9 @@ using engine::vector::Shape;
 
 namespace {
 // What the player reads under "This picture could not be opened".
-constexpr const char* kUnreadableFile = "Its file is damaged or is not a picture.";
-constexpr const char* kDownloadFailed = "It could not be downloaded.";
-constexpr const char* kProgressUnreadable = "Your progress on this picture could not be read; it starts afresh.";
+constexpr const char* kUnreadableFile = TrNoop("Its file is damaged or is not a picture.");
+constexpr const char* kDownloadFailed = TrNoop("It could not be downloaded.");
+constexpr const char* kProgressUnreadable = TrNoop("Your progress on this picture could not be read; it starts afresh.");
 }  // namespace
 
 // ---- lifecycle ----
@@ -89,14 +90,14 @@ bool SVGManager::IsFreestyle() const { return GalleryManager::Instance()->Curren
 void SVGManager::StartSVGLoad() {
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (!current) {
-    FailToOpen("No picture was chosen.", "the gallery has no current artwork");
+    FailToOpen(TrNoop("No picture was chosen."), "the gallery has no current artwork");
     return;
   }
   svgFileName = current->filename();
   // A refused name ("." or "..") names no artwork: nothing opens, nothing is saved
   // under a name derived from it. CheckFileName logs the one line.
   if (!HdWallpaperExtension::CheckFileName(svgFileName)) {
-    FailToOpen("Its name cannot be used.", {}, true);
+    FailToOpen(TrNoop("Its name cannot be used."), {}, true);
     return;
   }
   std::optional<std::string> text = SVG::Utils::GetSvgData(svgFileName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/persistence/PlayerArtworkData.h"
 #include "app/artwork/MergedShapes.h"
@@ -141,11 +142,11 @@ void ResetScreen::OpenConfirmation(bool restart, const std::string& question, co
 }
 
 void ResetScreen::OnRestartPress() {
-  OpenConfirmation(true, "Restart Picture?", "Restart");
+  OpenConfirmation(true, Tr("Restart Picture?"), Tr("Restart"));
   StopReplay();
 }
 
-void ResetScreen::OnDeletePress() { OpenConfirmation(false, "Delete Picture?", "Delete"); }
+void ResetScreen::OnDeletePress() { OpenConfirmation(false, Tr("Delete Picture?"), Tr("Delete")); }
 
 void ResetScreen::CancelConfirm() {
   if (engine::ui::Animator* animator = confirmAnimator.Get()) animator->Play(kDisappearState);

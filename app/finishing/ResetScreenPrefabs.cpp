@@ -1,5 +1,6 @@
 #include "app/finishing/ResetScreenPrefabs.h"
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/finishing/ResetScreen.h"
 #include "engine/core/resources.h"
@@ -39,15 +40,15 @@ GameObject* ActionButton(const std::string& name, GameObject* parent, const std:
 // The rows shared by both panels: share and save, then restart and delete.
 void ShareRestartRows(GameObject* panel, engine::Ref<ResetScreen> screen, float top, engine::GameObject** share,
                       engine::GameObject** save) {
-  *share = ActionButton("Share", panel, "Share", UIFactory::Accent(), {kHalf, kRowHeight}, {-222, top}, screen,
+  *share = ActionButton("Share", panel, Tr("Share"), UIFactory::Accent(), {kHalf, kRowHeight}, {-222, top}, screen,
                         &ResetScreen::OnSharePress);
-  *save = ActionButton("Save", panel, "Save", UIFactory::Accent(), {kHalf, kRowHeight}, {222, top}, screen,
+  *save = ActionButton("Save", panel, Tr("Save"), UIFactory::Accent(), {kHalf, kRowHeight}, {222, top}, screen,
                        &ResetScreen::OnSavePress);
   float next = top - kRowHeight - 40;
-  GameObject* restart = ActionButton("Restart", panel, "Restart", Soft(), {kHalf, kRowHeight}, {-222, next}, screen,
+  GameObject* restart = ActionButton("Restart", panel, Tr("Restart"), Soft(), {kHalf, kRowHeight}, {-222, next}, screen,
                                      &ResetScreen::OnRestartPress);
   restart->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
-  ActionButton("Delete", panel, "Delete", Danger(), {kHalf, kRowHeight}, {222, next}, screen,
+  ActionButton("Delete", panel, Tr("Delete"), Danger(), {kHalf, kRowHeight}, {222, next}, screen,
                &ResetScreen::OnDeletePress);
 }
 
@@ -73,13 +74,13 @@ void BuildConfirmation(GameObject& root, ResetScreen* screen, engine::Ref<ResetS
       ->GetRectTransform()
       ->Stretch();
   dialog->FindChild("CardShadow")->GetComponent<RectTransform>()->Stretch(-36, -48, -36, -24);
-  auto* question = UIFactory::Label("Question", dialog, "Restart Picture?", UIFactory::kHeadingSize, UIFactory::Ink(),
+  auto* question = UIFactory::Label("Question", dialog, Tr("Restart Picture?"), UIFactory::kHeadingSize, UIFactory::Ink(),
                                     true);
   question->GetRectTransform()->Place({0.5f, 1}, {820, 200}, {0, -40}, {0.5f, 1});
   question->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  GameObject* yes = ActionButton("Confirm", dialog, "Restart", Danger(), {380, 150}, {200, -330}, ref,
+  GameObject* yes = ActionButton("Confirm", dialog, Tr("Restart"), Danger(), {380, 150}, {200, -330}, ref,
                                  &ResetScreen::OnConfirm);
-  GameObject* no = ActionButton("Cancel", dialog, "Cancel", Soft(), {380, 150}, {-200, -330}, ref,
+  GameObject* no = ActionButton("Cancel", dialog, Tr("Cancel"), Soft(), {380, 150}, {-200, -330}, ref,
                                 &ResetScreen::CancelConfirm);
   no->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
 
@@ -114,12 +115,14 @@ void Build(GameObject& root) {
   auto* screen = root.AddComponent<ResetScreen>();
   engine::Ref<ResetScreen> ref = screen->GetRef<ResetScreen>();
 
-  GameObject* back = ActionButton("Back", &root, "Back", Soft(), {260, 120}, {-370, -60}, ref, &ResetScreen::OnBack);
+  GameObject* back = ActionButton("Back", &root, Tr("Back"), Soft(), {260, 120}, {-370, -60}, ref, &ResetScreen::OnBack);
   back->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
+  UIFactory::MirrorForReading(back);
   // The time-lapse of any picture with progress, in the top row opposite Back.
-  GameObject* timeLapse = ActionButton("TimeLapse", &root, "Export time-lapse", Soft(), {440, 120}, {250, -60}, ref,
+  GameObject* timeLapse = ActionButton("TimeLapse", &root, Tr("Export time-lapse"), Soft(), {440, 120}, {250, -60}, ref,
                                        &ResetScreen::OnTimeLapsePress);
   timeLapse->FindChild("Text")->GetComponent<engine::ui::Text>()->color = UIFactory::Ink();
+  UIFactory::MirrorForReading(timeLapse);
 
   // The preview on a white card.
   GameObject* card = UIFactory::Element("PreviewCard", &root);
@@ -137,7 +140,7 @@ void Build(GameObject& root) {
   GameObject* main = Panel("mainPanel", &root);
   GameObject* cont = UIFactory::Element("ContinuePanel", main);
   RectTransform::Of(cont)->Stretch();
-  ActionButton("Continue", cont, "Continue", UIFactory::Accent(), {kWide, kRowHeight}, {0, -20}, ref,
+  ActionButton("Continue", cont, Tr("Continue"), UIFactory::Accent(), {kWide, kRowHeight}, {0, -20}, ref,
                &ResetScreen::OnContinuePress);
   ShareRestartRows(main, ref, -20, &share, &save);
   // Share and save sit in their own panels, in the continue button's row.
@@ -154,7 +157,7 @@ void Build(GameObject& root) {
 
   // Freestyle: continue, share and save, restart and delete.
   GameObject* free = Panel("freestylePanel", &root);
-  ActionButton("Continue", free, "Continue", UIFactory::Accent(), {kWide, kRowHeight}, {0, -20}, ref,
+  ActionButton("Continue", free, Tr("Continue"), UIFactory::Accent(), {kWide, kRowHeight}, {0, -20}, ref,
                &ResetScreen::OnContinuePress);
   ShareRestartRows(free, ref, -20 - kRowHeight - 40, &share, &save);
   screen->freestylePanel = free->GetRef();

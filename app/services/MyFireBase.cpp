@@ -1,5 +1,6 @@
 #include "app/services/MyFireBase.h"
 
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/persistence/PlayerData.h"
@@ -174,7 +175,7 @@ void MyFireBase::OnMessageReceived(const std::map<std::string, std::string>& dat
   GalleryManager::Instance()->ForceLoadDailyScreen();
   // "Notification" 0 means the player has notifications on.
   if (engine::ApplicationEvents::IsPaused() && engine::PlayerPrefs::GetInt(MPConstants::Notification, 0) == 0)
-    engine::Notifications::Show(engine::Application::ProductName(), "Today's daily picture is out. Come and colour it!");
+    engine::Notifications::Show(engine::Application::ProductName(), Tr("Today's daily picture is out. Come and colour it!"));
 }
 
 void MyFireBase::Update() {

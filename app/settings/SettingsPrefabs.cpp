@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/common/ScreenNames.h"
 #include "app/settings/SettingsScreens.h"
@@ -40,13 +41,13 @@ const std::vector<Entry>& Entries() {
       {"NotificationBt", SettingsScreens::kDisableNotification, &SettingsScreens::DisableNotification, true},
       {"AutoNextBt", SettingsScreens::kAutoNextOn, &SettingsScreens::OnAutoNextColor, true},
       {"StatisticsBt", SettingsScreens::kStatisticsOff, &SettingsScreens::OnStatistics, true},
-      {"RateBt", "Rate us", &SettingsScreens::RateUs, false},
-      {"ShareBt", "Share the app", &SettingsScreens::ShareApp, false},
-      {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
-      {"SuggestionBt", "Send a suggestion", &SettingsScreens::Suggestion, false},
-      {"PolicyBt", "Privacy policy", &SettingsScreens::OpenPolicy, false},
-      {"BackUpBt", "Back up my works", &SettingsScreens::BackUpWorks, false},
-      {"RestoreBt", "Restore from a backup", &SettingsScreens::RestoreWorks, false},
+      {"RateBt", TrNoop("Rate us"), &SettingsScreens::RateUs, false},
+      {"ShareBt", TrNoop("Share the app"), &SettingsScreens::ShareApp, false},
+      {"ContactBt", TrNoop("Contact us"), &SettingsScreens::ContactUs, false},
+      {"SuggestionBt", TrNoop("Send a suggestion"), &SettingsScreens::Suggestion, false},
+      {"PolicyBt", TrNoop("Privacy policy"), &SettingsScreens::OpenPolicy, false},
+      {"BackUpBt", TrNoop("Back up my works"), &SettingsScreens::BackUpWorks, false},
+      {"RestoreBt", TrNoop("Restore from a backup"), &SettingsScreens::RestoreWorks, false},
   };
   return entries;
 }
@@ -72,7 +73,7 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     int row = static_cast<int>(i) % rows;
     const Entry& e = entries[i];
     Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
-    GameObject* button = UIFactory::Button(e.name, content, e.label, color);
+    GameObject* button = UIFactory::Button(e.name, content, Tr(e.label), color);
     float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
     RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
     Wire(button, screen, e.action);
@@ -91,24 +92,24 @@ GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
   engine::ui::Image* card = UIFactory::RoundedPanel("Card", panel, UIFactory::Panel(), UIFactory::kPanelRadius, true);
   card->GetRectTransform()->Place({0.5f, 0.5f}, {940, 1100});
   GameObject* c = card->Object();
-  UIFactory::Label("Title", c, "Privacy policy", UIFactory::kTitleSize, UIFactory::Ink(), true)
+  UIFactory::Label("Title", c, Tr("Privacy policy"), UIFactory::kTitleSize, UIFactory::Ink(), true)
       ->GetRectTransform()
       ->Place({0.5f, 1}, {840, 120}, {0, -50}, {0.5f, 1});
   engine::ui::Text* body = UIFactory::Label(
       "Body", c,
-      "Numbrush keeps your pictures and progress on this device. Only when you turn on \"Send anonymous usage "
+      Tr("Numbrush keeps your pictures and progress on this device. Only when you turn on \"Send anonymous usage "
       "statistics\" does it send anonymous usage events (which pictures are started, finished and shared) to "
       "help us improve the game; turning it off stops them and forgets this installation's id. With a "
       "catalogue server it keeps a stream open so that it can tell you when the daily picture is out. Nothing "
-      "else leaves your device.",
+      "else leaves your device."),
       UIFactory::kCaptionSize, UIFactory::SoftInk());
   body->SetWrap(true);
   body->SetAlignment(engine::ui::TextAnchor::UpperLeft);
   body->GetRectTransform()->Stretch(60, 400, 60, 200);
-  GameObject* link = UIFactory::Button("PolicyLinkBt", c, "Read the full policy", UIFactory::Accent());
+  GameObject* link = UIFactory::Button("PolicyLinkBt", c, Tr("Read the full policy"), UIFactory::Accent());
   RectTransform::Of(link)->Place({0.5f, 0}, {700, 130}, {0, 220}, {0.5f, 0});
   Wire(link, screen, &SettingsScreens::OpenPolicyPage);
-  GameObject* close = UIFactory::Button("PolicyCloseBt", c, "Close", UIFactory::Ink());
+  GameObject* close = UIFactory::Button("PolicyCloseBt", c, Tr("Close"), UIFactory::Ink());
   RectTransform::Of(close)->Place({0.5f, 0}, {700, 130}, {0, 60}, {0.5f, 0});
   Wire(close, screen, &SettingsScreens::ClosePolicy);
   panel->SetActive(false);
@@ -119,11 +120,12 @@ void BuildSettings(GameObject& root) {
   RectTransform::Of(&root)->Stretch();
   UIFactory::Image("Background", &root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
   auto* screen = root.AddComponent<SettingsScreens>();
-  UIFactory::Label("Title", &root, "Settings", UIFactory::kTitleSize, UIFactory::Ink(), true)
+  UIFactory::Label("Title", &root, Tr("Settings"), UIFactory::kTitleSize, UIFactory::Ink(), true)
       ->GetRectTransform()
       ->Place({0.5f, 1}, {700, 120}, {0, -110}, {0.5f, 1});
-  GameObject* back = UIFactory::Button("BackBt", &root, "Back", UIFactory::Ink());
+  GameObject* back = UIFactory::Button("BackBt", &root, Tr("Back"), UIFactory::Ink());
   RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
+  UIFactory::MirrorForReading(back);
   Wire(back, screen, &SettingsScreens::OnBack);
 
   SwitchLabels phoneLabels, tabletLabels;

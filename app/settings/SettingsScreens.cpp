@@ -5,6 +5,7 @@
 #include "app/backup/WorksBackup.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/gallery/RestoredWorks.h"
+#include "app/common/Translate.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -23,7 +24,7 @@
 namespace {
 
 void SetText(const engine::Ref<engine::ui::Text>& text, const char* value) {
-  if (engine::ui::Text* t = text.Get()) t->SetText(value);
+  if (engine::ui::Text* t = text.Get()) t->SetText(Tr(value));
 }
 
 // A switch's preference: 1 becomes 0, anything else 1. Returns the value stored.
@@ -97,7 +98,7 @@ void SettingsScreens::ShareApp() {
 void SettingsScreens::OfferAddress(const std::string& address) {
   bool copied = engine::Device::CopyToClipboard(address);
   engine::Log::Warning("[Settings] No program could open " + address + (copied ? "; copied to the clipboard" : ""));
-  UIScreenManager::ShowToast(copied ? "Copied to the clipboard: " + address : "Open this address: " + address);
+  UIScreenManager::ShowToast(copied ? Tr("Copied to the clipboard: ") + address : Tr("Open this address: ") + address);
 }
 
 std::string SettingsScreens::MyEscapeURL(const std::string& url) { return MailText::Escape(url); }

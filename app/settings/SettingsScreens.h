@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/AScreen.h"
 #include "engine/core/weak_ref.h"
 
@@ -29,12 +30,12 @@ class SettingsScreens : public AScreen {
   engine::Ref<engine::GameObject> contentPhone;
   engine::Ref<engine::GameObject> contentTablet;
 
-  static constexpr const char* kDisableNotification = "Disable Notification";
-  static constexpr const char* kActivateNotification = "Activate Notification";
-  static constexpr const char* kAutoNextOn = "Auto next number ON";
-  static constexpr const char* kAutoNextOff = "Auto next number OFF";
-  static constexpr const char* kStatisticsOn = "Send anonymous usage statistics: ON";
-  static constexpr const char* kStatisticsOff = "Send anonymous usage statistics: OFF";
+  static constexpr const char* kDisableNotification = TrNoop("Disable Notification");
+  static constexpr const char* kActivateNotification = TrNoop("Activate Notification");
+  static constexpr const char* kAutoNextOn = TrNoop("Auto next number ON");
+  static constexpr const char* kAutoNextOff = TrNoop("Auto next number OFF");
+  static constexpr const char* kStatisticsOn = TrNoop("Send anonymous usage statistics: ON");
+  static constexpr const char* kStatisticsOff = TrNoop("Send anonymous usage statistics: OFF");
 
   void LoadNotification();
   void LoadAutoNextColor();

@@ -1,5 +1,6 @@
 #include "app/ui-kit/ShellPrefabs.h"
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/ui-kit/Transition.h"
 #include "app/ui-kit/UINotification.h"
@@ -26,7 +27,7 @@ void ShellPrefabs::Register() {
     auto* dot = UIFactory::Image("Dot", &root, UIFactory::Accent());
     engine::ui::RoundedSprites::MakeRounded(*dot, 30);
     dot->GetRectTransform()->Place({0, 0.5f}, {60, 60}, {75, 0});
-    auto* text = UIFactory::Label("Text", &root, "Saved to your photo gallery", UIFactory::kBodySize,
+    auto* text = UIFactory::Label("Text", &root, Tr("Saved to your photo gallery"), UIFactory::kBodySize,
                                   engine::Color::White(), true);
     text->GetRectTransform()->Stretch(130, 10, 40, 10);
     text->SetAlignment(engine::ui::TextAnchor::MiddleLeft);

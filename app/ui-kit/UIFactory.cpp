@@ -1,6 +1,7 @@
 #include "app/ui-kit/UIFactory.h"
 
 #include "app/ui-kit/UIButtonScale.h"
+#include "engine/device/translations.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/easing.h"
@@ -78,6 +79,10 @@ void UIFactory::MakeButtonOn(engine::GameObject& o, const std::string& label, en
   text->SetBestFit(true, 24, kHeadingSize);
 }
 
+void UIFactory::MirrorForReading(engine::GameObject* element) {
+  if (element && engine::Translations::IsRightToLeft()) engine::ui::RectTransform::Of(element)->MirrorHorizontally();
+}
+
 engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::GameObject* parent, int radius) {
   engine::GameObject* sliderObject = Element(name, parent);
   engine::ui::Image* track = Image("Track", sliderObject, Html("#EFE6F4"));
@@ -93,6 +98,7 @@ engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::Game
   slider->wholeNumbers = true;
   slider->SetInteractable(false);
   slider->SetFillRect(fill->GetRectTransform());
+  slider->SetFillFromRight(engine::Translations::IsRightToLeft());
   slider->SetValue(0, false);
   return slider;
 }

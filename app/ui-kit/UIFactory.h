@@ -45,6 +45,10 @@ class UIFactory {
   static void MakeButtonOn(engine::GameObject& object, const std::string& label, engine::Color color);
   // A read-only progress bar (a rounded track with the accent fill growing with the
   // value) on an element named name; place the element yourself.
+  // Mirrors an element with a direction (a back button, a row of tabs) when the player's
+  // language reads right to left; pictures are never passed here.
+  static void MirrorForReading(engine::GameObject* element);
+  // A progress bar; it fills from the right in a right-to-left language.
   static engine::ui::Slider* ProgressBar(const std::string& name, engine::GameObject* parent, int radius);
   // A full-screen screen-space canvas root.
   static void MakeCanvas(engine::GameObject& root, int sortingOrder);

@@ -10,6 +10,7 @@
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -190,13 +191,62 @@ Culture::Culture(std::string_view requested) {
   resolved.emplace(std::string(requested), name);
 }
 
-Culture Culture::Current() {
-  std::string chosen = Settings::GetString("locale");
-  if (PosixToIcuName(chosen).empty()) {
-    const char* lang = std::getenv("LANG");
-    chosen = lang ? lang : "";
+namespace {
+std::string& CommandLineLocale() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void Culture::SetCommandLineLocale(std::string chosen) { CommandLineLocale() = std::move(chosen); }
+
+std::string Culture::ChosenName(Category category) {
+  // Empty, "C" and "POSIX" name no culture: the next source speaks.
+  auto names = [](const std::string& value) { return !PosixToIcuName(value).empty(); };
+  if (names(CommandLineLocale())) return CommandLineLocale();
+  for (const char* variable : {"LC_ALL", category == Category::Time ? "LC_TIME" : "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && names(value)) return value;
   }
-  return Culture(chosen);
+  std::string setting = Settings::GetString("locale");
+  if (names(setting)) return setting;
+  return {};
+}
+
+Culture Culture::Current(Category category) { return Culture(ChosenName(category)); }
+
+std::string Culture::Language() const { return name.substr(0, name.find('_')); }
+
+bool Culture::IsRightToLeft() const {
+  const std::string language = Language();
+  return language == "ar" || language == "he" || language == "fa" || language == "ur" || language == "ps" ||
+         language == "yi" || language == "iw";
+}
+
+std::string Culture::FormatSkeleton(TimePoint when, std::string_view skeleton) const {
+  icu::UnicodeString pattern;
+  {
+    // A pattern generator loads the culture's whole date data: one per culture, made once.
+    std::lock_guard lock(cacheMutex);
+    static std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>> generators;
+    auto found = generators.find(name);
+    if (found == generators.end()) {
+      UErrorCode status = U_ZERO_ERROR;
+      std::unique_ptr<icu::DateTimePatternGenerator> made(
+          icu::DateTimePatternGenerator::createInstance(LocaleOf(name), status));
+      if (U_FAILURE(status)) made.reset();
+      found = generators.emplace(name, std::move(made)).first;
+    }
+    if (!found->second) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    pattern = found->second->getBestPattern(FromUtf8(skeleton), status);
+    if (U_FAILURE(status)) return {};
+  }
+  auto format = MakeFormat(pattern, LocaleOf(name));
+  if (!format) return {};
+  icu::UnicodeString out;
+  format->format(ToUDate(when), out);
+  return ToUtf8(out);
 }
 
 std::string Culture::FormatDateTime(TimePoint when) const {

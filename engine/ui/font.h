@@ -1,5 +1,8 @@
 // A font face rasterised by FreeType (system faces found through fontconfig) into one
-// shared glyph atlas, an Alpha8 texture. When the atlas is full it is cleared and its
+// shared glyph atlas, an Alpha8 texture. Code points the face lacks are drawn by fallback
+// faces, the first face in fontconfig's sorted list for the font's family (FcFontSort)
+// that has them, loaded on first need into the same atlas; runs of complex scripts are
+// shaped by HarfBuzz. When the atlas is full it is cleared and its
 // generation bumped (texts then rebuild their geometry), so glyph uvs hold only for
 // the atlas generation they were read in.
 #pragma once
@@ -7,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/rect.h"
 
@@ -60,6 +65,29 @@ class Font {
   const Glyph& GetGlyph(char32_t code, int pixelSize);
   // The advance in pixels of a code point at a pixel size, without rasterising it.
   float Advance(char32_t code, int pixelSize);
+  // One glyph of a shaped run, in the run's visual order, in pixels.
+  struct ShapedGlyph {
+    uint32_t index = 0;    // glyph index in its face
+    uint32_t cluster = 0;  // the first code point of the run it draws
+    float advance = 0, offsetX = 0, offsetY = 0;
+  };
+
+  // The face that draws a code point: 0 (this font's own) when it has the code point,
+  // else the first fallback face that has it; 0 when no face has it (a missing-glyph box).
+  int FaceFor(char32_t code);
+  // Whether a face (from FaceFor) has a glyph for a code point.
+  bool FaceHas(int face, char32_t code);
+  // Shapes a run of one face, script (an ISO 15924 tag, as HarfBuzz spells it) and
+  // direction at a pixel size. Runs are cached: a text laid out again costs a look-up.
+  const std::vector<ShapedGlyph>& Shape(int face, std::u32string_view run, uint32_t script, bool rightToLeft,
+                                        int pixelSize);
+  // A glyph by face and glyph index (from Shape), rasterised on first use.
+  const Glyph& GetShapedGlyph(int face, uint32_t glyphIndex, int pixelSize);
+  // How many faces are open (this one and the fallbacks loaded so far).
+  int FaceCount() const;
+  // The file of a face.
+  std::string FacePath(int face) const;
+
   // Line metrics at a pixel size, in pixels (descender is negative).
   float Ascender(int pixelSize);
   float Descender(int pixelSize);
@@ -78,12 +106,17 @@ class Font {
   bool Place(int w, int h, int& x, int& y);
   void ResetAtlas();
   void SetSize(int pixelSize);
+  void SetFaceSize(int face, int pixelSize);
+  int LoadFallbackFor(char32_t code);
+  const Glyph& Rasterise(uint64_t key, int face, uint32_t glyphIndex, int pixelSize);
 
   std::string path;
   std::unique_ptr<Impl> impl;
   std::shared_ptr<Texture2D> atlas;
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<uint64_t, float> advances;  // survives atlas resets
+  std::unordered_map<char32_t, int> faceOfCode;  // code points this face lacks
+  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shapedRuns;
   uint64_t generation = 1;
   int shelfX = kGlyphPadding, shelfY = kGlyphPadding, shelfHeight = 0;
   int currentSize = 0;

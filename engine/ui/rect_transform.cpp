@@ -28,6 +28,14 @@ void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position, Vector
   pivot = pivotPoint;
 }
 
+void RectTransform::MirrorHorizontally() {
+  float left = anchorMin.x, right = anchorMax.x;
+  anchorMin.x = 1 - right;
+  anchorMax.x = 1 - left;
+  pivot.x = 1 - pivot.x;
+  anchoredPosition.x = -anchoredPosition.x;
+}
+
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
   anchorMin = {0, 0};
   anchorMax = {1, 1};

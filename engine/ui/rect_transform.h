@@ -35,6 +35,9 @@ class RectTransform : public Component {
   void SetSizeDelta(Vector2 v);
   // Anchors and pivot at one point (0..1 of the parent), a fixed size and an offset.
   void Place(Vector2 anchor, Vector2 size, Vector2 position = {}, Vector2 pivotPoint = {0.5f, 0.5f});
+  // Mirrors the element left to right inside its parent (anchors, pivot and offset), for
+  // right-to-left layouts; its own content is not flipped.
+  void MirrorHorizontally();
   // Stretches over the parent with insets (left, bottom, right, top) in canvas units.
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
 

@@ -27,6 +27,11 @@ void Slider::SetFillRect(RectTransform* fill) {
   UpdateVisuals();
 }
 
+void Slider::SetFillFromRight(bool v) {
+  fillFromRight = v;
+  UpdateVisuals();
+}
+
 void Slider::SetHandleRect(RectTransform* handle) {
   handleRect = handle ? handle->GetRef<RectTransform>() : Ref<RectTransform>();
   UpdateVisuals();
@@ -49,18 +54,21 @@ void Slider::SetFromPointer(const PointerEventData& data) {
   if (!rt || !rt->ScreenToLocal(data.position, local)) return;
   Rect r = rt->GetRect();
   if (r.width <= 0) return;
-  SetNormalizedValue((local.x - r.x) / r.width);
+  float t = (local.x - r.x) / r.width;
+  SetNormalizedValue(fillFromRight ? 1 - t : t);
 }
 
 void Slider::UpdateVisuals() {
   float t = NormalizedValue();
   if (RectTransform* fill = fillRect.Get()) {
-    fill->SetAnchors({0, 0}, {t, 1});
+    if (fillFromRight) fill->SetAnchors({1 - t, 0}, {1, 1});
+    else fill->SetAnchors({0, 0}, {t, 1});
     fill->SetSizeDelta({0, 0});
     fill->SetAnchoredPosition({0, 0});
   }
   if (RectTransform* handle = handleRect.Get()) {
-    handle->SetAnchors({t, 0}, {t, 1});
+    float x = fillFromRight ? 1 - t : t;
+    handle->SetAnchors({x, 0}, {x, 1});
     handle->SetAnchoredPosition({0, 0});
   }
 }

@@ -24,6 +24,9 @@ class Slider : public Selectable, public IDragHandler, public IBeginDragHandler 
   void SetNormalizedValue(float t);
   void SetFillRect(RectTransform* fill);
   void SetHandleRect(RectTransform* handle);
+  // Fills (and reads the pointer) from the right edge: progress in right-to-left layouts.
+  void SetFillFromRight(bool value);
+  bool FillsFromRight() const { return fillFromRight; }
 
   void OnPointerDown(PointerEventData& data) override;
   void OnBeginDrag(PointerEventData& data) override;
@@ -33,6 +36,7 @@ class Slider : public Selectable, public IDragHandler, public IBeginDragHandler 
   void SetFromPointer(const PointerEventData& data);
   void UpdateVisuals();
   float value = 0;
+  bool fillFromRight = false;
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
 };

@@ -61,6 +61,13 @@ Vector2 Text::PreferredSize(float wrapWidth) {
   return {m.width, m.height};
 }
 
+TextLayout Text::ShapedLayout() const {
+  if (builtScale > 0 || text.empty()) return lastLayout;
+  Font* f = GetFont();
+  if (!f) return lastLayout;
+  return TextGenerator::Measure(*f, text, settings.fontSize, 1.0f, 0);
+}
+
 bool Text::IsStale(float pixelScale) const {
   Font* f = GetFont();
   if (f && f->AtlasGeneration() != builtGeneration) return true;

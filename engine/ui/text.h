@@ -29,6 +29,9 @@ class Text : public Graphic {
   // The size used in the last layout (differs from FontSize with best fit).
   float UsedFontSize() const { return lastLayout.fontSize; }
   const TextLayout& LastLayout() const { return lastLayout; }
+  // The last drawn layout; a text not drawn yet (headless without a renderer) is shaped
+  // now, unwrapped, for its glyph count and direction.
+  TextLayout ShapedLayout() const;
   // Width and height the text needs at its size, for layouts that size to content.
   Vector2 PreferredSize(float wrapWidth = 0);
 

@@ -3,79 +3,175 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/detail/line_breaks.h"
+#include "engine/ui/detail/text_runs.h"
 #include "engine/ui/font.h"
 
 namespace engine::ui {
 namespace {
 
+struct Paragraph {
+  std::u32string_view text;
+  detail::ParagraphRuns runs;
+  std::vector<float> advances;  // canvas units per code point: a cluster's whole width on its first
+  std::vector<size_t> breaks;   // where a line may start (made only when wrapping)
+  size_t glyphs = 0;            // after shaping the paragraph whole
+};
+
 struct Line {
-  size_t begin = 0, end = 0;  // code point range, trailing spaces excluded from width
+  size_t paragraph = 0;
+  size_t begin = 0, end = 0;  // code point range in the paragraph, trailing spaces excluded
   float width = 0;
 };
 
 int PixelSizeFor(float fontSize, float pixelScale) { return Font::RasterSize(fontSize * pixelScale); }
 
-// Breaks code points into lines no wider than wrapWidth (<= 0: only at '\n').
-std::vector<Line> BreakLines(Font& font, const std::u32string& text, int px, float unit, float wrapWidth) {
-  std::vector<Line> lines;
-  Line line;
-  float pen = 0;
-  size_t lastSpace = std::u32string::npos;
-  float widthAtSpace = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c == U'\n') {
-      line.end = i;
-      line.width = pen;
-      lines.push_back(line);
-      line = Line{i + 1, i + 1, 0};
-      pen = 0;
-      lastSpace = std::u32string::npos;
-      continue;
-    }
-    float advance = font.Advance(c, px) * unit;
-    if (c == U' ') {
-      lastSpace = i;
-      widthAtSpace = pen;
-    }
-    if (wrapWidth > 0 && pen + advance > wrapWidth + 1e-3f && c != U' ' && i > line.begin) {
-      if (lastSpace != std::u32string::npos && lastSpace > line.begin) {
-        line.end = lastSpace;
-        line.width = widthAtSpace;
-        lines.push_back(line);
-        line = Line{lastSpace + 1, lastSpace + 1, 0};
-        pen = 0;
-        for (size_t k = line.begin; k < i; ++k) pen += font.Advance(text[k], px) * unit;
-      } else {
-        line.end = i;
-        line.width = pen;
-        lines.push_back(line);
-        line = Line{i, i, 0};
-        pen = 0;
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\u3000'; }
+
+std::string_view::size_type Len(const detail::TextRun& run) { return run.end - run.begin; }
+
+// Runs, advances and (when wrapping) break opportunities of each paragraph ('\n' apart).
+std::vector<Paragraph> ReadParagraphs(Font& font, const std::u32string& text, int px, float unit, bool breaks) {
+  std::vector<Paragraph> out;
+  std::u32string_view all(text);
+  for (size_t begin = 0;;) {
+    size_t end = all.find(U'\n', begin);
+    Paragraph p;
+    p.text = all.substr(begin, end == std::u32string_view::npos ? std::u32string_view::npos : end - begin);
+    p.runs = detail::SplitRuns(font, p.text);
+    p.advances.assign(p.text.size(), 0.0f);
+    for (const detail::TextRun& run : p.runs.runs) {
+      if (run.simple) {
+        for (size_t i = run.begin; i < run.end; ++i) p.advances[i] = font.Advance(p.text[i], px) * unit;
+        p.glyphs += Len(run);
+        continue;
       }
-      lastSpace = std::u32string::npos;
+      const auto& shaped = font.Shape(run.face, p.text.substr(run.begin, Len(run)), run.script, run.level % 2 != 0, px);
+      for (const Font::ShapedGlyph& g : shaped)
+        p.advances[run.begin + std::min<size_t>(g.cluster, Len(run) - 1)] += g.advance * unit;
+      p.glyphs += shaped.size();
     }
-    pen += advance;
+    if (breaks) p.breaks = detail::LineBreakOpportunities(p.text);
+    out.push_back(std::move(p));
+    if (end == std::u32string_view::npos) break;
+    begin = end + 1;
   }
-  line.end = text.size();
-  line.width = pen;
-  lines.push_back(line);
-  // Trailing spaces do not count toward alignment.
-  for (Line& l : lines)
-    while (l.end > l.begin && text[l.end - 1] == U' ') {
-      l.width -= font.Advance(U' ', px) * unit;
-      --l.end;
+  return out;
+}
+
+float Width(const Paragraph& p, size_t begin, size_t end) {
+  float w = 0;
+  for (size_t i = begin; i < end; ++i) w += p.advances[i];
+  return w;
+}
+
+Line Trimmed(const Paragraph& p, size_t index, size_t begin, size_t end) {
+  while (end > begin && IsSpace(p.text[end - 1])) --end;
+  return Line{index, begin, end, Width(p, begin, end)};
+}
+
+// Breaks paragraphs into lines no wider than wrapWidth (<= 0: only at '\n'), at the last
+// opportunity that fits, else inside the word that alone is wider than the line.
+std::vector<Line> BreakLines(const std::vector<Paragraph>& paragraphs, float wrapWidth) {
+  std::vector<Line> lines;
+  for (size_t index = 0; index < paragraphs.size(); ++index) {
+    const Paragraph& p = paragraphs[index];
+    size_t begin = 0, next = 0;  // next: the first opportunity after begin not yet passed
+    size_t lastBreak = 0;        // the last opportunity seen in this line (0: none)
+    float pen = 0;
+    for (size_t i = 0; i < p.text.size(); ++i) {
+      while (wrapWidth > 0 && next < p.breaks.size() && p.breaks[next] <= i) {
+        if (p.breaks[next] > begin) lastBreak = p.breaks[next];
+        ++next;
+      }
+      float advance = p.advances[i];
+      if (wrapWidth > 0 && pen + advance > wrapWidth + 1e-3f && !IsSpace(p.text[i]) && i > begin) {
+        size_t cut = lastBreak > begin ? lastBreak : i;
+        lines.push_back(Trimmed(p, index, begin, cut));
+        begin = cut;
+        lastBreak = 0;
+        pen = Width(p, begin, i);
+      }
+      pen += advance;
     }
+    lines.push_back(Trimmed(p, index, begin, p.text.size()));
+  }
   return lines;
 }
 
+// The widest stretch between two break opportunities (what wrapping cannot split).
+float WidestWord(const std::vector<Paragraph>& paragraphs) {
+  float widest = 0;
+  for (const Paragraph& p : paragraphs) {
+    size_t begin = 0;
+    for (size_t at : p.breaks) {
+      size_t end = at;
+      while (end > begin && IsSpace(p.text[end - 1])) --end;
+      widest = std::max(widest, Width(p, begin, end));
+      begin = at;
+    }
+  }
+  return widest;
+}
+
+// Draws one line's runs in visual order from x; returns the glyphs drawn.
+size_t EmitLine(Font& font, const Paragraph& p, const Line& l, float x, float base, int px, float unit,
+                std::vector<GlyphQuad>& quads) {
+  struct Piece {
+    const detail::TextRun* run;
+    size_t begin, end;
+  };
+  std::vector<Piece> pieces;
+  std::vector<int> levels;
+  for (const detail::TextRun& run : p.runs.runs) {
+    size_t b = std::max(run.begin, l.begin), e = std::min(run.end, l.end);
+    if (b >= e) continue;
+    pieces.push_back({&run, b, e});
+    levels.push_back(run.level);
+  }
+  auto place = [&](const Font::Glyph& g, float originX, float offsetY) {
+    if (g.width <= 0 || g.height <= 0) return;
+    // Whole raster pixels keep glyph edges sharp.
+    float left = std::round(originX / unit) * unit + g.bearingX * unit;
+    float bottom = base + std::round(offsetY) * unit + (g.bearingY - static_cast<float>(g.height)) * unit;
+    quads.push_back({Rect{left, bottom, static_cast<float>(g.width) * unit, static_cast<float>(g.height) * unit}, g.uv});
+  };
+  float pen = std::round(x / unit) * unit;
+  size_t count = 0;
+  for (size_t k : detail::VisualOrder(levels)) {
+    const Piece& piece = pieces[k];
+    if (piece.run->simple) {
+      for (size_t i = piece.begin; i < piece.end; ++i) {
+        const Font::Glyph& g = font.GetGlyph(p.text[i], px);
+        place(g, pen, 0);
+        pen += g.advance * unit;
+      }
+      count += piece.end - piece.begin;
+      continue;
+    }
+    // A copy: rasterising may not touch the run cache, but the next Shape may reset it.
+    std::vector<Font::ShapedGlyph> glyphs = font.Shape(piece.run->face, p.text.substr(piece.begin, piece.end - piece.begin),
+                                                       piece.run->script, piece.run->level % 2 != 0, px);
+    for (const Font::ShapedGlyph& s : glyphs) {
+      const Font::Glyph& g = font.GetShapedGlyph(piece.run->face, s.index, px);
+      place(g, pen + s.offsetX * unit, s.offsetY);
+      pen += s.advance * unit;
+    }
+    count += glyphs.size();
+  }
+  return count;
+}
+
 TextLayout LayoutAt(Font& font, const std::u32string& text, const Rect& box, const TextSettings& s, float size,
-                    bool emit) {
+                    bool emit, float* widestWord = nullptr) {
   TextLayout out;
   out.fontSize = size;
   int px = PixelSizeFor(size, s.pixelScale);
   float unit = size / static_cast<float>(px);  // canvas units per raster pixel
-  std::vector<Line> lines = BreakLines(font, text, px, unit, s.wrap ? box.width : 0);
+  bool wrapping = s.wrap && box.width > 0;
+  std::vector<Paragraph> paragraphs = ReadParagraphs(font, text, px, unit, wrapping || widestWord);
+  std::vector<Line> lines = BreakLines(paragraphs, wrapping ? box.width : 0);
+  if (widestWord) *widestWord = WidestWord(paragraphs);
   float lineHeight = font.LineHeight(px) * unit * s.lineSpacing;
   float ascender = font.Ascender(px) * unit;
   float descender = font.Descender(px) * unit;
@@ -84,46 +180,32 @@ TextLayout LayoutAt(Font& font, const std::u32string& text, const Rect& box, con
     out.width = std::max(out.width, l.width);
     out.lineWidths.push_back(l.width);
   }
-  if (!emit) return out;
+  if (!paragraphs.empty()) {
+    out.direction = paragraphs.front().runs.rightToLeft ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+    for (const Paragraph& p : paragraphs) out.mixedDirections = out.mixedDirections || p.runs.mixed ||
+                                                                p.runs.rightToLeft != paragraphs.front().runs.rightToLeft;
+  }
+  if (!emit) {
+    for (const Paragraph& p : paragraphs) out.glyphCount += p.glyphs;
+    return out;
+  }
   int column = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
   float top = row == 0 ? box.YMax() : row == 1 ? box.YMax() - (box.height - out.height) * 0.5f : box.YMin() + out.height;
   float baseline = top - ascender;
   for (const Line& l : lines) {
     float x = column == 0 ? box.XMin() : column == 1 ? box.XMin() + (box.width - l.width) * 0.5f : box.XMax() - l.width;
-    // Whole raster pixels keep glyph edges sharp.
-    float pen = std::round(x / unit) * unit;
     float base = std::round(baseline / unit) * unit;
-    for (size_t i = l.begin; i < l.end; ++i) {
-      const Font::Glyph& g = font.GetGlyph(text[i], px);
-      if (g.width > 0 && g.height > 0) {
-        Rect area{pen + g.bearingX * unit, base + (g.bearingY - static_cast<float>(g.height)) * unit,
-                  static_cast<float>(g.width) * unit, static_cast<float>(g.height) * unit};
-        out.quads.push_back({area, g.uv});
-      }
-      pen += g.advance * unit;
-    }
+    out.glyphCount += EmitLine(font, paragraphs[l.paragraph], l, x, base, px, unit, out.quads);
     baseline -= lineHeight;
   }
   return out;
 }
 
-bool Fits(const TextLayout& layout, const Rect& box, const std::u32string& text, Font& font, float size,
-          const TextSettings& s) {
+bool Fits(const TextLayout& layout, const Rect& box, float widestWord, const TextSettings& s) {
   if (layout.height > box.height + 1e-3f) return false;
   if (!s.wrap) return layout.width <= box.width + 1e-3f;
   // With wrapping a word wider than the box would be split: that does not fit either.
-  int px = PixelSizeFor(size, s.pixelScale);
-  float unit = size / static_cast<float>(px);
-  float word = 0;
-  for (char32_t c : text) {
-    if (c == U' ' || c == U'\n') {
-      word = 0;
-      continue;
-    }
-    word += font.Advance(c, px) * unit;
-    if (word > box.width + 1e-3f) return false;
-  }
-  return true;
+  return widestWord <= box.width + 1e-3f;
 }
 
 }  // namespace
@@ -171,8 +253,9 @@ TextLayout TextGenerator::Layout(Font& font, std::string_view text, const Rect& 
     int best = lo;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
-      TextLayout trial = LayoutAt(font, codes, box, s, static_cast<float>(mid), false);
-      if (Fits(trial, box, codes, font, static_cast<float>(mid), s)) {
+      float widestWord = 0;
+      TextLayout trial = LayoutAt(font, codes, box, s, static_cast<float>(mid), false, &widestWord);
+      if (Fits(trial, box, widestWord, s)) {
         best = mid;
         lo = mid + 1;
       } else {

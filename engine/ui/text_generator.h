@@ -1,6 +1,7 @@
-// Lays text out in a box: UTF-8 decoding, line breaks, word wrapping, alignment and
-// best fit. Pure CPU work; measuring uses advances only, and only the glyphs of the
-// final layout are rasterised into the font's atlas. A layout's uvs hold for the atlas
+// Lays text out in a box: UTF-8 decoding, runs by direction (FriBiDi), script and face
+// (fontconfig fallbacks), shaping (HarfBuzz), line breaks where ICU allows them, word
+// wrapping, alignment and best fit. Pure CPU work; measuring uses advances only, and
+// only the glyphs of the final layout are rasterised into the font's atlas. A layout's uvs hold for the atlas
 // generation it was made in.
 #pragma once
 
@@ -20,7 +21,7 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 struct TextSettings {
   float fontSize = 40;       // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  bool wrap = true;          // break lines at spaces to fit the width
+  bool wrap = true;          // break lines where ICU allows to fit the width
   float lineSpacing = 1.0f;  // multiple of the font's line height
   bool bestFit = false;      // shrink (between min and max size) until the text fits the box
   float minSize = 10;
@@ -34,12 +35,17 @@ struct GlyphQuad {
   Rect uv;
 };
 
+enum class TextDirection { LeftToRight, RightToLeft };
+
 struct TextLayout {
   std::vector<GlyphQuad> quads;
   std::vector<float> lineWidths;
   float fontSize = 0;        // the size used (best fit may shrink it)
   float height = 0;          // of the block of lines
   float width = 0;           // of the widest line
+  size_t glyphCount = 0;     // glyphs drawn after shaping (spaces included)
+  TextDirection direction = TextDirection::LeftToRight;  // of the first paragraph
+  bool mixedDirections = false;  // runs of both directions
 };
 
 class TextGenerator {

@@ -2,6 +2,7 @@
 
 #include "app/coloring/views/FreeColor.h"
 #include "app/coloring/views/FreestyleColors.h"
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/coloring/views/ContextBox.h"
 #include "app/coloring/views/PaletteButton.h"
@@ -12,6 +13,7 @@
 #include "app/coloring/views/PaletteScroll.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/coloring/views/FreestyleColoringScreen.h"
+#include "engine/device/translations.h"
 #include "engine/core/resources.h"
 #include "engine/ui/animation_clip.h"
 #include "engine/ui/animation_player.h"
@@ -246,6 +248,8 @@ TopBar BuildTopBar(GameObject& root) {
   const float top = kTopBarLine;
   GameObject* back = RoundButton("BackBtn", &root, UIFactory::Panel(), 128, {0, 1}, {96, top});
   Glyph(back, "\u2039", 96, UIFactory::Ink(), {-4, 6});
+  // Back points the way a right-to-left reader goes back: to the right.
+  if (engine::Translations::IsRightToLeft()) back->FindChild("Icon")->GetComponent<engine::ui::Text>()->SetText("\u203A");
 
   GameObject* progressGroup = UIFactory::Element("Progress", &root);
   RectTransform::Of(progressGroup)->Place({0.5f, 1}, {420, 132}, {0, top});
@@ -280,6 +284,10 @@ TopBar BuildTopBar(GameObject& root) {
   GameObject* autoColoring = RoundButton("AutoColoringBtn", &root, UIFactory::Panel(), 104, {0, 1}, {96, -266});
   Glyph(autoColoring, "A", 48, UIFactory::Accent());
 
+  // Right to left: back and hint, the two small buttons and the progress pill's number
+  // and bar change sides.
+  for (GameObject* o : {back, hint, description, autoColoring, percent->Object(), slider->Object()})
+    UIFactory::MirrorForReading(o);
   return {back, percent, slider, hintButton, description, autoColoring};
 }
 
@@ -306,18 +314,18 @@ engine::ui::Text* BuildDescriptionPanel(GameObject& root) {
 WonPanel BuildWonPanel(GameObject& root) {
   GameObject* congrats = UIFactory::Element("Congratulations", &root);
   RectTransform::Of(congrats)->Place({0.5f, 1}, {940, 200}, {0, -250}, {0.5f, 1});
-  engine::ui::Text* title = UIFactory::Label("Title", congrats, "Well done!", 84, UIFactory::Accent(), true);
+  engine::ui::Text* title = UIFactory::Label("Title", congrats, Tr("Well done!"), 84, UIFactory::Accent(), true);
   title->GetRectTransform()->Place({0.5f, 1}, {940, 110}, {0, 0}, {0.5f, 1});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   engine::ui::Text* caption =
-      UIFactory::Label("Caption", congrats, "Your picture is finished", UIFactory::kBodySize, UIFactory::SoftInk());
+      UIFactory::Label("Caption", congrats, Tr("Your picture is finished"), UIFactory::kBodySize, UIFactory::SoftInk());
   caption->GetRectTransform()->Place({0.5f, 1}, {940, 70}, {0, -112}, {0.5f, 1});
   caption->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   congrats->SetActive(false);
 
-  GameObject* share = PillButton("ShareBtn", &root, "Share", UIFactory::Accent(), {0.5f, 0}, {420, 132},
+  GameObject* share = PillButton("ShareBtn", &root, Tr("Share"), UIFactory::Accent(), {0.5f, 0}, {420, 132},
                                  {-230, kAboveStrip});
-  GameObject* save = PillButton("SaveGalleryBtn", &root, "Save", UIFactory::Panel(), {0.5f, 0}, {420, 132},
+  GameObject* save = PillButton("SaveGalleryBtn", &root, Tr("Save"), UIFactory::Panel(), {0.5f, 0}, {420, 132},
                                 {230, kAboveStrip});
 
   return {congrats, share, save};
@@ -395,7 +403,7 @@ LoadingOverlay BuildLoadingOverlay(GameObject& root) {
   auto* spinner = arc->Object()->AddComponent<engine::ui::AnimationPlayer>();
   spinner->AddClip(rotation, "CircleRotation");
   spinner->AddClip(exit, "CircleExit");
-  engine::ui::Text* loading = UIFactory::Label("LoadingText", cover->Object(), "Loading\u2026", UIFactory::kBodySize,
+  engine::ui::Text* loading = UIFactory::Label("LoadingText", cover->Object(), Tr("Loading") + "\u2026", UIFactory::kBodySize,
                                                UIFactory::SoftInk(), true);
   loading->GetRectTransform()->Place({0.5f, 0.5f}, {700, 80}, {0, -80});
   loading->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
@@ -407,7 +415,7 @@ LoadingOverlay BuildLoadingOverlay(GameObject& root) {
   reason->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   reason->SetBestFit(true, 24, UIFactory::kBodySize);
   reason->Object()->SetActive(false);
-  GameObject* back = PillButton("BackToGalleryBtn", cover->Object(), "Back to the gallery", UIFactory::Accent(),
+  GameObject* back = PillButton("BackToGalleryBtn", cover->Object(), Tr("Back to the gallery"), UIFactory::Accent(),
                                 {0.5f, 0.5f}, {560, 132}, {0, -320});
   back->SetActive(false);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/catalogue/records/HDWallpaper.h"
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/coloring/SVGManager.h"
 #include "app/services/MyFireBase.h"
@@ -30,8 +31,8 @@
 
 namespace {
 constexpr int kPaletteScrollFrameLimit = 600;  // a glide that cannot arrive gives up
-constexpr const char* kLoadingText = "Loading\u2026";
-constexpr const char* kOpenFailedText = "This picture could not be opened";
+constexpr const char* kLoadingText = TrNoop("Loading");
+constexpr const char* kOpenFailedText = TrNoop("This picture could not be opened");
 }  // namespace
 
 // ---- lifecycle ----
@@ -100,7 +101,7 @@ void ColoringScreen::ListenToSession() {
     ActivateWon(manager && manager->CompletedNow());
   }));
   on.push_back(SVGManager::OnOpened.Add([this] { RemoveOverlay(); }));
-  on.push_back(SVGManager::OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(text); }));
+  on.push_back(SVGManager::OnTapContextUsed.Add([this](const std::string& text) { ShowTapContext(Tr(text)); }));
   on.push_back(SVGManager::OnPictureRequested.Add(
       [this](engine::vector::SceneInfo& scene, const std::string& filename, bool toGallery) {
         ComposePicture(scene, filename, toGallery);
@@ -332,7 +333,7 @@ engine::Task ColoringScreen::MoveNumberPalette(float pos) {
 void ColoringScreen::ReloadOverlay() {
   overlayShown = true;
   openFailedShown = false;
-  if (engine::ui::Text* text = loadingText.Get()) text->SetText(kLoadingText);
+  if (engine::ui::Text* text = loadingText.Get()) text->SetText(Tr(kLoadingText) + "\u2026");
   if (engine::ui::Text* text = failureText.Get()) SetShown(text->Object(), false);
   if (engine::ui::Button* button = backToGalleryBtn.Get()) SetShown(button->Object(), false);
   if (engine::ui::CanvasGroup* group = overlay.Get()) {
@@ -361,9 +362,9 @@ void ColoringScreen::RemoveOverlay() {
 void ColoringScreen::ShowOpenFailed(const std::string& why) {
   openFailedShown = true;
   if (engine::ui::AnimationPlayer* spinner = loadingCircle.Get()) spinner->Play("CircleExit");
-  if (engine::ui::Text* text = loadingText.Get()) text->SetText(kOpenFailedText);
+  if (engine::ui::Text* text = loadingText.Get()) text->SetText(Tr(kOpenFailedText));
   if (engine::ui::Text* text = failureText.Get()) {
-    text->SetText(why);
+    text->SetText(Tr(why));
     SetShown(text->Object(), true);
   }
   if (engine::ui::Button* button = backToGalleryBtn.Get()) SetShown(button->Object(), true);

@@ -1,5 +1,6 @@
 #include "app/gallery/views/BrowsePrefabs.h"
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
@@ -102,7 +103,7 @@ void BuildNewIcon(GameObject& root) {
   RoundedSprites::MakeRounded(*pill, 32);
   pill->GetRectTransform()->Stretch();
   pill->raycastTarget = false;
-  CentredLabel("Text", &root, "NEW", UIFactory::kCaptionSize, Color::White());
+  CentredLabel("Text", &root, Tr("NEW"), UIFactory::kCaptionSize, Color::White());
 }
 
 void BuildDailyText(GameObject& root) {

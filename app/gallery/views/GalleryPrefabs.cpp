@@ -1,5 +1,6 @@
 #include "app/gallery/views/GalleryPrefabs.h"
 
+#include "app/common/Translate.h"
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/gallery/views/ContentMovment.h"
@@ -99,7 +100,7 @@ void BuildRecentPanel(GameObject* panel) {
   list->paddingBottom = 260;  // room for the strip or the coming-soon card over the bottom
   recent->mListView = RefOf(list);
   recent->content = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
-  recent->textInternet = Notice(panel, "No internet connection. Pull down to try again.")->Object()->GetRef();
+  recent->textInternet = Notice(panel, Tr("No internet connection. Pull down to try again."))->Object()->GetRef();
 
   // The daily panel: the featured artwork on top, the coming-soon card at the bottom.
   GameObject* daily = UIFactory::Element("DailyPanel", panel);
@@ -111,7 +112,7 @@ void BuildRecentPanel(GameObject* panel) {
   RectTransform::Of(cell)->Place({1, 0.5f}, {270, 270}, {-60, 0}, {1, 0.5f});
   // The caption belongs to the cell, so it goes with it while no artwork is featured.
   engine::ui::Text* today =
-      UIFactory::Label("TodayLabel", cell, "Today's artwork", UIFactory::kHeadingSize, UIFactory::Ink(), true);
+      UIFactory::Label("TodayLabel", cell, Tr("Today's artwork"), UIFactory::kHeadingSize, UIFactory::Ink(), true);
   today->GetRectTransform()->Place({0, 0.5f}, {560, 120}, {-60, 0}, {1, 0.5f});
   today->SetAlignment(engine::ui::TextAnchor::MiddleRight);
   recent->dailyThumbnail = RefOf(cell->GetComponent<RecentThumbnail>());
@@ -120,7 +121,7 @@ void BuildRecentPanel(GameObject* panel) {
   RectTransform::Of(soon)->Place({0.5f, 0}, {940, 210}, {0, 30}, {0.5f, 0});
   UIFactory::RoundedPanel("Card", soon, UIFactory::Ink(), UIFactory::kPanelRadius, true)->GetRectTransform()->Stretch();
   soon->FindChild("CardShadow")->GetComponent<RectTransform>()->Stretch(-22, -30, -22, -14);
-  engine::ui::Text* soonText = UIFactory::Label("Text", soon, "Today's artwork is coming soon", UIFactory::kBodySize,
+  engine::ui::Text* soonText = UIFactory::Label("Text", soon, Tr("Today's artwork is coming soon"), UIFactory::kBodySize,
                                                 Color::White(), true);
   soonText->GetRectTransform()->Place({0.5f, 1}, {880, 90}, {0, -20}, {0.5f, 1});
   soonText->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
@@ -182,7 +183,7 @@ void BuildCategoryPanel(GameObject* panel, GalleryScreen* screen) {
   screen->mListView = RefOf(list);
   screen->categoryContainer = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
   screen->categoryTitle = RefOf(title);
-  screen->textInternet = Notice(panel, "No internet connection. Pull down to try again.")->Object()->GetRef();
+  screen->textInternet = Notice(panel, Tr("No internet connection. Pull down to try again."))->Object()->GetRef();
 }
 
 void BuildStoryPanel(GameObject* panel) {
@@ -212,7 +213,7 @@ void BuildStoryPanel(GameObject* panel) {
   description->SetAlignment(engine::ui::TextAnchor::UpperLeft);
   description->SetWrap(true);
   description->SetBestFit(true, 22, UIFactory::kCaptionSize);
-  GameObject* back = BrowsePrefabs::PillButton("StoriesBackBtn", header, "All stories", UIFactory::Accent(),
+  GameObject* back = BrowsePrefabs::PillButton("StoriesBackBtn", header, Tr("All stories"), UIFactory::Accent(),
                                                Color::White(), {});
   RectTransform::Of(back)->Place({1, 1}, {220, 80}, {-24, -24}, {1, 1});
   Wire(back, story, &StoryScreen::ShowStoryList);
@@ -233,8 +234,8 @@ void BuildWorksPanel(GameObject* panel) {
   works->container = RefOf(RectTransform::Of(content));
   GameObject* modes = UIFactory::Element("Modes", content);
   RectTransform::Of(modes)->Place({0.5f, 1}, {1000, 110}, {0, -10}, {0.5f, 1});
-  engine::ui::Toggle* numbered = TabToggle("NumberedTab", modes, "By number", -240, 440);
-  engine::ui::Toggle* freestyle = TabToggle("FreestyleTab", modes, "Freestyle", 240, 440);
+  engine::ui::Toggle* numbered = TabToggle("NumberedTab", modes, Tr("By number"), -240, 440);
+  engine::ui::Toggle* freestyle = TabToggle("FreestyleTab", modes, Tr("Freestyle"), 240, 440);
   works->states = {RefOf(numbered), RefOf(freestyle)};
   OnChosen(numbered, works, &MyFeedsScreen::SetBasicMode);
   OnChosen(freestyle, works, &MyFeedsScreen::SetFreestyleMode);
@@ -242,8 +243,8 @@ void BuildWorksPanel(GameObject* panel) {
   RectTransform::Of(progressTab)->Place({0.5f, 1}, {480, 110}, {-250, -130}, {0.5f, 1});
   GameObject* finishedTab = UIFactory::Element("FinishedTabHolder", content);
   RectTransform::Of(finishedTab)->Place({0.5f, 1}, {480, 110}, {250, -130}, {0.5f, 1});
-  engine::ui::Toggle* inProgress = TabToggle("InProgressTab", progressTab, "In progress", 0, 440);
-  engine::ui::Toggle* finished = TabToggle("FinishedTab", finishedTab, "Finished", 0, 440);
+  engine::ui::Toggle* inProgress = TabToggle("InProgressTab", progressTab, Tr("In progress"), 0, 440);
+  engine::ui::Toggle* finished = TabToggle("FinishedTab", finishedTab, Tr("Finished"), 0, 440);
   works->toggles = {RefOf(inProgress), RefOf(finished)};
   OnChosen(inProgress, works, &MyFeedsScreen::SetCurrentdWorks);
   OnChosen(finished, works, &MyFeedsScreen::SetFinishedWorks);
@@ -260,19 +261,19 @@ void BuildRatePrompt(GameObject* prompt) {
   RectTransform::Of(card)->Place({0.5f, 0.5f}, {900, 560});
   UIFactory::RoundedPanel("Panel", card, UIFactory::Panel(), UIFactory::kPanelRadius, true)->GetRectTransform()->Stretch();
   card->FindChild("PanelShadow")->GetComponent<RectTransform>()->Stretch(-28, -34, -28, -22);
-  engine::ui::Text* title = UIFactory::Label("Title", card, "Enjoying Numbrush?", UIFactory::kTitleSize, UIFactory::Ink(), true);
+  engine::ui::Text* title = UIFactory::Label("Title", card, Tr("Enjoying Numbrush?"), UIFactory::kTitleSize, UIFactory::Ink(), true);
   title->GetRectTransform()->Place({0.5f, 1}, {820, 110}, {0, -50}, {0.5f, 1});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  engine::ui::Text* text = UIFactory::Label("Message", card, "A rating in the store helps us make more pictures.",
+  engine::ui::Text* text = UIFactory::Label("Message", card, Tr("A rating in the store helps us make more pictures."),
                                             UIFactory::kBodySize, UIFactory::SoftInk());
   text->GetRectTransform()->Place({0.5f, 1}, {800, 150}, {0, -170}, {0.5f, 1});
   text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   text->SetWrap(true);
   auto* rate = prompt->AddComponent<RateUI>();
-  GameObject* yes = BrowsePrefabs::PillButton("RateYesBtn", card, "Rate now", UIFactory::Accent(), Color::White(), {});
+  GameObject* yes = BrowsePrefabs::PillButton("RateYesBtn", card, Tr("Rate now"), UIFactory::Accent(), Color::White(), {});
   RectTransform::Of(yes)->Place({0.5f, 0}, {380, 120}, {-200, 50}, {0.5f, 0});
   Wire(yes, rate, &RateUI::Yes);
-  GameObject* no = BrowsePrefabs::PillButton("RateNoBtn", card, "Later", UIFactory::Backdrop(), UIFactory::Ink(), {});
+  GameObject* no = BrowsePrefabs::PillButton("RateNoBtn", card, Tr("Later"), UIFactory::Backdrop(), UIFactory::Ink(), {});
   RectTransform::Of(no)->Place({0.5f, 0}, {380, 120}, {200, 50}, {0.5f, 0});
   Wire(no, rate, &RateUI::No);
   prompt->SetActive(false);
@@ -291,7 +292,7 @@ void BuildGalleryScreen(GameObject& root) {
   hrt->SetAnchors({0, 1}, {1, 1});
   hrt->SetPivot({0.5f, 1});
   hrt->SetSizeDelta({0, GalleryPrefabs::kHeaderHeight});
-  GameObject* menu = BrowsePrefabs::PillButton("MenuBtn", header, "\u2261 Categories", UIFactory::Accent(),
+  GameObject* menu = BrowsePrefabs::PillButton("MenuBtn", header, "\u2261 " + Tr("Categories"), UIFactory::Accent(),
                                                Color::White(), {});
   RectTransform::Of(menu)->Place({0, 0.5f}, {340, 110}, {30, 0}, {0, 0.5f});
   Wire(menu, screen, &GalleryScreen::OnMenuPress);
@@ -303,7 +304,7 @@ void BuildGalleryScreen(GameObject& root) {
     UIScreenManager::Instance()->Show(ScreenNames::SETTINGS_SCREEN);
   });
   RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-280, 0}, {1, 0.5f});
-  GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, "Reset all", UIFactory::Panel(), UIFactory::Ink(), {});
+  GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, Tr("Reset all"), UIFactory::Panel(), UIFactory::Ink(), {});
   RectTransform::Of(reset)->Place({1, 0.5f}, {230, 110}, {-30, 0}, {1, 0.5f});
   Wire(reset, screen, &GalleryScreen::OnResetAllPress);
 
@@ -319,16 +320,17 @@ void BuildGalleryScreen(GameObject& root) {
     const char* label;
     void (GalleryScreen::*action)();
   };
-  const Tab kTabs[] = {{"TabLatest", "Latest", &GalleryScreen::ShowLatestTab},
-                       {"TabDaily", "Daily", &GalleryScreen::ShowDailyTab},
-                       {"TabFreestyle", "Freestyle", &GalleryScreen::ShowFreestyleTab},
-                       {"TabStories", "Stories", &GalleryScreen::ShowStoriesTab},
-                       {"TabMyWorks", "My works", &GalleryScreen::ShowMyWorksTab}};
+  const Tab kTabs[] = {{"TabLatest", TrNoop("Latest"), &GalleryScreen::ShowLatestTab},
+                       {"TabDaily", TrNoop("Daily"), &GalleryScreen::ShowDailyTab},
+                       {"TabFreestyle", TrNoop("Freestyle"), &GalleryScreen::ShowFreestyleTab},
+                       {"TabStories", TrNoop("Stories"), &GalleryScreen::ShowStoriesTab},
+                       {"TabMyWorks", TrNoop("My works"), &GalleryScreen::ShowMyWorksTab}};
   const float tabWidth = 196, gap = 10;
   float x = -2 * (tabWidth + gap);
   for (const Tab& tab : kTabs) {
-    GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, tab.label, UIFactory::Panel(), UIFactory::Accent(), {});
+    GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, Tr(tab.label), UIFactory::Panel(), UIFactory::Accent(), {});
     RectTransform::Of(button)->Place({0.5f, 0.5f}, {tabWidth, 96}, {x, 0});
+    UIFactory::MirrorForReading(button);  // right to left, the first tab is rightmost
     if (auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>()) {
       label->SetBestFit(false);
       label->SetFontSize(34);  // one size across the tabs
@@ -385,7 +387,7 @@ void BuildDrawerScreen(GameObject& root) {
   srt->SetPivot({0, 0.5f});
   srt->SetSizeDelta({820, 0});
   UIFactory::Image("Panel", sheet, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  engine::ui::Text* title = UIFactory::Label("Title", sheet, "Categories", UIFactory::kTitleSize, UIFactory::Ink(), true);
+  engine::ui::Text* title = UIFactory::Label("Title", sheet, Tr("Categories"), UIFactory::kTitleSize, UIFactory::Ink(), true);
   title->GetRectTransform()->Place({0, 1}, {500, 120}, {40, -30}, {0, 1});
   title->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
   GameObject* close = BrowsePrefabs::PillButton("CloseBtn", sheet, "\u2715", UIFactory::Accent(), Color::White(), {});

@@ -1,6 +1,7 @@
 #include "app/gallery/views/GalleryScreen.h"
 
 #include "app/catalogue/CatalogueSource.h"
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
@@ -197,11 +198,11 @@ void GalleryScreen::OnMenuPress() {
 
 void GalleryScreen::OnResetAllPress() {
   Popup popup;
-  popup.title = "Alert!";
+  popup.title = Tr("Alert!");
   popup.signType = SignType::Caution;
-  popup.message = "Do you want to reset all the colored artwork? This cannot be undone.";
-  popup.AddAction({"Yes", ColorCode::CC_RED, ActionType::Yes, [] { GalleryManager::Instance()->ResetAll(); }});
-  popup.AddAction({"Cancel", ColorCode::CC_GREEN, ActionType::No, nullptr});
+  popup.message = Tr("Do you want to reset all the colored artwork? This cannot be undone.");
+  popup.AddAction({Tr("Yes"), ColorCode::CC_RED, ActionType::Yes, [] { GalleryManager::Instance()->ResetAll(); }});
+  popup.AddAction({Tr("Cancel"), ColorCode::CC_GREEN, ActionType::No, nullptr});
   std::make_shared<PopupManager>()->Show(popup, true);
 }
 

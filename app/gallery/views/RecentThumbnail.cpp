@@ -1,5 +1,8 @@
 #include "app/gallery/views/RecentThumbnail.h"
 
+#include <ctime>
+
+
 #include "app/gallery/GalleryManager.h"
 #include "app/persistence/PlayerArtworkData.h"
 #include "app/finishing/ResetScreen.h"
@@ -161,6 +164,15 @@ bool RecentThumbnail::IsNew(std::optional<TimePoint> released, TimePoint now) {
 
 std::string RecentThumbnail::DailyLabelText(std::optional<TimePoint> released) {
   engine::Culture culture = engine::Culture::Current();
-  if (!released) return culture.MonthName(1) + " 01";
-  return culture.Format(*released, "MMMM dd");
+  if (!released) {
+    // An unreadable date reads as 1 January; only its month and day are shown.
+    std::tm first{};
+    first.tm_year = 100;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    first.tm_isdst = -1;
+    released = std::chrono::system_clock::from_time_t(std::mktime(&first));
+  }
+  // The culture's own order of month and day ("June 07", "07 juin", "07. Juni").
+  return culture.FormatSkeleton(*released, "MMMMdd");
 }

@@ -1,5 +1,6 @@
 #include "app/scene-flow/views/SceneFlowPrefabs.h"
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/scene-flow/SceneSwitcher.h"
 #include "app/scene-flow/views/SplashLoader.h"
@@ -90,15 +91,15 @@ void BuildSplash(GameObject& root) {
   card->GetRectTransform()->Place({0.5f, 0.5f}, {880, 640});
   panel->FindChild("CardShadow")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {950, 720}, {0, -12});
   Mark(card->Object(), 190, 0.45f);
-  UIFactory::Label("Title", card->Object(), "No internet connection", UIFactory::kHeadingSize, UIFactory::Ink(), true)
+  UIFactory::Label("Title", card->Object(), Tr("No internet connection"), UIFactory::kHeadingSize, UIFactory::Ink(), true)
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {800, 90}, {0, 60});
   engine::ui::Text* message = UIFactory::Label("Message", card->Object(),
-                                               "The gallery could not be reached. Check your connection and try again.",
+                                               Tr("The gallery could not be reached. Check your connection and try again."),
                                                UIFactory::kCaptionSize, UIFactory::SoftInk());
   message->GetRectTransform()->Place({0.5f, 0.5f}, {760, 130}, {0, -60});
   message->SetBestFit(true, 24, UIFactory::kCaptionSize);
-  GameObject* tryAgain = UIFactory::Button("TryAgainBt", card->Object(), "Try again", UIFactory::Accent());
+  GameObject* tryAgain = UIFactory::Button("TryAgainBt", card->Object(), Tr("Try again"), UIFactory::Accent());
   RectTransform::Of(tryAgain)->Place({0.5f, 0}, {520, 130}, {0, 70}, {0.5f, 0});
 
   auto fade = AnimationClip::Create("SplashOverlayFadeOut");
@@ -128,10 +129,10 @@ void BuildStartScreen(GameObject& root) {
   UIFactory::Label("Title", &root, "Numbrush", 110, UIFactory::Ink(), true)
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {900, 150}, {0, -290});
-  UIFactory::Label("Subtitle", &root, "Colour by number", UIFactory::kBodySize, UIFactory::SoftInk())
+  UIFactory::Label("Subtitle", &root, Tr("Colour by number"), UIFactory::kBodySize, UIFactory::SoftInk())
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {900, 80}, {0, -390});
-  GameObject* start = UIFactory::Button("btnStart", &root, "Start", UIFactory::Accent());
+  GameObject* start = UIFactory::Button("btnStart", &root, Tr("Start"), UIFactory::Accent());
   RectTransform::Of(start)->Place({0.5f, 0}, {600, 150}, {0, 360}, {0.5f, 0});
   auto* screen = root.AddComponent<StartScreen>();
   screen->isRootScreen = true;

@@ -168,5 +168,40 @@ TEST_F(DrawerTest, ChoosingACategoryHighlightsItClosesTheDrawerAndFillsTheGrid) 
   EXPECT_EQ(gallery_screen->categoryTitle->GetText(), "Animals");
 }
 
+// Each case a fresh game: the gallery screen's template is built once per run.
+struct TabsCase {
+  const char* locale;
+  const char* firstTab;
+  bool firstIsRightmost;
+};
+class GalleryTabsTest : public BrowseTest, public ::testing::WithParamInterface<TabsCase> {
+ public:
+  void TearDown() override {
+    engine::Culture::SetCommandLineLocale("");
+    BrowseTest::TearDown();
+  }
+};
+
+TEST_P(GalleryTabsTest, TabsAreTranslatedAndReadFromTheRightInArabic) {
+  engine::Culture::SetCommandLineLocale(GetParam().locale);
+  GalleryScreen* screen = ShowGallery();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->tabButtons.size(), 5u);
+  float first = engine::ui::RectTransform::Of(screen->tabButtons.front().Get())->AnchoredPosition().x;
+  float last = engine::ui::RectTransform::Of(screen->tabButtons.back().Get())->AnchoredPosition().x;
+  EXPECT_EQ(first > last, GetParam().firstIsRightmost);
+  EXPECT_EQ(screen->tabButtons.front()->GetComponentInChildren<engine::ui::Text>()->GetText(), GetParam().firstTab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryTabsTest,
+                         ::testing::Values(TabsCase{"en-US", "Latest", false}, TabsCase{"fr-FR", "Nouveautés", false},
+                                           TabsCase{"ar", "الأحدث", true}),
+                         [](const ::testing::TestParamInfo<TabsCase>& info) {
+                           std::string name = info.param.locale;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
 }  // namespace
 }  // namespace browse_test

@@ -77,13 +77,14 @@ TEST(ThumbnailBadgeTest, DailyLabelReadsAndWritesTheDeviceCulture) {
   };
   const Case cases[] = {
       {"en-US", "2024-03-07 18:00:00", "March 07"},
-      {"fr-FR", "2024-03-07 18:00:00", "mars 07"},
+      {"fr-FR", "2024-03-07 18:00:00", "07 mars"},
       // The same text read month first and day first.
       {"en-US", "07/03/2024 18:00:00", "July 03"},
-      {"fr-FR", "07/03/2024 18:00:00", "mars 07"},
+      {"fr-FR", "07/03/2024 18:00:00", "07 mars"},
       // An unreadable date is 1 January of year 1.
       {"en-US", "soon", "January 01"},
-      {"fr-FR", "soon", "janvier 01"},
+      {"fr-FR", "soon", "01 janvier"},
+      {"de-DE", "2024-03-07 18:00:00", "07. März"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.culture) + " " + c.date);
@@ -141,7 +142,7 @@ TEST_F(ThumbnailCellTest, DailyModeLabelsTheDateInTheCulture) {
   ASSERT_NE(featured, nullptr);
   DeliverPreviews();
   EXPECT_TRUE(featured->ShowsDailyText());
-  EXPECT_EQ(featured->DailyLabel(), "mars 06");
+  EXPECT_EQ(featured->DailyLabel(), "06 mars");
 }
 
 TEST_F(ThumbnailCellTest, TapWaitsForThePreviewThenOpensTheArtwork) {

@@ -292,6 +292,9 @@ TEST_F(RecentPanelTest, ScreenDumpListsCellsWithTheirBadgesAndButtons) {
       EXPECT_EQ(e["type"], "button");
       EXPECT_GE(e["rect"]["x"].get<int>(), 0);
       EXPECT_LT(e["rect"]["y"].get<int>(), 200) << "top-left origin: the menu sits at the top";
+      // "≡ Categories": drawn as 12 glyphs, left to right.
+      EXPECT_EQ(e["shaped"]["glyphs"], 12);
+      EXPECT_EQ(e["shaped"]["direction"], "ltr");
     }
   }
   EXPECT_TRUE(menu);
@@ -299,6 +302,35 @@ TEST_F(RecentPanelTest, ScreenDumpListsCellsWithTheirBadgesAndButtons) {
   EXPECT_TRUE(cells["fresh.png"]["badges"]["new"].get<bool>());
   EXPECT_FALSE(cells["old.png"]["badges"]["new"].get<bool>());
   EXPECT_FALSE(cells["old.png"]["loading"].get<bool>());
+}
+
+class ArabicScreenDumpTest : public BrowseTest {
+ public:
+  void SetUp() override {
+    engine::Culture::SetCommandLineLocale("ar");
+    BrowseTest::SetUp();
+  }
+  void TearDown() override {
+    BrowseTest::TearDown();
+    engine::Culture::SetCommandLineLocale("");
+  }
+};
+
+TEST_F(ArabicScreenDumpTest, TellsHowEachTextWasShaped) {
+  GalleryScreen* screen = ShowGallery();
+  ASSERT_NE(screen, nullptr);
+  Step(2);
+  bool found = false;
+  nlohmann::json dump = ScreenCommands::DumpScreen();
+  for (const nlohmann::json& e : dump["elements"])
+    if (e["name"] == "ResetAllBtn") {
+      found = true;
+      EXPECT_EQ(e["text"], "إعادة ضبط الكل");
+      EXPECT_EQ(e["shaped"]["direction"], "rtl");
+      EXPECT_FALSE(e["shaped"]["mixed"].get<bool>());
+      EXPECT_EQ(e["shaped"]["glyphs"], 14);
+    }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

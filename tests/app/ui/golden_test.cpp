@@ -14,6 +14,8 @@
 #include "engine/render/texture_2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_generator.h"
 #include "tests/support/ui_fixture.h"
 
 namespace ui_test {
@@ -107,6 +109,40 @@ TEST_F(UIGolden, Popup) {
   manager->Show(popup, true);
   harness->RunFor(0.4);  // past the entrance
   EXPECT_TRUE(MatchesGolden(*Capture(), "popup"));
+}
+
+// Labels in scripts that need shaping: Arabic joined and right to left, Devanagari with
+// its conjuncts and vowel signs, Japanese from a CJK fallback face; each as a title over
+// a wrapped line, so line breaks in each script show too.
+TEST_F(UIGolden, ScriptLabels) {
+  struct Case {
+    const char* golden;
+    const char* title;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"label_arabic", "حيوانات الغابة", "لوّن الصورة رقمًا برقم حتى تكتمل"},
+      {"label_devanagari", "जंगल के जानवर", "चित्र को अंक दर अंक रंगें जब तक वह पूरा न हो"},
+      {"label_cjk", "森の動物たち", "番号ごとに色を塗って絵を完成させましょう"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    GameObject* canvas = MakeCanvas(c.golden);
+    UIFactory::Image("Backdrop", canvas, UIFactory::Backdrop())->GetRectTransform()->Stretch();
+    auto* title = UIFactory::Label("Title", canvas, c.title, UIFactory::kTitleSize, UIFactory::Ink(), true);
+    title->GetRectTransform()->Place({0.5f, 1}, {1000, 140}, {0, -200});
+    auto* line = UIFactory::Label("Line", canvas, c.line, UIFactory::kTitleSize, UIFactory::Ink(), false);
+    line->SetWrap(true);
+    line->GetRectTransform()->Place({0.5f, 0.5f}, {700, 600}, {0, 0});
+    ASSERT_NE(title->GetFont(), nullptr);
+    for (char32_t code : TextGenerator::DecodeUtf8(std::string(c.title) + c.line))
+      if (code != U' ' && !title->GetFont()->FaceHas(title->GetFont()->FaceFor(code), code))
+        GTEST_SKIP() << "no installed face draws U+" << std::hex << static_cast<unsigned>(code)
+                     << " (install the fonts of scripts/packages/text.txt)";
+    EXPECT_TRUE(MatchesGolden(*Capture(), c.golden));
+    GameObject::Destroy(canvas);
+    harness->RunFrames(1);
+  }
 }
 
 }  // namespace ui_test

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,32 +100,83 @@ TEST(CultureTest, MonthNamesAndPatternsFollowTheCulture) {
   EXPECT_EQ(Culture("en-US").MonthName(13), "");
 }
 
-TEST(CultureTest, CurrentCultureComesFromTheSettingThenLangThenEnglish) {
-  const char* savedLang = std::getenv("LANG");
-  std::string saved = savedLang ? savedLang : "";
+// Sets the locale variables of a case and puts the process's back afterwards.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment() {
+    for (const char* name : kNames)
+      if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+  }
+  ~LocaleEnvironment() {
+    Set({});
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    engine::Settings::Set("locale", "");
+    Culture::SetCommandLineLocale("");
+  }
+  void Set(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const char* name : kNames) unsetenv(name);
+    for (const auto& [name, value] : values) setenv(name, value, 1);
+  }
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANG"};
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved;
+};
+
+TEST(CultureTest, CurrentCultureFollowsLcAllThenTheCategoryThenLangThenTheSetting) {
+  LocaleEnvironment environment;
   struct Case {
+    const char* commandLine;
     const char* setting;
-    const char* lang;
-    const char* expected;
+    std::initializer_list<std::pair<const char*, const char*>> variables;
+    const char* time;
+    const char* messages;
   };
   const Case cases[] = {
-      {"fr-FR", "de_DE.UTF-8", "fr_FR"},
-      {"", "de_DE.UTF-8", "de_DE"},
-      {"", "C.UTF-8", "en_US"},
-      {"", nullptr, "en_US"},
-      {"", "xx_YY", "en_US"},
-      {"C", "fr_FR@euro", "fr_FR"},
+      {"", "fr-FR", {{"LANG", "de_DE.UTF-8"}}, "de_DE", "de_DE"},
+      {"", "", {{"LANG", "de_DE.UTF-8"}}, "de_DE", "de_DE"},
+      {"", "", {{"LANG", "en_US"}, {"LC_ALL", "de_DE"}}, "de_DE", "de_DE"},
+      {"", "", {{"LANG", "en_US"}, {"LC_TIME", "fr_FR"}}, "fr_FR", "en_US"},
+      {"", "", {{"LANG", "en_US"}, {"LC_MESSAGES", "es_ES"}}, "en_US", "es_ES"},
+      {"", "", {{"LC_ALL", "C"}, {"LANG", "fr_FR"}}, "fr_FR", "fr_FR"},
+      {"", "fr-FR", {{"LANG", "C.UTF-8"}}, "fr_FR", "fr_FR"},
+      {"", "", {{"LANG", "C.UTF-8"}}, "en_US", "en_US"},
+      {"", "", {}, "en_US", "en_US"},
+      {"", "", {{"LANG", "xx_YY"}}, "en_US", "en_US"},
+      {"", "C", {{"LANG", "fr_FR@euro"}}, "fr_FR", "fr_FR"},
+      {"ar", "fr-FR", {{"LC_ALL", "de_DE"}}, "ar", "ar"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.setting) + " / " + (c.lang ? c.lang : "(no LANG)"));
+    SCOPED_TRACE(std::string(c.commandLine) + " / " + c.setting + " / " + std::to_string(c.variables.size()));
+    environment.Set(c.variables);
     engine::Settings::Set("locale", c.setting);
-    if (c.lang) setenv("LANG", c.lang, 1);
-    else unsetenv("LANG");
-    EXPECT_EQ(Culture::Current().Name(), c.expected);
+    Culture::SetCommandLineLocale(c.commandLine);
+    EXPECT_EQ(Culture::Current().Name(), c.time);
+    EXPECT_EQ(Culture::Current(Culture::Category::Messages).Name(), c.messages);
   }
-  engine::Settings::Set("locale", "");
-  if (savedLang) setenv("LANG", saved.c_str(), 1);
-  else unsetenv("LANG");
+}
+
+TEST(CultureTest, MonthAndDayTakeEachCulturesOwnOrder) {
+  struct Case {
+    const char* culture;
+    const char* label;
+  };
+  // 7 June 2024, noon local time.
+  std::tm day{};
+  day.tm_year = 124;
+  day.tm_mon = 5;
+  day.tm_mday = 7;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  const Culture::TimePoint when = std::chrono::system_clock::from_time_t(std::mktime(&day));
+  const Case cases[] = {
+      {"en-US", "June 07"},  {"en-GB", "07 June"},   {"fr-FR", "07 juin"}, {"de-DE", "07. Juni"},
+      {"es-ES", "07 de junio"}, {"ja-JP", "6月07日"}, {"ar", "٠٧ يونيو"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Culture(c.culture).FormatSkeleton(when, "MMMMdd"), c.label) << c.culture;
+  EXPECT_TRUE(Culture("ar-EG").IsRightToLeft());
+  EXPECT_FALSE(Culture("fr-FR").IsRightToLeft());
+  EXPECT_EQ(Culture("fr-FR").Language(), "fr");
 }
 
 }  // namespace

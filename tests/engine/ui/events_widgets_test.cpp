@@ -216,6 +216,44 @@ TEST_F(UITest, TogglesAndSlidersFollowThePointer) {
   EXPECT_FLOAT_EQ(slider->Value(), 100);
 }
 
+TEST_F(UITest, RightToLeftLayoutsMirrorPlacesAndFillFromTheRight) {
+  GameObject* canvas = MakeCanvas();
+  struct Case {
+    Vector2 anchorMin, anchorMax, pivot, position;
+    Vector2 mirroredMin, mirroredMax, mirroredPivot, mirroredPosition;
+  };
+  const Case cases[] = {
+      {{0, 1}, {0, 1}, {0, 1}, {40, -115}, {1, 1}, {1, 1}, {1, 1}, {-40, -115}},      // a back button, top left
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-412, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {412, 0}},
+      {{0.2f, 0}, {0.6f, 1}, {0.25f, 0.5f}, {10, 5}, {0.4f, 0}, {0.8f, 1}, {0.75f, 0.5f}, {-10, 5}},
+  };
+  for (const Case& c : cases) {
+    RectTransform* rt = RectTransform::Of(GameObject::Create("Mirrored", canvas));
+    rt->SetAnchors(c.anchorMin, c.anchorMax);
+    rt->SetPivot(c.pivot);
+    rt->SetAnchoredPosition(c.position);
+    rt->MirrorHorizontally();
+    EXPECT_NEAR(rt->AnchorMin().x, c.mirroredMin.x, 1e-6);
+    EXPECT_NEAR(rt->AnchorMax().x, c.mirroredMax.x, 1e-6);
+    EXPECT_NEAR(rt->Pivot().x, c.mirroredPivot.x, 1e-6);
+    EXPECT_EQ(rt->AnchoredPosition().x, c.mirroredPosition.x);
+    EXPECT_EQ(rt->AnchoredPosition().y, c.position.y);
+    rt->MirrorHorizontally();
+    EXPECT_NEAR(rt->AnchorMin().x, c.anchorMin.x, 1e-6) << "mirroring twice gives the place back";
+  }
+
+  auto* slider = MakeElement("Slider", canvas, {200, 0}, {400, 60})->AddComponent<Slider>();
+  RectTransform* fill = RectTransform::Of(MakeElement("Fill", slider->Object(), {0, 0}, {0, 0}));
+  slider->SetFillRect(fill);
+  slider->SetFillFromRight(true);
+  slider->SetValue(25);
+  EXPECT_FLOAT_EQ(fill->AnchorMin().x, 0.75f);
+  EXPECT_FLOAT_EQ(fill->AnchorMax().x, 1.0f);
+  Down({300, 30});  // a quarter from the left is three quarters of a right-to-left bar
+  Up({300, 30});
+  EXPECT_FLOAT_EQ(slider->Value(), 75);
+}
+
 TEST_F(UITest, RecyclingListKeepsOnlyVisibleRows) {
   GameObject* canvas = MakeCanvas();
   GameObject* view = MakeElement("List", canvas, {0, 0}, {1080, 1000});
