@@ -10,6 +10,7 @@
 #include "app/ui-kit/UIButtonScale.h"
 #include "app/coloring/views/UIHintButton.h"
 #include "app/coloring/views/PaletteScroll.h"
+#include "app/coloring/views/ColoringKeys.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/coloring/views/FreestyleColoringScreen.h"
 #include "engine/core/resources.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/easing.h"
+#include "engine/ui/focusable.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rounded_sprites.h"
 #include "engine/ui/scroll_rect.h"
@@ -130,6 +132,7 @@ void BuildPaletteButton(GameObject& root) {
   player->AddClip(clip, PaletteButton::kDoneClip);
 
   auto* button = root.AddComponent<PaletteButton>();
+  root.AddComponent<engine::ui::Focusable>();  // a keyboard stop: Enter or Space chooses it
   button->inner = inner->GetRef<Image>();
   button->innerOutline = innerOutline->GetRef<Image>();
   button->outer = outer->GetRef<Image>();
@@ -152,6 +155,7 @@ void BuildSwatch(GameObject& root) {
   Image* mark = Circle("active", &root, Color::White(), 58);
   Circle("dot", mark->Object(), UIFactory::Ink(), 30);
   auto* swatch = root.AddComponent<FreeColor>();
+  root.AddComponent<engine::ui::Focusable>();
   swatch->active = mark->GetRef<Image>();
   swatch->core = core->GetRef<Image>();
   mark->Object()->SetActive(false);
@@ -457,6 +461,7 @@ void BuildScreen(GameObject& root) {
   screen->allowShowContextBox = true;
   tap.context->GetComponent<ContextBox>()->screen = screen->GetRef<ColoringScreen>();
   bar.hintButton->coloringScreen = screen->GetRef<ColoringScreen>();
+  root.AddComponent<ColoringKeys>()->screen = screen->GetRef<ColoringScreen>();
 }
 
 }  // namespace
