@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/render/batch_2d.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/focusable.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
@@ -47,6 +49,35 @@ GameObject* HitAt(const std::vector<UIElement>& elements, Vector2 point) {
   return nullptr;
 }
 
+Canvas* CanvasOf(GameObject* o) {
+  Canvas* canvas = nullptr;
+  for (GameObject* g = o; g; g = g->Parent())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) canvas = c;
+  return canvas;
+}
+
+// The stop's rectangle on screen when a tap at its centre would reach it (nothing else
+// lies over it, no mask clips it away).
+std::optional<Rect> ReachableRect(GameObject* stop, Canvas* canvas, const std::vector<UIElement>& elements) {
+  auto* rect = stop->GetComponent<RectTransform>();
+  if (!rect || !canvas) return std::nullopt;
+  Rect screen = BoundsOf(canvas->ToScreen() * stop->LocalToWorld(), rect->GetRect());
+  GameObject* hit = HitAt(elements, screen.Center());
+  if (!hit || !(IsSelfOrDescendant(hit, stop) || IsSelfOrDescendant(stop, hit))) return std::nullopt;
+  if (hit != stop && IsSelfOrDescendant(hit, stop)) {
+    // A stop inside this one (a button on a cell) is a stop of its own, not this one's.
+    for (GameObject* g = hit; g && g != stop; g = g->Parent())
+      if (IsStopObject(g)) return std::nullopt;
+  }
+  return screen;
+}
+
+ScrollRect* ScrollViewOf(GameObject* o) {
+  for (GameObject* g = o ? o->Parent() : nullptr; g; g = g->Parent())
+    if (auto* view = g->GetComponent<ScrollRect>(); view && view->IsActiveAndEnabled()) return view;
+  return nullptr;
+}
+
 }  // namespace
 
 GameObject* FocusNavigator::Focused() {
@@ -55,6 +86,10 @@ GameObject* FocusNavigator::Focused() {
     focused = {};
     return nullptr;
   }
+  // Covered by what opened over it (a popup, a drawer): not focused while covered, and
+  // focused again once that closes, unless the focus moved meanwhile. Read from the last
+  // layout pass (at most a frame old).
+  if (o && !ReachableRect(o, CanvasOf(o), ui.Elements())) return nullptr;
   return o;
 }
 
@@ -75,15 +110,9 @@ std::vector<FocusNavigator::Stop> FocusNavigator::Stops() {
         break;
       }
     if (!stop || std::any_of(stops.begin(), stops.end(), [&](const Stop& s) { return s.object == stop; })) continue;
-    auto* rect = stop->GetComponent<RectTransform>();
-    if (!rect) continue;
-    Rect screen = BoundsOf(e.canvas->ToScreen() * stop->LocalToWorld(), rect->GetRect());
-    Vector2 centre = screen.Center();
-    GameObject* hit = HitAt(elements, centre);
-    // Reached by a tap at its centre: nothing else lies over it.
-    if (!hit || !(IsSelfOrDescendant(hit, stop) || IsSelfOrDescendant(stop, hit))) continue;
-    if (hit != stop && IsSelfOrDescendant(stop, hit) && IsStopObject(hit)) continue;  // inside another stop
-    stops.push_back({stop, screen});
+    std::optional<Rect> screen = ReachableRect(stop, e.canvas, elements);
+    if (!screen) continue;
+    stops.push_back({stop, *screen});
   }
   // Reading order: rows from the top (a stop joins a row when its centre lies within
   // half the row's first height), each row left to right.
@@ -193,37 +222,39 @@ bool FocusNavigator::MoveInDirection(Vector2 direction) {
     if (s.object == current) continue;
     Vector2 d = s.screen.Center() - from;
     float along = d.x * direction.x + d.y * direction.y;
-    if (along <= 1.0f) continue;
     float across = std::fabs(d.x * direction.y - d.y * direction.x);
+    if (along <= 1.0f || across > 2.0f * along) continue;  // only what lies that way
     float score = along + 2.0f * across;  // straight ahead wins over nearer but aside
     if (!best || score < bestScore) {
       best = &s;
       bestScore = score;
     }
   }
-  if (best) {
-    SetFocus(best->object);
-    return true;
-  }
-  if (ScrollTowards(current, direction)) {
+  // Inside a scroll view that can move that way, what lies beyond its edge comes first.
+  ScrollRect* view = ScrollViewOf(current);
+  bool leavesView = !best || ScrollViewOf(best->object) != view;
+  if (view && leavesView && ScrollTowards(current, direction)) {
     retryDirection = direction;
     ringShown = true;
     return true;
   }
-  return false;
+  if (!best) return false;
+  SetFocus(best->object);
+  return true;
 }
 
 bool FocusNavigator::ScrollTowards(GameObject* from, Vector2 direction) {
+  ScrollRect* view = ScrollViewOf(from);
+  RectTransform* content = view ? view->Content() : nullptr;
   auto* rect = from->GetComponent<RectTransform>();
-  Canvas* canvas = nullptr;
-  for (GameObject* g = from; g && !canvas; g = g->Parent())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) canvas = c;
-  if (!rect || !canvas) return false;
+  Canvas* canvas = CanvasOf(from);
+  if (!content || !rect || !canvas) return false;
   Vector2 centre = BoundsOf(canvas->ToScreen() * from->LocalToWorld(), rect->GetRect()).Center();
   // A wheel notch at the element: a notch towards the user (y < 0) brings what lies
   // below into view, one to the left (x < 0) what lies on the right.
-  Vector2 notches{-direction.x, direction.y};
-  return ui.Events().Scroll(centre, notches);
+  Vector2 before = content->AnchoredPosition();
+  ui.Events().Scroll(centre, {-direction.x, direction.y});
+  return content->AnchoredPosition() != before;
 }
 
 void FocusNavigator::Activate(GameObject* target) {

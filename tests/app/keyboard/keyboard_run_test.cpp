@@ -4,11 +4,13 @@
 // small catalogue made here (three colours, six shapes, each with its number marker).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +146,90 @@ TEST_F(KeyboardRunTest, APictureFinishedWithKeysOnly) {
   nlohmann::json won = Json("won.json");
   EXPECT_NE(Element(won, "ShareBtn"), nullptr) << "the won state offers sharing";
   EXPECT_NE(out.find("[Keys] Enter"), std::string::npos);
+}
+
+// The last segment of each path in a dump's focus order.
+std::vector<std::string> OrderNames(const nlohmann::json& dump) {
+  std::vector<std::string> names;
+  for (const nlohmann::json& path : dump["focus"]["order"]) {
+    std::string p = path.get<std::string>();
+    names.push_back(p.substr(p.rfind('/') + 1));
+  }
+  return names;
+}
+
+std::string FocusedName(const nlohmann::json& dump) {
+  if (!dump["focus"]["focused"].is_string()) return "";
+  std::string p = dump["focus"]["focused"].get<std::string>();
+  return p.substr(p.rfind('/') + 1);
+}
+
+TEST_F(KeyboardRunTest, FocusOrderPerScreen) {
+  std::string script =
+      "wait-for screen StartScreen 20\n"
+      "dump-screen " + File("start.json") + "\n"
+      "key Tab\nkey Enter\nwait-for scene Main 30\nwait-for idle 30\n"
+      "dump-screen " + File("gallery.json") + "\n"
+      "key Tab\nkey Enter\nwait 0.6\n"
+      "dump-screen " + File("drawer.json") + "\n"
+      // Back on the gallery the focus is where it was (the menu button): one Tab on.
+      "key Escape\nwait 0.6\n"
+      "dump-screen " + File("back.json") + "\n"
+      "key Tab\nkey Enter\nwait 0.6\n"
+      "dump-screen " + File("settings.json") + "\n"
+      "key Escape\nwait 0.6\n"
+      "key Tab\nkey Down\nkey Down\nkey Enter\nwait-for scene Coloring 30\nwait-for idle 30\nwait 2\n"
+      "dump-screen " + File("coloring.json") + "\n"
+      // Backwards from the picture to the last swatch in view, then past the strip's edge.
+      "key Tab shift\ndump-screen " + File("last.json") + "\nkey Right\nwait 0.2\n"
+      "dump-screen " + File("palette.json") + "\n"
+      "key Tab shift\ndump-screen " + File("shifttab.json") + "\n";
+  std::string out;
+  ASSERT_EQ(Run(script, out), 0) << out;
+  struct Case {
+    const char* file;
+    const char* screen;
+    std::vector<std::string> order;  // its first stops, in Tab order
+    const char* focused;
+  };
+  const std::vector<std::string> gallery = {"MenuBtn",     "SettingsBtn", "ResetAllBtn", "TabLatest",  "TabDaily",
+                                            "TabFreestyle", "TabStories", "TabMyWorks",  "Art_squares.png"};
+  const std::vector<std::string> palette = {"BackBtn", "HintBtn"};
+  const Case cases[] = {
+      {"start.json", "StartScreen", {"btnStart"}, ""},
+      {"gallery.json", "GalleryScreen", gallery, ""},
+      {"drawer.json", "DrawerScreen", {"CloseBtn", "Category_1"}, ""},  // the gallery under it is covered
+      {"back.json", "GalleryScreen", gallery, "MenuBtn"},                // the focus comes back
+      {"settings.json", "SettingsScreens", {"BackBt", "NotificationBt", "AutoNextBt", "StatisticsBt"}, ""},
+      {"coloring.json", nullptr, palette, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    nlohmann::json dump = Json(c.file);
+    ASSERT_TRUE(dump.is_object());
+    if (c.screen) EXPECT_EQ(dump["screen"], c.screen);
+    std::vector<std::string> names = OrderNames(dump);
+    ASSERT_GE(names.size(), c.order.size()) << dump["focus"].dump();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + long(c.order.size())), c.order);
+    EXPECT_EQ(FocusedName(dump), c.focused) << dump["focus"].dump();
+  }
+  // Shift+Tab from the picture: the last swatch in view; Right goes on to the next
+  // number when there is one in view or the strip can scroll to it; Shift+Tab goes back
+  // one stop in order.
+  nlohmann::json last = Json("last.json");
+  std::vector<std::string> inView = OrderNames(last);
+  ASSERT_FALSE(inView.empty());
+  std::string lastName = inView.back();
+  ASSERT_EQ(lastName.rfind("btn_color_", 0), 0u) << last["focus"].dump();
+  EXPECT_EQ(FocusedName(last), lastName);
+  int k = std::stoi(lastName.substr(10));
+  nlohmann::json right = Json("palette.json");
+  std::string afterRight = FocusedName(right);
+  EXPECT_TRUE(afterRight == lastName || afterRight == "btn_color_" + std::to_string(k + 1)) << right["focus"].dump();
+  std::vector<std::string> order = OrderNames(right);
+  auto at = std::find(order.begin(), order.end(), afterRight);
+  ASSERT_TRUE(at != order.end() && at != order.begin());
+  EXPECT_EQ(FocusedName(Json("shifttab.json")), *(at - 1));
 }
 
 }  // namespace
