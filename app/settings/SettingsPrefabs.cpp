@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "app/settings/SettingsPrefabs.h"
 
 #include <string>
@@ -44,6 +45,9 @@ const std::vector<Entry>& Entries() {
       {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
       {"SuggestionBt", "Send a suggestion", &SettingsScreens::Suggestion, false},
       {"PolicyBt", "Privacy policy", &SettingsScreens::OpenPolicy, false},
+      {SettingsScreens::kColourAidButton, SettingsScreens::kColourAidOff, &SettingsScreens::OnColourAid, true},
+      {SettingsScreens::kLargerNumbersButton, SettingsScreens::kLargerNumbersOff, &SettingsScreens::OnLargerNumbers, true},
+      {SettingsScreens::kInterfaceScaleButton, "Interface size: from the desktop", &SettingsScreens::OnInterfaceScale, true},
   };
   return entries;
 }
@@ -60,9 +64,10 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
   GameObject* content = UIFactory::Element(name, root);
   RectTransform::Of(content)->Stretch(0, 0, 0, 300);
   const float width = columns == 1 ? 900 : 460;
-  const float step = columns == 1 ? 170 : 200;
   const auto& entries = Entries();
   int rows = static_cast<int>((entries.size() + columns - 1) / columns);
+  // The rows share the height below the title; no more than the comfortable step.
+  const float step = std::min(columns == 1 ? 170.0f : 200.0f, 1560.0f / static_cast<float>(rows));
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = static_cast<int>(i) / rows;
     int row = static_cast<int>(i) % rows;
@@ -70,7 +75,7 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
     GameObject* button = UIFactory::Button(e.name, content, e.label, color);
     float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
-    RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    RectTransform::Of(button)->Place({0.5f, 1}, {width, std::min(140.0f, step - 16)}, {x, -40 - row * step}, {0.5f, 1});
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
     if (e.action == &SettingsScreens::DisableNotification) labels.notification = label;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/persistence/AccessibilityPrefs.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -39,6 +40,38 @@ void SettingsScreens::Start() {
   LoadNotification();
   LoadAutoNextColor();
   LoadStatistics();
+  LoadAccessibility();
+}
+
+void SettingsScreens::SetEntryLabel(const char* buttonName, const std::string& text) {
+  for (const engine::Ref<engine::GameObject>& layout : {contentPhone, contentTablet})
+    if (engine::GameObject* content = layout.Get())
+      if (engine::GameObject* button = content->FindChild(buttonName))
+        if (engine::GameObject* label = button->FindChild("Text"))
+          if (auto* t = label->GetComponent<engine::ui::Text>()) t->SetText(text);
+}
+
+void SettingsScreens::LoadAccessibility() {
+  SetEntryLabel(kColourAidButton, AccessibilityPrefs::ColourAid() ? kColourAidOn : kColourAidOff);
+  SetEntryLabel(kLargerNumbersButton, AccessibilityPrefs::LargerNumbers() ? kLargerNumbersOn : kLargerNumbersOff);
+  int percent = AccessibilityPrefs::InterfaceScalePercent();
+  SetEntryLabel(kInterfaceScaleButton, percent == 0 ? std::string("Interface size: from the desktop")
+                                                    : "Interface size: " + std::to_string(percent) + "%");
+}
+
+void SettingsScreens::OnColourAid() {
+  AccessibilityPrefs::SetColourAid(!AccessibilityPrefs::ColourAid());
+  LoadAccessibility();
+}
+
+void SettingsScreens::OnLargerNumbers() {
+  AccessibilityPrefs::SetLargerNumbers(!AccessibilityPrefs::LargerNumbers());
+  LoadAccessibility();
+}
+
+void SettingsScreens::OnInterfaceScale() {
+  AccessibilityPrefs::NextInterfaceScale();
+  LoadAccessibility();
 }
 
 void SettingsScreens::LoadStatistics() {

@@ -10,6 +10,7 @@
 #include "app/ui-kit/UIButtonScale.h"
 #include "app/coloring/views/UIHintButton.h"
 #include "app/coloring/views/PaletteScroll.h"
+#include "app/coloring/views/AccessibleColouring.h"
 #include "app/coloring/views/ColoringKeys.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/coloring/views/FreestyleColoringScreen.h"
@@ -462,6 +463,7 @@ void BuildScreen(GameObject& root) {
   tap.context->GetComponent<ContextBox>()->screen = screen->GetRef<ColoringScreen>();
   bar.hintButton->coloringScreen = screen->GetRef<ColoringScreen>();
   root.AddComponent<ColoringKeys>()->screen = screen->GetRef<ColoringScreen>();
+  root.AddComponent<AccessibleColouring>()->screen = screen->GetRef<ColoringScreen>();
 }
 
 }  // namespace
