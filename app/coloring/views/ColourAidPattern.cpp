@@ -27,16 +27,24 @@ bool Inside(int kind, float u, float v, float s) {
       float a = std::fabs((u + v) * 0.7071f), b = std::fabs((u - v) * 0.7071f);
       return (a < 0.22f && b < 0.8f) || (b < 0.22f && a < 0.8f);
     }
-    default: return au < 0.72f && av < 0.64f && au * 0.5f + av < 0.78f;  // hexagon
+    default: return av < 0.75f && au < 0.75f && av > au * 0.95f;  // hourglass (two triangles tip to tip)
   }
 }
 
-// The symbol itself: solid, a ring (the inner part cut out) or with a round hole.
+// The symbol itself: solid, a ring (the inner part cut out) or split across the middle.
 bool InSymbol(int index, float u, float v) {
   int kind = index % 8, style = index / 8;
+  float r2 = u * u + v * v;
+  // The thin outlines (plus, cross, hourglass) get a circle round them instead of a ring.
+  if (style == 1 && kind >= 5) return (Inside(kind, u, v, 0.8f)) || (r2 > 0.74f * 0.74f && r2 < 0.88f * 0.88f);
   if (!Inside(kind, u, v, 1.0f)) return false;
-  if (style == 1) return !Inside(kind, u, v, kind == 5 || kind == 6 ? 0.45f : 0.55f);
-  if (style == 2) return u * u + v * v > 0.2f * 0.2f;
+  if (style == 1) return !Inside(kind, u, v, 0.55f);
+  if (style == 2) {
+    // Split by a band, across for even outlines and upright for odd ones; the thin
+    // outlines (plus, cross, hourglass) lose their middle instead.
+    if (kind >= 5) return r2 > 0.42f * 0.42f;
+    return std::fabs(kind % 2 == 0 ? v : u) > 0.16f;
+  }
   return true;
 }
 
