@@ -11,8 +11,8 @@ class Sprite;
 // The colour aid's symbols: one per palette number, so a player who cannot tell two
 // colours apart tells them by shape. Eight outlines (circle, square, triangle up,
 // diamond, triangle down, plus, cross, hourglass), each solid, hollow (the thin ones in
-// a circle) or cut through the middle, give 24 symbols; number n (0-based) takes symbol n mod 24. Drawn white on a dark
-// outline, so a symbol reads over any fill.
+// a circle) or cut through the middle, give 24 symbols; number n (0-based) takes
+// symbol n mod 24. Drawn white on a dark outline, so a symbol reads over any fill.
 class ColourAidPattern {
  public:
   static constexpr int kCount = 24;
