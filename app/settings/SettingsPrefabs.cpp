@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "app/settings/SettingsPrefabs.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,7 +9,9 @@
 #include "app/settings/SettingsScreens.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 
 using engine::Color;
@@ -61,8 +63,20 @@ struct SwitchLabels {
 
 // One layout: the buttons in columns; fills the labels of the switches.
 GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
-  GameObject* content = UIFactory::Element(name, root);
-  RectTransform::Of(content)->Stretch(0, 0, 0, 300);
+  GameObject* layout = UIFactory::Element(name, root);
+  RectTransform::Of(layout)->Stretch(0, 0, 0, 300);
+  // The buttons scroll when a large interface size leaves them too little room.
+  UIFactory::Image("Viewport", layout, Color(1, 1, 1, 0))->GetRectTransform()->Stretch();
+  GameObject* viewport = layout->FindChild("Viewport");
+  viewport->AddComponent<engine::ui::RectMask>();
+  GameObject* content = UIFactory::Element("Items", viewport);
+  RectTransform* items = RectTransform::Of(content);
+  items->SetAnchors({0, 1}, {1, 1});
+  items->SetPivot({0.5f, 1});
+  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->SetContent(items);
   const float width = columns == 1 ? 900 : 460;
   const auto& entries = Entries();
   int rows = static_cast<int>((entries.size() + columns - 1) / columns);
@@ -82,7 +96,8 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     if (e.action == &SettingsScreens::OnAutoNextColor) labels.autoNext = label;
     if (e.action == &SettingsScreens::OnStatistics) labels.statistics = label;
   }
-  return content;
+  items->SetSizeDelta({0, 80 + rows * step});
+  return layout;
 }
 
 GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {

@@ -46,7 +46,7 @@ void SettingsScreens::Start() {
 void SettingsScreens::SetEntryLabel(const char* buttonName, const std::string& text) {
   for (const engine::Ref<engine::GameObject>& layout : {contentPhone, contentTablet})
     if (engine::GameObject* content = layout.Get())
-      if (engine::GameObject* button = content->FindChild(buttonName))
+      if (engine::GameObject* button = content->FindChild(std::string("Viewport/Items/") + buttonName))
         if (engine::GameObject* label = button->FindChild("Text"))
           if (auto* t = label->GetComponent<engine::ui::Text>()) t->SetText(text);
 }

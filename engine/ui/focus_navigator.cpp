@@ -150,6 +150,11 @@ void FocusNavigator::BeginFrame(const std::vector<KeyPress>& presses, bool point
     retryDirection = {};
     MoveInDirection(direction);
   }
+  if (retryOrder != 0) {
+    bool backwards = retryOrder < 0;
+    retryOrder = 0;
+    MoveInOrder(backwards);
+  }
   for (const KeyPress& press : presses) Handle(press);
 }
 
@@ -206,6 +211,16 @@ void FocusNavigator::MoveInOrder(bool backwards) {
   long slots = count + (HasPlayfield() ? 1 : 0);
   long next = backwards ? count - 1 : 0;
   if (at != stops.end()) next = ((long(at - stops.begin()) + (backwards ? -1 : 1)) % slots + slots) % slots;
+  // Inside a scroll view with more of it that way, the view scrolls before Tab leaves it.
+  if (at != stops.end()) {
+    ScrollRect* view = ScrollViewOf(current);
+    bool leaves = next >= count || ScrollViewOf(stops[size_t(next)].object) != view;
+    if (view && leaves && ScrollTowards(current, {0, backwards ? 1.0f : -1.0f})) {
+      retryOrder = backwards ? -1 : 1;
+      ringShown = true;
+      return;
+    }
+  }
   SetFocus(next < count ? stops[size_t(next)].object : nullptr);
 }
 

@@ -3,8 +3,9 @@
 // stops are the active interactable Selectables and Focusable elements that a tap at
 // their centre would reach (so what a popup covers, or a scroll view clips, is not a
 // stop). Tab follows reading order (rows top to bottom, each left to right); an arrow
-// goes to the nearest stop in its direction, and at the edge of a scroll view scrolls
-// it and tries again. The ring shows only while the keyboard drives: a touch hides it.
+// goes to the nearest stop in its direction; leaving a scroll view that can move that
+// way, Tab or an arrow scrolls it a notch first and tries again the next frame. The
+// ring shows only while the keyboard drives: a touch hides it.
 //
 // A playfield (the coloring picture) can take "no focus" as a stop of its own: while one
 // is set, Tab cycles through the stops and back to nothing, and with nothing focused the
@@ -74,6 +75,7 @@ class FocusNavigator {
   bool ringShown = false;
   int playfields = 0;
   Vector2 retryDirection;  // an arrow that scrolled a view, tried again next frame
+  int retryOrder = 0;      // a Tab (1) or Shift+Tab (-1) that scrolled a view
   std::vector<KeyPress> consumed;
 };
 
