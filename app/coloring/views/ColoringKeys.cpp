@@ -174,20 +174,23 @@ bool ColoringKeys::CentreMarkShown() const {
 void ColoringKeys::ShowCentreMark(bool shown) {
   engine::GameObject* mark = centreMark.Get();
   if (!mark && shown) {
-    // A cross of white bars on dark ones, at the screen's centre: the camera's centre.
+    // A cross of white arms on dark ones, at the screen's centre: the camera's centre.
     mark = UIFactory::Element("CentreMark", Object());
     mark->SetAsFirstSibling();
     engine::ui::RectTransform::Of(mark)->Place({0.5f, 0.5f}, {64, 64});
-    auto bar = [&](const char* name, engine::Vector2 size, engine::Color color) {
+    auto bar = [&](const char* name, engine::Vector2 size, engine::Vector2 at, engine::Color color) {
       engine::ui::Image* image = UIFactory::Image(name, mark, color);
       image->raycastTarget = false;
-      image->GetRectTransform()->Place({0.5f, 0.5f}, size);
+      image->GetRectTransform()->Place({0.5f, 0.5f}, size, at);
     };
+    // Four arms round an open middle, so a small shape under the mark stays visible.
     engine::Color dark{0.08f, 0.08f, 0.1f, 0.9f}, light{1, 1, 1, 1};
-    bar("Outline", {64, 12}, dark);
-    bar("Outline", {12, 64}, dark);
-    bar("Bar", {56, 4}, light);
-    bar("Bar", {4, 56}, light);
+    const engine::Vector2 arms[] = {{-21, 0}, {21, 0}, {0, -21}, {0, 21}};
+    for (engine::Vector2 a : arms) {
+      bool across = a.y == 0;
+      bar("Outline", across ? engine::Vector2{26, 12} : engine::Vector2{12, 26}, a, dark);
+      bar("Bar", across ? engine::Vector2{22, 4} : engine::Vector2{4, 22}, a, light);
+    }
     centreMark = mark->GetRef();
   }
   if (mark && mark->ActiveSelf() != shown) mark->SetActive(shown);
