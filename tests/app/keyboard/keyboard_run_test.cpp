@@ -74,7 +74,7 @@ class KeyboardRunTest : public ::testing::Test {
   void TearDown() override {
     server.Stop();
     std::error_code error;
-    if (!std::getenv("KEEP")) fs::remove_all(dir, error);
+    fs::remove_all(dir, error);
   }
   // Runs the game on the script; gives its exit code, the log in out.
   int Run(const std::string& script, std::string& out) {
