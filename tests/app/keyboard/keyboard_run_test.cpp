@@ -207,7 +207,9 @@ TEST_F(KeyboardRunTest, FocusOrderPerScreen) {
     SCOPED_TRACE(c.file);
     nlohmann::json dump = Json(c.file);
     ASSERT_TRUE(dump.is_object());
-    if (c.screen) EXPECT_EQ(dump["screen"], c.screen);
+    if (c.screen) {
+      EXPECT_EQ(dump["screen"], c.screen);
+    }
     std::vector<std::string> names = OrderNames(dump);
     ASSERT_GE(names.size(), c.order.size()) << dump["focus"].dump();
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + long(c.order.size())), c.order);
