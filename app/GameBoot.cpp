@@ -4,12 +4,14 @@
 #include "app/automation/CatalogueCommands.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
+#include "app/automation/KeyCommands.h"
 #include "app/automation/PlayCommands.h"
 #include "app/automation/PreviewCommands.h"
 #include "app/automation/SceneFlowCommands.h"
 #include "app/automation/ScreenCommands.h"
 #include "app/automation/ServicesCommands.h"
 #include "app/UIPrefabs.h"
+#include "app/persistence/AccessibilityPrefs.h"
 #include "app/persistence/DataFolders.h"
 #include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/scene-flow/views/AppScene.h"
@@ -33,8 +35,12 @@ void GameBoot::Start(const Options& options) {
   PreviewCommands::Register();
   ServicesCommands::Register();
   BackupCommands::Register();
+  KeyCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
+  // The interface's size: the player's choice, the setting, or (in the window) the desktop's.
+  AccessibilityPrefs::desktopAllowed = !options.headless;
+  AccessibilityPrefs::ApplyInterfaceScale();
   // Saves killed before their rename left temporary files; nothing is saved yet.
   engine::AtomicFile::RemoveLeftovers(engine::Application::DataPath());
   // An older data folder held the downloads and previews too: they go to the cache once.

@@ -1,4 +1,5 @@
 #include "app/automation/ScreenCommands.h"
+#include "app/automation/KeyCommands.h"
 
 #include <algorithm>
 #include <optional>
@@ -110,7 +111,7 @@ void AddElement(nlohmann::json& out, const GameObject& o) {
   std::optional<Rect> rect = VisibleRect(&o);
   if (!rect) return;
   nlohmann::json e = {{"type", kind}, {"name", o.Name()}, {"path", PathOf(&o)}, {"screen", ScreenOf(&o)},
-                      {"rect", RectJson(*rect)}};
+                      {"rect", RectJson(*rect)}, {"focused", KeyCommands::IsFocused(o)}};
   // A button or toggle reads as its first label (a category row as its name).
   if (!text && !cell) text = o.GetComponentInChildren<engine::ui::Text>();
   if (text) e["text"] = text->GetText();
@@ -183,6 +184,7 @@ nlohmann::json ScreenCommands::DumpScreen() {
     if (o.ActiveInHierarchy() && !o.IsDestroyPending()) AddElement(elements, o);
   });
   dump["elements"] = std::move(elements);
+  dump["focus"] = KeyCommands::FocusJson();
   return dump;
 }
 

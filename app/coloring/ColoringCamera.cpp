@@ -216,6 +216,30 @@ void ColoringCamera::ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount) 
   ClampPosition(p);
 }
 
+void ColoringCamera::ReportWidthIfChanged() {
+  float width = GetCameraPixelWidth();
+  if (std::fabs(width - storedWidthSize) <= 0.1f) return;
+  OnCameraOrthoSizeChange.Raise(width);
+  storedWidthSize = width;
+}
+
+void ColoringCamera::StepZoom(float factor) {
+  if (!moveAllowed || factor <= 0 || Size() <= 0) return;
+  SetSize(Clamp(Size() / factor, minZoom, maxZoom));
+  ClampPosition(Object()->Position());
+  ReportWidthIfChanged();
+  if (IsMovedState()) OnCameraMoved.Raise();
+}
+
+void ColoringCamera::StepPan(engine::Vector2 share) {
+  if (!moveAllowed) return;
+  engine::Vector3 p = Object()->Position();
+  p.x += share.x * GetCameraPixelWidth();
+  p.y += share.y * 2.0f * Size();
+  ClampPosition(p);
+  if (IsMovedState()) OnCameraMoved.Raise();
+}
+
 void ColoringCamera::StartLerpToCenter() {
   isLerping = true;
   timeStartedLerping = engine::Time::TimeSinceStart();

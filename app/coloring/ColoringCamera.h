@@ -70,6 +70,10 @@ class ColoringCamera : public engine::Component {
   void ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount);
   // One physics step of the glide.
   void Lerp();
+  // Keyboard steps: zoom by factor (> 1 closer) about the view's centre, and pan by a
+  // share of the visible size (x right, y up); both tell the listeners as a gesture would.
+  void StepZoom(float factor);
+  void StepPan(engine::Vector2 shareOfView);
 
   // The visible width in world units: 2 x size x screen aspect.
   float GetCameraPixelWidth() const;

@@ -10,7 +10,9 @@
 #include "app/settings/SettingsScreens.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 
 using engine::Color;
@@ -48,6 +50,9 @@ const std::vector<Entry>& Entries() {
       {"PolicyBt", TrNoop("Privacy policy"), &SettingsScreens::OpenPolicy, false},
       {"BackUpBt", TrNoop("Back up my works"), &SettingsScreens::BackUpWorks, false},
       {"RestoreBt", TrNoop("Restore from a backup"), &SettingsScreens::RestoreWorks, false},
+      {SettingsScreens::kColourAidButton, SettingsScreens::kColourAidOff, &SettingsScreens::OnColourAid, true},
+      {SettingsScreens::kLargerNumbersButton, SettingsScreens::kLargerNumbersOff, &SettingsScreens::OnLargerNumbers, true},
+      {SettingsScreens::kInterfaceScaleButton, TrNoop("Interface size: from the desktop"), &SettingsScreens::OnInterfaceScale, true},
   };
   return entries;
 }
@@ -61,12 +66,25 @@ struct SwitchLabels {
 
 // One layout: the buttons in columns; fills the labels of the switches.
 GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
-  GameObject* content = UIFactory::Element(name, root);
-  RectTransform::Of(content)->Stretch(0, 0, 0, 300);
+  GameObject* layout = UIFactory::Element(name, root);
+  RectTransform::Of(layout)->Stretch(0, 0, 0, 300);
+  // The buttons scroll when a large interface size leaves them too little room.
+  UIFactory::Image("Viewport", layout, Color(1, 1, 1, 0))->GetRectTransform()->Stretch();
+  GameObject* viewport = layout->FindChild("Viewport");
+  viewport->AddComponent<engine::ui::RectMask>();
+  GameObject* content = UIFactory::Element("Items", viewport);
+  RectTransform* items = RectTransform::Of(content);
+  items->SetAnchors({0, 1}, {1, 1});
+  items->SetPivot({0.5f, 1});
+  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->SetContent(items);
   const float width = columns == 1 ? 900 : 460;
   const auto& entries = Entries();
   int rows = static_cast<int>((entries.size() + columns - 1) / columns);
-  // Rows close up (down to 150, a button and a gap) when more entries than fit are listed.
+  // Rows close up (down to 150, a button and a gap) when more entries than fit are listed;
+  // past that the list scrolls.
   const float step = std::max(150.0f, std::min(columns == 1 ? 170.0f : 200.0f, 1380.0f / std::max(rows - 1, 1)));
   for (size_t i = 0; i < entries.size(); ++i) {
     int column = static_cast<int>(i) / rows;
@@ -75,14 +93,15 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
     GameObject* button = UIFactory::Button(e.name, content, Tr(e.label), color);
     float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
-    RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    RectTransform::Of(button)->Place({0.5f, 1}, {width, std::min(140.0f, step - 16)}, {x, -40 - row * step}, {0.5f, 1});
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
     if (e.action == &SettingsScreens::DisableNotification) labels.notification = label;
     if (e.action == &SettingsScreens::OnAutoNextColor) labels.autoNext = label;
     if (e.action == &SettingsScreens::OnStatistics) labels.statistics = label;
   }
-  return content;
+  items->SetSizeDelta({0, 80 + rows * step});
+  return layout;
 }
 
 GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {

@@ -6,6 +6,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/gallery/RestoredWorks.h"
 #include "app/common/Translate.h"
+#include "app/persistence/AccessibilityPrefs.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -16,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/string_format.h"
 #include "engine/device/device.h"
 #include "engine/net/network.h"
 #include "engine/storage/player_prefs.h"
@@ -43,6 +45,38 @@ void SettingsScreens::Start() {
   LoadNotification();
   LoadAutoNextColor();
   LoadStatistics();
+  LoadAccessibility();
+}
+
+void SettingsScreens::SetEntryLabel(const char* buttonName, const std::string& text) {
+  for (const engine::Ref<engine::GameObject>& layout : {contentPhone, contentTablet})
+    if (engine::GameObject* content = layout.Get())
+      if (engine::GameObject* button = content->FindChild(std::string("Viewport/Items/") + buttonName))
+        if (engine::GameObject* label = button->FindChild("Text"))
+          if (auto* t = label->GetComponent<engine::ui::Text>()) t->SetText(text);
+}
+
+void SettingsScreens::LoadAccessibility() {
+  SetEntryLabel(kColourAidButton, Tr(AccessibilityPrefs::ColourAid() ? kColourAidOn : kColourAidOff));
+  SetEntryLabel(kLargerNumbersButton, Tr(AccessibilityPrefs::LargerNumbers() ? kLargerNumbersOn : kLargerNumbersOff));
+  int percent = AccessibilityPrefs::InterfaceScalePercent();
+  SetEntryLabel(kInterfaceScaleButton, percent == 0 ? Tr("Interface size: from the desktop")
+                                                    : engine::Format(Tr("Interface size: {0}%"), percent));
+}
+
+void SettingsScreens::OnColourAid() {
+  AccessibilityPrefs::SetColourAid(!AccessibilityPrefs::ColourAid());
+  LoadAccessibility();
+}
+
+void SettingsScreens::OnLargerNumbers() {
+  AccessibilityPrefs::SetLargerNumbers(!AccessibilityPrefs::LargerNumbers());
+  LoadAccessibility();
+}
+
+void SettingsScreens::OnInterfaceScale() {
+  AccessibilityPrefs::NextInterfaceScale();
+  LoadAccessibility();
 }
 
 void SettingsScreens::LoadStatistics() {

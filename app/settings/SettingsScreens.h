@@ -37,6 +37,20 @@ class SettingsScreens : public AScreen {
   static constexpr const char* kStatisticsOn = TrNoop("Send anonymous usage statistics: ON");
   static constexpr const char* kStatisticsOff = TrNoop("Send anonymous usage statistics: OFF");
 
+  // Accessible colouring (AccessibilityPrefs): the switches name the current state.
+  static constexpr const char* kColourAidButton = "ColourAidBt";
+  static constexpr const char* kLargerNumbersButton = "LargerNumbersBt";
+  static constexpr const char* kInterfaceScaleButton = "InterfaceScaleBt";
+  static constexpr const char* kColourAidOn = TrNoop("Colour symbols: ON");
+  static constexpr const char* kColourAidOff = TrNoop("Colour symbols: OFF");
+  static constexpr const char* kLargerNumbersOn = TrNoop("Larger numbers: ON");
+  static constexpr const char* kLargerNumbersOff = TrNoop("Larger numbers: OFF");
+  void LoadAccessibility();
+  void OnColourAid();
+  void OnLargerNumbers();
+  // Steps the interface size: from the desktop, 100 %, 125 %, 150 %, 200 %.
+  void OnInterfaceScale();
+
   void LoadNotification();
   void LoadAutoNextColor();
   void DisableNotification();
@@ -69,6 +83,8 @@ class SettingsScreens : public AScreen {
  private:
   void SetNotificationLabels(const char* text);
   void SetAutoNextLabels(const char* text);
+  // Sets the label of the button of that name in both layouts.
+  void SetEntryLabel(const char* buttonName, const std::string& text);
   void OpenMail(const std::string& subject, const std::string& body);
   // With no program to open a link or mail, the address goes to the clipboard and a
   // toast says so, rather than nothing happening.

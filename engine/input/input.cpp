@@ -58,6 +58,12 @@ bool Input::GetKeyUp(Key key) {
   return s && s->KeyUpThisFrame(key);
 }
 
+const std::vector<KeyPress>& Input::KeyPresses() {
+  static const std::vector<KeyPress> none;
+  InputSystem* s = InputSystem::Instance();
+  return s ? s->KeyPresses() : none;
+}
+
 bool Input::IsPointerOverUI(int pointerId) {
   auto& provider = OverUIProvider();
   return provider && provider(pointerId);

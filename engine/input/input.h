@@ -20,7 +20,21 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Back = Escape, Space, Return, Z, Y, LeftControl };
+enum class Key {
+  Escape, Back = Escape, Space, Return, Z, Y, LeftControl,
+  Tab, Left, Right, Up, Down, PageUp, PageDown, Home, End, Plus, Minus, H,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9
+};
+
+// Modifier bits held with a key press.
+enum KeyModifier : int { kModShift = 1, kModControl = 2, kModAlt = 4 };
+
+// One key press of the frame, auto-repeats included, in the order they came.
+struct KeyPress {
+  Key key = Key::Escape;
+  int modifiers = 0;  // KeyModifier bits
+  bool repeat = false;
+};
 
 class Input {
  public:
@@ -38,6 +52,8 @@ class Input {
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
   static bool GetKeyUp(Key key);
+  // This frame's key presses in order (held keys repeat here; GetKeyDown does not).
+  static const std::vector<KeyPress>& KeyPresses();
 
   // Whether the pointer (a finger id, or -1 for the mouse) is over an interface element;
   // answered by the interface module once it registers itself.

@@ -56,7 +56,10 @@ void InputSystem::PointerCancel(int fingerId) {
 void InputSystem::MouseMove(Vector2 position) { mousePosition = position; }
 void InputSystem::MouseButton(int button, bool down) { buttons[button].pending.push_back(down); }
 void InputSystem::Scroll(Vector2 delta) { pendingScroll += delta; }
-void InputSystem::KeyEvent(Key key, bool down) { keys[key].pending.push_back(down); }
+void InputSystem::KeyEvent(Key key, bool down, int modifiers, bool repeat) {
+  if (down) pendingPresses.push_back({key, modifiers, repeat});
+  if (!repeat) keys[key].pending.push_back(down);
+}
 
 void InputSystem::BeginFrame() {
   // Fingers that ended last frame are gone now.
@@ -125,6 +128,8 @@ void InputSystem::BeginFrame() {
   for (auto& [key, state] : keys) StepButton(state);
   scrollDelta = pendingScroll;
   pendingScroll = {};
+  keyPresses.swap(pendingPresses);
+  pendingPresses.clear();
 }
 
 bool InputSystem::MouseHeld(int button) const {

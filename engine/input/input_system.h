@@ -27,7 +27,9 @@ class InputSystem : public EngineSystem {
   void MouseMove(Vector2 position);
   void MouseButton(int button, bool down);
   void Scroll(Vector2 delta);
-  void KeyEvent(Key key, bool down);
+  // A key going down or up; modifiers are KeyModifier bits, repeat marks an auto-repeat
+  // of a held key (it adds a press to KeyPresses only).
+  void KeyEvent(Key key, bool down, int modifiers = 0, bool repeat = false);
 
   void BeginFrame() override;
 
@@ -41,6 +43,7 @@ class InputSystem : public EngineSystem {
   bool KeyHeld(Key key) const;
   bool KeyDownThisFrame(Key key) const;
   bool KeyUpThisFrame(Key key) const;
+  const std::vector<KeyPress>& KeyPresses() const { return keyPresses; }
   // Fingers currently down or with events still queued.
   bool HasPendingPointers() const;
 
@@ -68,6 +71,7 @@ class InputSystem : public EngineSystem {
   Vector2 pendingScroll, scrollDelta;
   std::map<int, ButtonState> buttons;
   std::map<Key, ButtonState> keys;
+  std::vector<KeyPress> pendingPresses, keyPresses;
 };
 
 }  // namespace engine

@@ -13,7 +13,11 @@ std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> canvases;
   return canvases;
 }
+float interfaceScale = 1.0f;
 }  // namespace
+
+float Canvas::InterfaceScale() { return interfaceScale; }
+void Canvas::SetInterfaceScale(float scale) { interfaceScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 1.0f, 3.0f); }
 
 const std::vector<Canvas*>& Canvas::Enabled() { return Registry(); }
 
@@ -32,7 +36,7 @@ float Canvas::ScaleFactorFor(Vector2 screen) const {
   float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   float logWidth = std::log2(screen.x / referenceResolution.x);
   float logHeight = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  return std::exp2(logWidth + (logHeight - logWidth) * match) * interfaceScale;
 }
 
 void Canvas::FitScreen(Vector2 screen) {

@@ -42,6 +42,11 @@ class Canvas : public Component {
   // Whether another canvas sits above this one (then it is drawn as part of that one).
   bool IsNested() const;
 
+  // The interface scale (from the desktop or the player's setting, 1 to 3): screen-space
+  // canvases that scale with the screen draw their layout this much larger.
+  static float InterfaceScale();
+  static void SetInterfaceScale(float scale);
+
   // Every enabled canvas, in the order they were enabled.
   static const std::vector<Canvas*>& Enabled();
 

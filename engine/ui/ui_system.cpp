@@ -126,6 +126,9 @@ void UISystem::FeedFromInput() {
   }
   if (Vector2 wheel = input->ScrollDelta(); wheel != Vector2{}) events.Scroll(input->Mouse(), wheel);
   if (input->KeyDownThisFrame(Key::Back)) BackKey::Report();
+  bool pointerBegan = std::any_of(input->Touches().begin(), input->Touches().end(),
+                                  [](const Touch& t) { return t.phase == TouchPhase::Began; });
+  focus.BeginFrame(input->KeyPresses(), pointerBegan);
 }
 
 void UISystem::BeginFrame() {
@@ -144,6 +147,7 @@ void UISystem::EnsureOverlayPass() {
   overlayPassId = render->AddOverlayPass(100, [this](Batch2D& batch) {
     if (layoutFrame != Time::FrameCount()) UpdateLayout();
     Draw(batch);
+    focus.DrawRing(batch);
   });
 }
 

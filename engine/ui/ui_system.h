@@ -11,6 +11,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus_navigator.h"
 
 namespace engine {
 class Batch2D;
@@ -48,6 +49,8 @@ class UISystem : public EngineSystem {
   static UISystem* Find();
 
   EventSystem& Events() { return events; }
+  // Keyboard focus: Tab, arrows, Enter and Space over the interface, and the ring.
+  FocusNavigator& Focus() { return focus; }
   // engine::Screen's size in pixels.
   Vector2 ScreenSize() const;
   // Lays out every canvas and rebuilds the element list (cheap when nothing moved).
@@ -88,6 +91,7 @@ class UISystem : public EngineSystem {
   void FeedFromInput();
 
   EventSystem events;
+  FocusNavigator focus{*this};
   std::vector<UIElement> elements;
   int64_t layoutFrame = -1;
   std::vector<CanvasNodes> registry;

@@ -14,16 +14,46 @@ constexpr int kPinchA = 1;
 constexpr int kPinchB = 2;
 
 bool KeyOf(SDL_Keycode code, Key& out) {
+  if (code >= SDLK_0 && code <= SDLK_9) {
+    out = static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+    return true;
+  }
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+    out = static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDLK_KP_1));
+    return true;
+  }
   switch (code) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: out = Key::Escape; return true;
     case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_RETURN: out = Key::Return; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Return; return true;
     case SDLK_z: out = Key::Z; return true;
     case SDLK_y: out = Key::Y; return true;
+    case SDLK_h: out = Key::H; return true;
     case SDLK_LCTRL: out = Key::LeftControl; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_PAGEUP: out = Key::PageUp; return true;
+    case SDLK_PAGEDOWN: out = Key::PageDown; return true;
+    case SDLK_HOME: out = Key::Home; return true;
+    case SDLK_END: out = Key::End; return true;
+    case SDLK_KP_0: out = Key::Digit0; return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // the plus key of most layouts, unshifted
+    case SDLK_KP_PLUS: out = Key::Plus; return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: out = Key::Minus; return true;
     default: return false;
   }
+}
+
+int ModifiersOf(Uint16 mod) {
+  return ((mod & KMOD_SHIFT) ? kModShift : 0) | ((mod & KMOD_CTRL) ? kModControl : 0) |
+         ((mod & KMOD_ALT) ? kModAlt : 0);
 }
 
 }  // namespace
@@ -96,9 +126,12 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
       float notches = float(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
       Vector2 at = ToPixels(float(e.wheel.mouseX), float(e.wheel.mouseY));
       input.MouseMove(at);
-      input.Scroll({float(e.wheel.x), notches});
-      // Over a scroll view of the interface the wheel scrolls it; elsewhere it zooms.
-      if (Input::IsScrollViewAt(at)) return;
+      // Over a scroll view of the interface the wheel scrolls it; elsewhere, and with
+      // Ctrl held anywhere, it zooms.
+      bool overScrollView = Input::IsScrollViewAt(at);
+      bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+      if (!(ctrl && overScrollView)) input.Scroll({float(e.wheel.x), notches});
+      if (overScrollView && !ctrl) return;
       // One short pinch per event about the cursor: down, spread (wheel up) or close, up.
       pinchCentre = at;
       input.PointerDown(kPinchA, pinchCentre - Vector2(kPinchHalfSpan, 0));
@@ -133,9 +166,9 @@ void PointerTranslator::Handle(const SDL_Event& e, InputSystem& input) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.repeat) return;
       Key key;
-      if (KeyOf(e.key.keysym.sym, key)) input.KeyEvent(key, e.type == SDL_KEYDOWN);
+      if (KeyOf(e.key.keysym.sym, key))
+        input.KeyEvent(key, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod), e.key.repeat != 0);
       return;
     }
     default: return;

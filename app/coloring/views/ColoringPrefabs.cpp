@@ -11,6 +11,8 @@
 #include "app/ui-kit/UIButtonScale.h"
 #include "app/coloring/views/UIHintButton.h"
 #include "app/coloring/views/PaletteScroll.h"
+#include "app/coloring/views/AccessibleColouring.h"
+#include "app/coloring/views/ColoringKeys.h"
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/coloring/views/FreestyleColoringScreen.h"
 #include "engine/device/translations.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/easing.h"
+#include "engine/ui/focusable.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rounded_sprites.h"
 #include "engine/ui/scroll_rect.h"
@@ -132,6 +135,7 @@ void BuildPaletteButton(GameObject& root) {
   player->AddClip(clip, PaletteButton::kDoneClip);
 
   auto* button = root.AddComponent<PaletteButton>();
+  root.AddComponent<engine::ui::Focusable>();  // a keyboard stop: Enter or Space chooses it
   button->inner = inner->GetRef<Image>();
   button->innerOutline = innerOutline->GetRef<Image>();
   button->outer = outer->GetRef<Image>();
@@ -154,6 +158,7 @@ void BuildSwatch(GameObject& root) {
   Image* mark = Circle("active", &root, Color::White(), 58);
   Circle("dot", mark->Object(), UIFactory::Ink(), 30);
   auto* swatch = root.AddComponent<FreeColor>();
+  root.AddComponent<engine::ui::Focusable>();
   swatch->active = mark->GetRef<Image>();
   swatch->core = core->GetRef<Image>();
   mark->Object()->SetActive(false);
@@ -465,6 +470,8 @@ void BuildScreen(GameObject& root) {
   screen->allowShowContextBox = true;
   tap.context->GetComponent<ContextBox>()->screen = screen->GetRef<ColoringScreen>();
   bar.hintButton->coloringScreen = screen->GetRef<ColoringScreen>();
+  root.AddComponent<ColoringKeys>()->screen = screen->GetRef<ColoringScreen>();
+  root.AddComponent<AccessibleColouring>()->screen = screen->GetRef<ColoringScreen>();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/automation/script_commands.h"
 #include "engine/automation/script_runner.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script_commands.h"
 #include "engine/input/input_system.h"
+#include "engine/input/key_names.h"
 #include "engine/core/screen.h"
 #include "engine/testing/engine_harness.h"
 
@@ -119,3 +122,39 @@ TEST_F(InputFixture, ScriptTapAndDragUseTopLeftCoordinates) {
 }
 
 }  // namespace
+
+TEST(KeyNames, NamesModifiersAndRepeats) {
+  struct Case {
+    const char* name;
+    std::optional<engine::Key> key;
+  };
+  const Case cases[] = {{"Tab", engine::Key::Tab},         {"enter", engine::Key::Return},
+                        {"Return", engine::Key::Return},   {"PgDn", engine::Key::PageDown},
+                        {"pageup", engine::Key::PageUp},   {"+", engine::Key::Plus},
+                        {"-", engine::Key::Minus},         {"7", engine::Key::Digit7},
+                        {"Esc", engine::Key::Escape},      {"h", engine::Key::H},
+                        {"F13", std::nullopt},             {"", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(engine::KeyNames::KeyOf(c.name), c.key) << c.name;
+  EXPECT_EQ(engine::KeyNames::NameOf(engine::Key::Digit0), "0");
+  EXPECT_EQ(engine::KeyNames::NameOf(engine::Key::Return), "Enter");
+  EXPECT_EQ(engine::KeyNames::ModifiersOf("ctrl+shift"), engine::kModControl | engine::kModShift);
+  EXPECT_EQ(engine::KeyNames::ModifiersOf("Alt"), engine::kModAlt);
+  EXPECT_EQ(engine::KeyNames::ModifiersOf("meta"), std::nullopt);
+}
+
+TEST_F(InputFixture, KeyPressesKeepOrderModifiersAndRepeats) {
+  input.KeyEvent(engine::Key::Tab, true, engine::kModShift);
+  input.KeyEvent(engine::Key::Tab, true, engine::kModShift, true);  // the key held: a repeat
+  input.KeyEvent(engine::Key::Z, true, engine::kModControl);
+  h.Step();
+  const auto& presses = Input::KeyPresses();
+  ASSERT_EQ(presses.size(), 3u);
+  EXPECT_EQ(presses[0].key, engine::Key::Tab);
+  EXPECT_EQ(presses[0].modifiers, engine::kModShift);
+  EXPECT_TRUE(presses[1].repeat);
+  EXPECT_EQ(presses[2].modifiers, engine::kModControl);
+  EXPECT_TRUE(Input::GetKeyDown(engine::Key::Tab));
+  h.Step();
+  EXPECT_TRUE(Input::KeyPresses().empty());
+  EXPECT_FALSE(Input::GetKeyDown(engine::Key::Tab)) << "a repeat is no second key down";
+}
