@@ -1,11 +1,16 @@
 // numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high]
 //                         [--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes]
-//                         [--keep DIR]
+//                         [--keep DIR] [--reference DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
 // the same size and framing (the view box fitted and centred; a document whose
 // width/height differ in shape from its view box is zoomed uniformly, not stretched),
 // composites both on white and prints, per file, the share of pixels whose channels
 // differ by more than 10 % and the mean difference.
+// With --reference DIR the other side is not rsvg-convert but the pictures DIR holds
+// (DIR/<name>.png, as tools/render/compare/resvg_reference.js makes them with resvg):
+// a smaller or narrower picture is centred in the square, both pictures are blurred
+// with a 3 x 3 box first (so a shift of under a pixel along an edge does not count), and
+// a case agrees when under 2 % of its pixels are off by more than 10 %.
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,12 +82,64 @@ bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, st
   return true;
 }
 
+// The share of pixels with a channel off by more than 10 %, and the mean difference.
+void Measure(const std::vector<float>& a, const std::vector<float>& b, Row& row) {
+  size_t pixels = a.size() / 3, off = 0;
+  double total = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    float worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      float d = std::fabs(a[i * 3 + c] - b[i * 3 + c]);
+      worst = std::max(worst, d);
+      total += d;
+    }
+    if (worst > 0.1f) ++off;
+  }
+  row.differing = pixels ? double(off) / double(pixels) : 0;
+  row.mean = pixels ? total / double(pixels * 3) : 0;
+}
+
+// A 3 x 3 box blur of an RGB float picture (edges use the pixels that exist).
+std::vector<float> Blur(const std::vector<float>& in, int size) {
+  std::vector<float> out(in.size());
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      for (int c = 0; c < 3; ++c) {
+        float sum = 0;
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int sx = x + dx, sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= size || sy >= size) continue;
+            sum += in[(size_t(sy) * size + sx) * 3 + c];
+            ++n;
+          }
+        out[(size_t(y) * size + x) * 3 + c] = sum / float(n);
+      }
+  return out;
+}
+
+// A reference picture of at most size x size pixels, centred in a transparent square.
+bool CentreInSquare(const engine::DecodedImage& image, int size, std::vector<uint8_t>& out) {
+  if (image.width > size || image.height > size || image.width < 1 || image.height < 1) return false;
+  out.assign(size_t(size) * size * 4, 0);
+  int left = (size - image.width) / 2, top = (size - image.height) / 2;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = image.pixels.data() + (size_t(y) * image.width + x) * image.channels;
+      uint8_t* q = out.data() + (size_t(y + top) * size + x + left) * 4;
+      for (int c = 0; c < 3; ++c) q[c] = p[image.channels >= 3 ? c : 0];
+      q[3] = image.channels == 4 ? p[3] : image.channels == 2 ? p[1] : 255;
+    }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-render-compare")) return 0;
   std::string corpus = "../shared/corpus", optionsName = "auto", keep, rendererName = "cpu",
-              compositingName = "samples";
+              compositingName = "samples", reference;
   int size = 256, supersample = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -95,6 +152,7 @@ int main(int argc, char** argv) {
     if (a == "--corpus" && next(corpus)) continue;
     if (a == "--options" && next(optionsName)) continue;
     if (a == "--keep" && next(keep)) continue;
+    if (a == "--reference" && next(reference)) continue;
     if (a == "--renderer" && next(rendererName)) continue;
     if (a == "--compositing" && next(compositingName)) continue;
     if (a == "--size" && next(v)) {
@@ -107,7 +165,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high] "
-                 "[--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes] [--keep DIR]\n");
+                 "[--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes] [--keep DIR] "
+                 "[--reference DIR]\n");
     return 2;
   }
   render_tools::RenderQuality options;
@@ -148,6 +207,31 @@ int main(int argc, char** argv) {
       rows.push_back(row);
       continue;
     }
+    if (!reference.empty()) {
+      std::string png;
+      std::vector<uint8_t> theirs;
+      fs::path refPath = fs::path(reference) / (file.stem().string() + ".png");
+      if (!render_tools::ReadFile(refPath.string(), png)) {
+        row.error = "no reference picture " + refPath.string();
+        rows.push_back(row);
+        continue;
+      }
+      auto decoded = engine::ImageCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+      if (!decoded.Ok() || !CentreInSquare(decoded.image, size, theirs)) {
+        row.error = "the reference picture is unreadable or larger than the size";
+        rows.push_back(row);
+        continue;
+      }
+      if (!keep.empty()) render_tools::WriteFile((work / (file.stem().string() + ".ours.png")).string(),
+                                                 render_tools::EncodePicture(ours), error);
+      size_t pixels = size_t(size) * size;
+      std::vector<float> a, b;
+      Composite(ours.rgba, 4, pixels, a);
+      Composite(theirs, 4, pixels, b);
+      Measure(Blur(a, size), Blur(b, size), row);
+      rows.push_back(row);
+      continue;
+    }
     fs::path theirsPath = work / (file.stem().string() + ".rsvg.png");
     int fw = size, fh = size;
     Fit(ours.viewWidth, ours.viewHeight, size, fw, fh);
@@ -185,19 +269,7 @@ int main(int argc, char** argv) {
     std::vector<float> a, b;
     Composite(ours.rgba, 4, pixels, a);
     Composite(decoded.image.pixels, decoded.image.channels, pixels, b);
-    size_t off = 0;
-    double total = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-      float worst = 0;
-      for (int c = 0; c < 3; ++c) {
-        float d = std::fabs(a[i * 3 + c] - b[i * 3 + c]);
-        worst = std::max(worst, d);
-        total += d;
-      }
-      if (worst > 0.1f) ++off;
-    }
-    row.differing = double(off) / double(pixels);
-    row.mean = total / double(pixels * 3);
+    Measure(a, b, row);
     rows.push_back(row);
     if (keep.empty()) fs::remove(theirsPath, ec);
   }
@@ -218,6 +290,9 @@ int main(int argc, char** argv) {
   }
   std::sort(shares.begin(), shares.end());
   double median = shares.empty() ? 0 : shares[shares.size() / 2];
+  if (!reference.empty())
+    std::printf("\nagreement with %s: %d of %d cases (%.1f %%), blurred 3 x 3, under 2 %% of pixels off by > 10 %%\n",
+                reference.c_str(), under, int(rows.size()), rows.empty() ? 0.0 : 100.0 * under / double(rows.size()));
   std::printf("\n%d files compared at %d x %d (options %s, supersample %d, renderer %s, compositing %s); "
               "%d (%.1f %%) under 2 %% of pixels off; median %.2f %%; %zu errors\n",
               compared, size, size, optionsName.c_str(), supersample, rendererName.c_str(), compositingName.c_str(),
