@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/vector/detail/svg_color.h"
+#include "engine/vector/detail/svg_entities.h"
 #include "engine/vector/detail/svg_path_data.h"
 #include "engine/vector/detail/svg_reader_common.h"
 #include "engine/vector/detail/svg_transform.h"
@@ -161,8 +162,9 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
     budgetWarned = true;
     return nullptr;
   }
-  path.push_back({tag, e.attribute("id").value(), e.attribute("class").value()});
+  path.push_back(StyleOf(e));
   ComputedStyle style = ComputeStyle(e, parent);
+  viewport.fontSize = style.fontSize;
   std::unique_ptr<SceneNode> node;
   if (!style.displayNone) {
     ++nodeCount;
@@ -193,12 +195,22 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
     if (*id && useDepth == 0) info->nodeIDs.emplace(id, node.get());
   }
   path.pop_back();
+  viewport.fontSize = parent.fontSize;
   return node;
 }
 
 ParseResult SvgDocumentReader::Read(std::string_view text) {
   ParseResult out;
   result = &out;
+  std::string expanded;
+  switch (ExpandInternalEntities(text, expanded)) {
+    case EntityExpansion::None: break;
+    case EntityExpansion::Expanded: text = expanded; break;
+    case EntityExpansion::TooLarge:
+      out.error = "the document's entities expand past " + std::to_string(kMaxEntityExpansion >> 20) +
+                  " MB or nest deeper than " + std::to_string(kMaxEntityDepth) + " levels";
+      return out;
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
@@ -240,7 +252,7 @@ ParseResult SvgDocumentReader::Read(std::string_view text) {
   sceneInfo.viewportSize = {width, height};
   if (!hasViewBox && width > 0 && height > 0) viewport = {width, height};
   ComputedStyle initial;
-  path.push_back({"svg", root.attribute("id").value(), root.attribute("class").value()});
+  path.push_back(StyleOf(root));
   ComputedStyle rootStyle = ComputeStyle(root, initial);
   auto rootNode = std::make_unique<SceneNode>();
   if (!rootStyle.displayNone) rootNode = ReadChildren(root, rootStyle, 0, std::move(rootNode), false);

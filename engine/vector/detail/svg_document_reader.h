@@ -38,10 +38,15 @@ struct ComputedStyle {
   LineJoin join = LineJoin::Miter;
   LineCap cap = LineCap::Butt;
   Color color{0, 0, 0, 1};
+  float fontSize = kDefaultFontSize;  // what em and ex of the element refer to
   float groupOpacity = 1;  // product of the opacity of the element and its ancestors
   bool displayNone = false;
   FillRule clipRule = FillRule::NonZero;
   std::string clipPath;    // id of the clipPath the element itself refers to (not inherited)
+  // stop-color and stop-opacity: not inherited, but "inherit" takes the parent's value.
+  Color stopColor{0, 0, 0, 1};
+  float stopOpacity = 1;
+  bool stopColorIsCurrent = false;  // currentColor: the element's final `color`
 };
 
 class SvgDocumentReader {

@@ -62,33 +62,30 @@ bool ContourBounds(const std::vector<BezierContour>& contours, Vector2& lo, Vect
 
 std::vector<GradientStop> SvgDocumentReader::ReadStops(const pugi::xml_node& gradient, float opacity) {
   std::vector<GradientStop> stops;
+  // A stop's style cascades from the gradient and its ancestors (its currentColor is
+  // the `color` there, not the painted shape's).
+  std::vector<StyleElement> savedPath = std::move(path);
+  path.clear();
+  std::vector<pugi::xml_node> chain;
+  for (pugi::xml_node n = gradient; n && n.type() == pugi::node_element; n = n.parent()) chain.push_back(n);
+  ComputedStyle gradientStyle;
+  for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+    path.push_back(StyleOf(*n));
+    gradientStyle = ComputeStyle(*n, gradientStyle);
+  }
   for (pugi::xml_node stop = gradient.first_child(); stop; stop = stop.next_sibling()) {
     if (stop.type() != pugi::node_element || LocalName(stop.name()) != "stop") continue;
-    Color color(0, 0, 0, 1);
-    float stopOpacity = 1;
-    std::string_view classes = stop.attribute("class").value();
-    auto apply = [&](std::string_view n, std::string_view v) {
-      v = Trim(v);
-      if (n == "stop-color") {
-        if (v == "currentColor") color = Color(0, 0, 0, 1);
-        else if (auto c = ParseSvgColor(v)) color = *c;
-      } else if (n == "stop-opacity") {
-        if (auto o = Opacity(v)) stopOpacity = *o;
-      }
-    };
-    apply("stop-color", stop.attribute("stop-color").value());
-    apply("stop-opacity", stop.attribute("stop-opacity").value());
-    if (!sheet.Empty()) {
-      std::vector<StyleElement> stopPath{{"stop", stop.attribute("id").value(), classes}};
-      for (const StyleDeclaration* d : sheet.Match(stopPath)) apply(d->property, d->value);
-    }
-    for (const auto& d : ParseDeclarations(stop.attribute("style").value())) apply(d.property, d.value);
+    path.push_back(StyleOf(stop));
+    ComputedStyle stopStyle = ComputeStyle(stop, gradientStyle);
+    path.pop_back();
+    Color color = stopStyle.stopColor;
     float offset = 0;
     if (auto o = ParseFraction(stop.attribute("offset").value())) offset = std::clamp(*o, 0.0f, 1.0f);
     if (!stops.empty()) offset = std::max(offset, stops.back().offset);
-    color.a *= stopOpacity * opacity;
+    color.a *= stopStyle.stopOpacity * opacity;
     stops.push_back({color, offset});
   }
+  path = std::move(savedPath);
   return stops;
 }
 

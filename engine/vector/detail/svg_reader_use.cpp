@@ -33,7 +33,7 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadUse(const pugi::xml_node& e, c
   std::string_view tag = LocalName(target.name());
   if (tag == "symbol" || tag == "svg") {
     // A symbol draws like a nested svg sized by the use element.
-    path.push_back({tag, target.attribute("id").value(), target.attribute("class").value()});
+    path.push_back(StyleOf(target));
     ComputedStyle symbolStyle = ComputeStyle(target, style);
     float w = Length(e, "width", LengthAxis::X, Length(target, "width", LengthAxis::X, viewport.width));
     float h = Length(e, "height", LengthAxis::Y, Length(target, "height", LengthAxis::Y, viewport.height));
