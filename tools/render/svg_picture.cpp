@@ -86,10 +86,31 @@ bool SvgPicture::Draw(const PreparedPicture& prepared, Picture& out, std::string
   }
   if (renderer == Renderer::Software) {
     SoftwareRasterizer::Draw(prepared, compositing, threads, out);
-    return true;
+  } else {
+    if (!gl && !Open(error)) return false;
+    if (!gl->Draw(prepared, out, error)) return false;
   }
-  if (!gl && !Open(error)) return false;
-  return gl->Draw(prepared, out, error);
+  ClipToViewport(out);
+  return true;
+}
+
+void ClipToViewport(Picture& picture) {
+  // The viewport fills the square along its longer side, centred; what lies beyond it
+  // along the shorter one is cut, pixels on its edge by the part of them inside.
+  float extent = std::max(picture.viewWidth, picture.viewHeight);
+  if (!(extent > 0) || picture.viewWidth == picture.viewHeight) return;
+  float w = picture.viewWidth / extent * picture.width, h = picture.viewHeight / extent * picture.height;
+  float x0 = (picture.width - w) * 0.5f, y0 = (picture.height - h) * 0.5f;
+  auto inside = [](float lo, float hi, int i) { return std::clamp(std::min(hi, i + 1.0f) - std::max(lo, float(i)), 0.0f, 1.0f); };
+  for (int y = 0; y < picture.height; ++y) {
+    float fy = inside(y0, y0 + h, y);
+    for (int x = 0; x < picture.width; ++x) {
+      float f = fy * inside(x0, x0 + w, x);
+      if (f >= 1) continue;
+      uint8_t* alpha = picture.rgba.data() + (size_t(y) * picture.width + x) * 4 + 3;
+      *alpha = uint8_t(std::lround(*alpha * f));
+    }
+  }
 }
 
 PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const RenderQuality& quality,
@@ -104,13 +125,37 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
     p.error = "cannot read the SVG: " + parsed.error;
     return p;
   }
-  const vector::SceneInfo& info = *parsed.scene;
-  // The view box fits the picture, centred.
+  vector::SceneInfo& info = *parsed.scene;
+  // The viewport (width x height) fits the picture, centred, and the view box lands in
+  // it by preserveAspectRatio. A uniform placement (meet or slice) is framed in user
+  // space: the viewport's rectangle there, so the scene is drawn as it was read (and a
+  // viewport the shape of its view box frames exactly the view box). "none" stretches:
+  // the scene is drawn through the placement and framed in viewport units.
   const Rect& box = info.viewBox;
+  const Matrix2D& place = info.viewBoxTransform;
+  Vector2 port = info.viewportSize;
   p.viewX = box.x;
   p.viewY = box.y;
   p.viewWidth = box.width;
   p.viewHeight = box.height;
+  bool uniform = place.m10 == 0 && place.m01 == 0 && place.m00 > 0 && place.m00 == place.m11;
+  bool sameShape = std::fabs(double(port.x) * box.height - double(port.y) * box.width) <=
+                   1e-6 * double(port.x) * box.height;  // meet, slice and none all frame the view box
+  if (!sameShape && port.x > 0 && port.y > 0 && std::isfinite(port.x) && std::isfinite(port.y) && place.m00 > 0 &&
+      place.m11 > 0) {
+    if (uniform) {
+      float s = place.m00;
+      p.viewX = -place.m02 / s;
+      p.viewY = -place.m12 / s;
+      p.viewWidth = port.x / s;
+      p.viewHeight = port.y / s;
+    } else {
+      if (info.scene.root) info.scene.root->transform = place * info.scene.root->transform;
+      p.viewX = p.viewY = 0;
+      p.viewWidth = port.x;
+      p.viewHeight = port.y;
+    }
+  }
   const vector::TessellationOptions options =
       quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
   std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);

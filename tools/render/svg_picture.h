@@ -102,6 +102,10 @@ class SvgPicture {
   std::unique_ptr<GlPictureRenderer> gl;
 };
 
+// Cuts a drawn picture to its viewport (viewWidth x viewHeight fitted and centred):
+// SVG draws nothing outside it.
+void ClipToViewport(Picture& picture);
+
 // Writes the average of `count` premultiplied samples (their channel sums) as one
 // straight-alpha pixel.
 void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out);

@@ -143,6 +143,20 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadChildren(const pugi::xml_node&
   return node;
 }
 
+std::unique_ptr<SceneNode> SvgDocumentReader::ReadNestedViewport(const pugi::xml_node& e, const ComputedStyle& style,
+                                                                int depth, std::unique_ptr<SceneNode> node,
+                                                                const Matrix2D& fit, float width, float height) {
+  // Percentages inside refer to this viewport: its view box, else its size.
+  ViewportSize saved = viewport;
+  std::vector<float> vb = ParseNumberList(e.attribute("viewBox").value());
+  if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0) viewport = {vb[2], vb[3], viewport.fontSize};
+  else if (width > 0 && height > 0) viewport = {width, height, viewport.fontSize};
+  node = ReadChildren(e, style, depth, std::move(node), false);
+  viewport = saved;
+  if (!style.overflowVisible) ClipToViewport(*node, fit, width, height);
+  return node;
+}
+
 std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& e, const ComputedStyle& parent,
                                                           int depth) {
   std::string_view tag = LocalName(e.name());
@@ -178,10 +192,11 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
       }
       if (tag == "svg") {
         Matrix2D placement = Matrix2D::Translate({Length(e, "x", LengthAxis::X, 0), Length(e, "y", LengthAxis::Y, 0)});
-        node->transform = node->transform * placement *
-                          ViewBoxTransform(e, Length(e, "width", LengthAxis::X, viewport.width),
-                                           Length(e, "height", LengthAxis::Y, viewport.height));
-        node = ReadChildren(e, style, depth, std::move(node), false);
+        float width = Length(e, "width", LengthAxis::X, viewport.width);
+        float height = Length(e, "height", LengthAxis::Y, viewport.height);
+        Matrix2D fit = ViewBoxTransform(e, width, height);
+        node->transform = node->transform * placement * fit;
+        node = ReadNestedViewport(e, style, depth, std::move(node), fit, width, height);
       } else if (tag == "g" || tag == "a" || tag == "switch") {
         node = ReadChildren(e, style, depth, std::move(node), tag == "switch");
       } else if (IsShapeTag(tag)) {
@@ -250,6 +265,7 @@ ParseResult SvgDocumentReader::Read(std::string_view text) {
   float height = Length(root, "height", LengthAxis::Y, hasViewBox ? vb[3] : 0);
   sceneInfo.viewBox = hasViewBox ? Rect(vb[0], vb[1], vb[2], vb[3]) : Rect(0, 0, width, height);
   sceneInfo.viewportSize = {width, height};
+  if (hasViewBox) sceneInfo.viewBoxTransform = ViewBoxTransform(root, width, height);
   if (!hasViewBox && width > 0 && height > 0) viewport = {width, height};
   ComputedStyle initial;
   path.push_back(StyleOf(root));

@@ -47,6 +47,7 @@ struct ComputedStyle {
   Color stopColor{0, 0, 0, 1};
   float stopOpacity = 1;
   bool stopColorIsCurrent = false;  // currentColor: the element's final `color`
+  bool overflowVisible = false;      // overflow visible or auto: a viewport does not clip (not inherited)
 };
 
 class SvgDocumentReader {
@@ -57,6 +58,9 @@ class SvgDocumentReader {
   std::unique_ptr<SceneNode> ReadElement(const pugi::xml_node& element, const ComputedStyle& parent, int depth);
   std::unique_ptr<SceneNode> ReadChildren(const pugi::xml_node& element, const ComputedStyle& style, int depth,
                                           std::unique_ptr<SceneNode> node, bool firstOnly);
+  std::unique_ptr<SceneNode> ReadNestedViewport(const pugi::xml_node& element, const ComputedStyle& style, int depth,
+                                                std::unique_ptr<SceneNode> node, const Matrix2D& fit, float width,
+                                                float height);
   std::unique_ptr<SceneNode> ReadUse(const pugi::xml_node& element, const ComputedStyle& style, int depth);
   ComputedStyle ComputeStyle(const pugi::xml_node& element, const ComputedStyle& parent);
   void ApplyProperty(ComputedStyle& style, std::string_view name, std::string_view value, const ComputedStyle& parent);
@@ -73,6 +77,8 @@ class SvgDocumentReader {
   std::optional<ClipRegion> ClipRegionFor(const std::string& id, bool hasBounds, Vector2 lo, Vector2 hi, int depth);
   void ApplyClip(SceneNode& node, const std::string& id);
   void ClipSubtree(SceneNode& node, const ClipRegion& region, const Matrix2D& toRegion);
+  // Cuts a nested viewport's content (node space = after `fit`) to its width x height.
+  void ClipToViewport(SceneNode& node, const Matrix2D& fit, float width, float height);
   float Length(const pugi::xml_node& e, const char* name, LengthAxis axis, float fallback);
 
   StyleSheet sheet;

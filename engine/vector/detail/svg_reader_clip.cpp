@@ -123,6 +123,13 @@ std::optional<ClipRegion> SvgDocumentReader::ClipRegionFor(const std::string& id
   return region;
 }
 
+void SvgDocumentReader::ClipToViewport(SceneNode& node, const Matrix2D& fit, float width, float height) {
+  if (!(width > 0 && height > 0) || !Invertible(fit)) return;
+  BezierContour rect = RectangleContour(0, 0, width, height, 0, 0);
+  ClipRegion region = PolygonClipper::FromContours({rect}, fit.Inverse(), FillRule::NonZero);
+  ClipSubtree(node, region, Matrix2D{});
+}
+
 void SvgDocumentReader::ApplyClip(SceneNode& node, const std::string& id) {
   bool any = false;
   Vector2 lo{0, 0}, hi{0, 0};

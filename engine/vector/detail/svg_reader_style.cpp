@@ -119,6 +119,8 @@ void SvgDocumentReader::ApplyProperty(ComputedStyle& s, std::string_view name, s
   } else if (name == "stop-opacity") {
     if (inherit) s.stopOpacity = parent.stopOpacity;
     else if (auto v = Opacity(value)) s.stopOpacity = *v;
+  } else if (name == "overflow") {
+    s.overflowVisible = inherit ? parent.overflowVisible : value == "visible" || value == "auto";
   } else if (name == "display") {
     s.displayNone = value == "none";
   } else if (name == "clip-path") {
@@ -150,6 +152,7 @@ ComputedStyle SvgDocumentReader::ComputeStyle(const pugi::xml_node& e, const Com
   s.stopColor = Color(0, 0, 0, 1);
   s.stopOpacity = 1;
   s.stopColorIsCurrent = false;
+  s.overflowVisible = false;
   // Presentation attributes first, then style sheet rules, then the style attribute;
   // !important declarations last in the same order.
   const char* styleAttribute = nullptr;

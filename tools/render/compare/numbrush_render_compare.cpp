@@ -2,8 +2,8 @@
 //                         [--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes]
 //                         [--keep DIR] [--reference DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
-// the same size and framing (the view box fitted and centred; a document whose
-// width/height differ in shape from its view box is zoomed uniformly, not stretched),
+// the same size and framing (the viewport fitted and centred, the view box placed in it
+// by preserveAspectRatio),
 // composites both on white and prints, per file, the share of pixels whose channels
 // differ by more than 10 % and the mean difference.
 // With --reference DIR the other side is not rsvg-convert but the pictures DIR holds
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "engine/render/image_codec.h"
-#include "engine/vector/svg_parser.h"
 #include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
 #include "engine/core/application.h"
@@ -33,36 +32,12 @@ namespace fs = std::filesystem;
 
 using render_tools::RunProgram;
 
-// The fitted size of a view box in a size x size picture (the framing our tool uses).
+// The fitted size of a viewport in a size x size picture (the framing our tool uses).
 void Fit(float w, float h, int size, int& outW, int& outH) {
   float extent = std::max(w, h);
   if (!(extent > 0)) extent = w = h = 1;
   outW = std::max(1, int(std::lround(w / extent * size)));
   outH = std::max(1, int(std::lround(h / extent * size)));
-}
-
-// rsvg-convert frames a document by its viewport (width x height), we frame its view box.
-// When the two shapes differ, the viewport is zoomed so that its view box (fitted in it
-// as xMidYMid meet) lands where ours does. False when the shapes agree (or are unknown).
-struct Placement {
-  double zoom = 1, left = 0, top = 0;
-};
-
-bool ViewportPlacement(const std::string& text, int size, Placement& out) {
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(text);
-  if (!parsed.scene) return false;
-  const engine::Rect& box = parsed.scene->viewBox;
-  engine::Vector2 port = parsed.scene->viewportSize;
-  if (!(box.width > 0 && box.height > 0 && port.x > 0 && port.y > 0)) return false;
-  double boxAspect = double(box.width) / box.height, portAspect = double(port.x) / port.y;
-  if (std::fabs(boxAspect / portAspect - 1) < 1e-3) return false;
-  double fit = std::min(double(port.x) / box.width, double(port.y) / box.height);  // view box unit in viewport units
-  double pixels = size / std::max(double(box.width), double(box.height));         // view box unit in our pixels
-  out.zoom = pixels / fit;
-  double ox = (port.x - box.width * fit) / 2, oy = (port.y - box.height * fit) / 2;
-  out.left = (size - box.width * pixels) / 2 - ox * out.zoom;
-  out.top = (size - box.height * pixels) / 2 - oy * out.zoom;
-  return true;
 }
 
 struct Row {
@@ -238,13 +213,6 @@ int main(int argc, char** argv) {
     std::string s = std::to_string(size);
     std::vector<std::string> args{"rsvg-convert", "-w", std::to_string(fw), "-h", std::to_string(fh),
                                   "--left", std::to_string((size - fw) / 2.0), "--top", std::to_string((size - fh) / 2.0)};
-    Placement placement;
-    if (ViewportPlacement(text, size, placement)) {
-      // -w/-h would stretch the viewport to the view box's shape; zoom it uniformly instead.
-      // Offsets may be negative: "--left=-9" keeps them from reading as options.
-      args = {"rsvg-convert", "-z", std::to_string(placement.zoom), "--left=" + std::to_string(placement.left),
-              "--top=" + std::to_string(placement.top)};
-    }
     for (const char* a : {"--page-width", "--page-height"}) {
       args.push_back(a);
       args.push_back(s);
