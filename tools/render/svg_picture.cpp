@@ -156,8 +156,8 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
       p.viewHeight = port.y;
     }
   }
-  const vector::TessellationOptions options =
-      quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
+  vector::TessellationOptions options = quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
+  options.gradientStrokes = true;
   std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
   p.gradients = std::any_of(geometries.begin(), geometries.end(),
                             [](const vector::Geometry& g) { return !g.uvs.empty(); });

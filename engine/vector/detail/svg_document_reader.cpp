@@ -97,10 +97,10 @@ bool SvgDocumentReader::BuildShape(const pugi::xml_node& e, std::string_view tag
       if (strokePaint.kind == FillKind::Solid) {
         stroke.color = strokePaint.color;
       } else {
-        Warn("gradient strokes are drawn in the mean colour of their stops");
         Color sum(0, 0, 0, 0);
         for (const auto& s : strokePaint.stops) sum = sum + s.color;
         stroke.color = sum * (1.0f / float(strokePaint.stops.size()));
+        stroke.gradient = std::move(strokePaint);
       }
       stroke.halfThickness = style.strokeWidth * 0.5f;
       stroke.join = style.join;

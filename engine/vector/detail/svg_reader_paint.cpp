@@ -140,7 +140,15 @@ bool SvgDocumentReader::ResolveGradient(const pugi::xml_node& gradient, const Co
     return ParseLength(v, axis, viewport).value_or(0.0f);
   };
   Matrix2D gradientTransform;
-  if (const char* t = attr("gradientTransform")) gradientTransform = ParseTransform(t).value_or(Matrix2D{});
+  if (const char* t = attr("gradientTransform")) {
+    // A transform that does not parse, or flattens the gradient, is ignored (as resvg does).
+    gradientTransform = ParseTransform(t).value_or(Matrix2D{});
+    double det = double(gradientTransform.m00) * gradientTransform.m11 - double(gradientTransform.m01) * gradientTransform.m10;
+    if (!(std::fabs(det) > 1e-12)) {
+      Warn(std::string("gradientTransform \"") + t + "\" cannot be inverted and was ignored");
+      gradientTransform = Matrix2D{};
+    }
+  }
   fill.stops = std::move(stops);
   fill.gradientTransform = unitsMatrix * gradientTransform;
   const char* spread = attr("spreadMethod");
@@ -156,6 +164,7 @@ bool SvgDocumentReader::ResolveGradient(const pugi::xml_node& gradient, const Co
     const char* fy = attr("fy");
     fill.focus = {fx ? coord("fx", LengthAxis::X, "50%") : fill.center.x,
                   fy ? coord("fy", LengthAxis::Y, "50%") : fill.center.y};
+    fill.focalRadius = std::max(0.0f, coord("fr", LengthAxis::Diagonal, "0%"));
     if (fill.radius <= 0) fill = Fill::Solid(fill.stops.back().color);
   } else {
     fill.kind = FillKind::LinearGradient;
