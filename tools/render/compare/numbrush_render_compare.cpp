@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/render/image_codec.h"
+#include "tools/render/picture_agreement.h"
 #include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
 #include "engine/core/application.h"
@@ -46,68 +47,6 @@ struct Row {
   double mean = 0;       // mean absolute channel difference, 0..1
   std::string error;
 };
-
-bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, std::vector<float>& out) {
-  out.resize(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = rgba.data() + i * channels;
-    float a = channels == 4 ? p[3] / 255.0f : 1.0f;
-    for (int c = 0; c < 3; ++c) out[i * 3 + c] = (p[c] / 255.0f) * a + (1.0f - a);
-  }
-  return true;
-}
-
-// The share of pixels with a channel off by more than 10 %, and the mean difference.
-void Measure(const std::vector<float>& a, const std::vector<float>& b, Row& row) {
-  size_t pixels = a.size() / 3, off = 0;
-  double total = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    float worst = 0;
-    for (int c = 0; c < 3; ++c) {
-      float d = std::fabs(a[i * 3 + c] - b[i * 3 + c]);
-      worst = std::max(worst, d);
-      total += d;
-    }
-    if (worst > 0.1f) ++off;
-  }
-  row.differing = pixels ? double(off) / double(pixels) : 0;
-  row.mean = pixels ? total / double(pixels * 3) : 0;
-}
-
-// A 3 x 3 box blur of an RGB float picture (edges use the pixels that exist).
-std::vector<float> Blur(const std::vector<float>& in, int size) {
-  std::vector<float> out(in.size());
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      for (int c = 0; c < 3; ++c) {
-        float sum = 0;
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            int sx = x + dx, sy = y + dy;
-            if (sx < 0 || sy < 0 || sx >= size || sy >= size) continue;
-            sum += in[(size_t(sy) * size + sx) * 3 + c];
-            ++n;
-          }
-        out[(size_t(y) * size + x) * 3 + c] = sum / float(n);
-      }
-  return out;
-}
-
-// A reference picture of at most size x size pixels, centred in a transparent square.
-bool CentreInSquare(const engine::DecodedImage& image, int size, std::vector<uint8_t>& out) {
-  if (image.width > size || image.height > size || image.width < 1 || image.height < 1) return false;
-  out.assign(size_t(size) * size * 4, 0);
-  int left = (size - image.width) / 2, top = (size - image.height) / 2;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const uint8_t* p = image.pixels.data() + (size_t(y) * image.width + x) * image.channels;
-      uint8_t* q = out.data() + (size_t(y + top) * size + x + left) * 4;
-      for (int c = 0; c < 3; ++c) q[c] = p[image.channels >= 3 ? c : 0];
-      q[3] = image.channels == 4 ? p[3] : image.channels == 2 ? p[1] : 255;
-    }
-  return true;
-}
 
 }  // namespace
 
@@ -183,27 +122,14 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!reference.empty()) {
-      std::string png;
-      std::vector<uint8_t> theirs;
-      fs::path refPath = fs::path(reference) / (file.stem().string() + ".png");
-      if (!render_tools::ReadFile(refPath.string(), png)) {
-        row.error = "no reference picture " + refPath.string();
-        rows.push_back(row);
-        continue;
-      }
-      auto decoded = engine::ImageCodec::Decode(std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
-      if (!decoded.Ok() || !CentreInSquare(decoded.image, size, theirs)) {
-        row.error = "the reference picture is unreadable or larger than the size";
-        rows.push_back(row);
-        continue;
-      }
       if (!keep.empty()) render_tools::WriteFile((work / (file.stem().string() + ".ours.png")).string(),
                                                  render_tools::EncodePicture(ours), error);
-      size_t pixels = size_t(size) * size;
-      std::vector<float> a, b;
-      Composite(ours.rgba, 4, pixels, a);
-      Composite(theirs, 4, pixels, b);
-      Measure(Blur(a, size), Blur(b, size), row);
+      render_tools::Agreement agreement;
+      if (render_tools::PictureAgreement::CompareWithReference(
+              ours.rgba, size, (fs::path(reference) / (file.stem().string() + ".png")).string(), agreement, row.error)) {
+        row.differing = agreement.differing;
+        row.mean = agreement.mean;
+      }
       rows.push_back(row);
       continue;
     }
@@ -234,10 +160,11 @@ int main(int argc, char** argv) {
       continue;
     }
     size_t pixels = size_t(size) * size;
-    std::vector<float> a, b;
-    Composite(ours.rgba, 4, pixels, a);
-    Composite(decoded.image.pixels, decoded.image.channels, pixels, b);
-    Measure(a, b, row);
+    render_tools::Agreement agreement = render_tools::PictureAgreement::Measure(
+        render_tools::PictureAgreement::OnWhite(ours.rgba, 4, pixels),
+        render_tools::PictureAgreement::OnWhite(decoded.image.pixels, decoded.image.channels, pixels));
+    row.differing = agreement.differing;
+    row.mean = agreement.mean;
     rows.push_back(row);
     if (keep.empty()) fs::remove(theirsPath, ec);
   }
