@@ -10,11 +10,13 @@ float Fill::GradientParameter(Vector2 shapePoint) const {
   return TryGradientParameter(shapePoint, t) ? t : 1.0f;
 }
 
-bool Fill::TryGradientParameter(Vector2 shapePoint, float& t) const {
-  t = 0.0f;
-  if (!IsGradient()) return true;
-  Vector2 p = gradientTransform.Inverse().MultiplyPoint(shapePoint);
-  if (kind == FillKind::LinearGradient) {
+namespace {
+
+// The gradient parameter at a point of gradient space; false outside a radial cone.
+bool ParameterAt(const Fill& fill, Vector2 p, float& t) {
+  const Vector2 start = fill.start, end = fill.end, center = fill.center, focus = fill.focus;
+  const float radius = fill.radius, focalRadius = fill.focalRadius;
+  if (fill.kind == FillKind::LinearGradient) {
     Vector2 d = end - start;
     float len2 = d.SqrMagnitude();
     t = 1.0f;
@@ -50,6 +52,14 @@ bool Fill::TryGradientParameter(Vector2 shapePoint, float& t) const {
   return true;
 }
 
+}  // namespace
+
+bool Fill::TryGradientParameter(Vector2 shapePoint, float& t) const {
+  t = 0.0f;
+  if (!IsGradient()) return true;
+  return ParameterAt(*this, gradientTransform.Inverse().MultiplyPoint(shapePoint), t);
+}
+
 Color Fill::ColorAtParameter(float t) const {
   if (stops.empty()) return color;
   if (!std::isfinite(t)) t = 0.0f;
@@ -72,6 +82,12 @@ Color Fill::ColorAtParameter(float t) const {
     }
   }
   return stops.back().color;
+}
+
+Color Fill::ColorAtGradientPoint(Vector2 gradientPoint) const {
+  if (!IsGradient()) return kind == FillKind::Solid ? color : Color::Clear();
+  float t = 0.0f;
+  return ParameterAt(*this, gradientPoint, t) ? ColorAtParameter(t) : Color::Clear();
 }
 
 Color Fill::ColorAt(Vector2 shapePoint) const {

@@ -55,6 +55,9 @@ struct Fill {
   bool TryGradientParameter(Vector2 shapePoint, float& t) const;
   // The painted colour at a point of shape space (the solid colour, transparent for None).
   Color ColorAt(Vector2 shapePoint) const;
+  // The same at a point of gradient space (shape space through the inverse of
+  // gradientTransform), for callers that map many points and invert once.
+  Color ColorAtGradientPoint(Vector2 gradientPoint) const;
   // The colour of a gradient at parameter t after addressing.
   Color ColorAtParameter(float t) const;
 };

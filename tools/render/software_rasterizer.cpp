@@ -163,6 +163,7 @@ class Band {
     int qBegin = firstRow * f * 4, qEnd = (firstRow + rows) * f * 4;
     const std::vector<uint32_t>& triangles = scene.bands[size_t(band)];
     const uint32_t* indices = scene.indices->data();
+    if (triangles.empty()) return;  // nothing reaches the band: its pixels stay transparent
     if (scene.compositing == Compositing::Samples) {
       std::fill(samples.begin(), samples.end(), 0u);
       for (uint32_t t : triangles) DrawSamples(indices + size_t(t) * 3, qBegin, qEnd);
@@ -193,7 +194,15 @@ class Band {
     uint8_t colour[4];
     std::memcpy(colour, shade.rgba, 4);
     colourRow = -1;
+    if (shade.flat && colour[3] == 0) return;  // blending a transparent colour changes nothing
+    uint32_t opaque = 0;
+    std::memcpy(&opaque, colour, 4);
     Scan(scene, index, qBegin, qEnd, [&](int q, int from, int to) {
+      if (shade.flat && colour[3] == 255) {  // an opaque flat span: plain stores, one per drawn pixel
+        uint32_t* word = samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3);
+        for (int i = from; i < to; ++i, word += 4) *word = opaque;
+        return;
+      }
       uint8_t* sample =
           reinterpret_cast<uint8_t*>(samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
       const uint8_t* shaded = shade.flat ? nullptr : ShadeRow(shade, q / 4, from, to);

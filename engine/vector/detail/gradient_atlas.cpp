@@ -48,7 +48,10 @@ ImageData GradientAtlas::Render(const std::vector<Geometry>& list, int resolutio
     int slot = slotOf[g];
     if (slot < 0) continue;
     const Geometry& geometry = list[g];
+    // Texel -> shape -> gradient space, both inverted once per gradient, not per texel
+    // (applied one after the other, so the colours are exactly those of ColorAt).
     Matrix2D toShape = geometry.worldTransform.Inverse();
+    Matrix2D toGradient = geometry.fill.gradientTransform.Inverse();
     int x0 = (slot % columns) * res, y0 = (slot / columns) * res;
     for (int j = 0; j < res; ++j) {
       // Texel centre -> position in the geometry's box (outside it in the margin).
@@ -56,7 +59,7 @@ ImageData GradientAtlas::Render(const std::vector<Geometry>& list, int resolutio
       for (int i = 0; i < res; ++i) {
         float lx = ((float(i) + 0.5f) / float(res) - kTileMargin) / span;
         Vector2 p{geometry.uvBounds.x + lx * geometry.uvBounds.width, geometry.uvBounds.y + ly * geometry.uvBounds.height};
-        uint32_t rgba = geometry.fill.ColorAt(toShape.MultiplyPoint(p)).ToRGBA32();
+        uint32_t rgba = geometry.fill.ColorAtGradientPoint(toGradient.MultiplyPoint(toShape.MultiplyPoint(p))).ToRGBA32();
         uint8_t* px = &image.pixels[(size_t(y0 + j) * size_t(image.width) + size_t(x0 + i)) * 4];
         px[0] = uint8_t(rgba & 0xFF);
         px[1] = uint8_t((rgba >> 8) & 0xFF);
