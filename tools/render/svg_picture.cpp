@@ -113,6 +113,32 @@ void ClipToViewport(Picture& picture) {
   }
 }
 
+namespace {
+
+// At most this many groups nest as layers; deeper ones keep their opacity multiplied in.
+constexpr int kMaxLayerDepth = 8;
+
+void CollectGeometry(const vector::SceneNode& node, const Matrix2D& world, const vector::TessellationOptions& options,
+                     int depth, std::vector<vector::Geometry>& out, std::vector<PreparedPicture::Layer>& layers) {
+  size_t first = out.size(), layer = layers.size();
+  int layerDepth = 0;
+  for (const auto& l : layers) layerDepth += l.endElement == 0;  // still open
+  bool translucent = node.opacity < 1 && node.opacity > 0 && layerDepth < kMaxLayerDepth;
+  if (translucent) layers.push_back({uint32_t(first), 0, node.opacity});
+  for (const vector::Shape& shape : node.shapes) vector::Tessellator::TessellateShape(shape, world, options, out);
+  if (depth <= 512)
+    for (const auto& child : node.children)
+      if (child) CollectGeometry(*child, world * child->transform, options, depth + 1, out, layers);
+  if (!translucent) return;
+  if (out.size() - first < 2) {
+    layers.erase(layers.begin() + std::ptrdiff_t(layer));  // one element: its own opacity is the same thing
+    return;
+  }
+  layers[layer].endElement = uint32_t(out.size());
+}
+
+}  // namespace
+
 PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const RenderQuality& quality,
                                     int supersample) {
   PreparedPicture p;
@@ -158,7 +184,10 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
   }
   vector::TessellationOptions options = quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
   options.gradientStrokes = true;
-  std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
+  // Tessellated node by node (as Tessellator::TessellateScene does) to note which
+  // elements each translucent group paints.
+  std::vector<vector::Geometry> geometries;
+  if (info.scene.root) CollectGeometry(*info.scene.root, info.scene.root->transform, options, 0, geometries, p.layers);
   p.gradients = std::any_of(geometries.begin(), geometries.end(),
                             [](const vector::Geometry& g) { return !g.uvs.empty(); });
   // One mesh in document order: triangles draw in index order, later shapes on top.

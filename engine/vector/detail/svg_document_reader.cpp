@@ -205,6 +205,7 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
       }
       // image: a node without shapes.
     }
+    node->opacity = style.ownOpacity;
     if (!style.clipPath.empty()) ApplyClip(*node, style.clipPath);
     const char* id = e.attribute("id").value();
     if (*id && useDepth == 0) info->nodeIDs.emplace(id, node.get());
@@ -272,6 +273,7 @@ ParseResult SvgDocumentReader::Read(std::string_view text) {
   ComputedStyle rootStyle = ComputeStyle(root, initial);
   auto rootNode = std::make_unique<SceneNode>();
   if (!rootStyle.displayNone) rootNode = ReadChildren(root, rootStyle, 0, std::move(rootNode), false);
+  rootNode->opacity = rootStyle.ownOpacity;
   if (!rootStyle.displayNone && !rootStyle.clipPath.empty()) ApplyClip(*rootNode, rootStyle.clipPath);
   path.pop_back();
   if (const char* id = root.attribute("id").value(); *id) sceneInfo.nodeIDs.emplace(id, rootNode.get());

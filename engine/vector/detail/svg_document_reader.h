@@ -40,6 +40,7 @@ struct ComputedStyle {
   Color color{0, 0, 0, 1};
   float fontSize = kDefaultFontSize;  // what em and ex of the element refer to
   float groupOpacity = 1;  // product of the opacity of the element and its ancestors
+  float ownOpacity = 1;    // the element's own opacity (not inherited)
   bool displayNone = false;
   FillRule clipRule = FillRule::NonZero;
   std::string clipPath;    // id of the clipPath the element itself refers to (not inherited)

@@ -68,7 +68,10 @@ void SvgDocumentReader::ApplyProperty(ComputedStyle& s, std::string_view name, s
     if (inherit) s.strokeOpacity = parent.strokeOpacity;
     else if (auto v = Opacity(value)) s.strokeOpacity = *v;
   } else if (name == "opacity") {
-    if (auto v = Opacity(value)) s.groupOpacity = parent.groupOpacity * *v;
+    if (auto v = Opacity(value)) {
+      s.groupOpacity = parent.groupOpacity * *v;
+      s.ownOpacity = *v;
+    }
   } else if (name == "fill-rule") {
     if (inherit) s.fillRule = parent.fillRule;
     else if (value == "evenodd") s.fillRule = FillRule::EvenOdd;
@@ -153,6 +156,7 @@ ComputedStyle SvgDocumentReader::ComputeStyle(const pugi::xml_node& e, const Com
   s.stopOpacity = 1;
   s.stopColorIsCurrent = false;
   s.overflowVisible = false;
+  s.ownOpacity = 1;
   // Presentation attributes first, then style sheet rules, then the style attribute;
   // !important declarations last in the same order.
   const char* styleAttribute = nullptr;

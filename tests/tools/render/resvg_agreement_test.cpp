@@ -30,7 +30,6 @@ constexpr int kSize = 100;  // the cases are 100 x 100 user units, drawn one pix
 // Cases where we knowingly draw something else than resvg, and why.
 const std::map<std::string, std::string> kKnownDifferences = {
     {"gradient-focal-radius", "the resvg release on npm ignores fr; we draw the focal circle as SVG 2 says"},
-    {"group-opacity", "group opacity is multiplied into each shape, not composited as one layer"},
 };
 
 fs::path CasesFolder() { return fs::path(NUMBRUSH_SOURCE_DIR) / "tests" / "tools" / "render" / "resvg-cases"; }
