@@ -74,6 +74,9 @@ TEST(SvgEntities, ExpansionIsBoundedAndExternalEntitiesAreNeverRead) {
   EXPECT_FALSE(r.scene);
   EXPECT_NE(r.error.find("entities"), std::string::npos) << r.error;
 
+  ParseResult loop = SvgParser::Parse("<!DOCTYPE svg [ <!ENTITY a \"&b;\"> <!ENTITY b \"&a;\"> ]>" + Svg("&a;"));
+  EXPECT_FALSE(loop.scene) << "entities that refer to each other are cut at the depth limit";
+
   std::string external = "<!DOCTYPE svg [ <!ENTITY secret SYSTEM \"file:///etc/hostname\"> <!ENTITY ok \"red\"> ]>" +
                          Svg("<rect width='10' height='10' fill='&ok;' id='&secret;'/>");
   ParseResult e = SvgParser::Parse(external);
