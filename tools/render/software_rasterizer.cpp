@@ -6,6 +6,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace render_tools {
 namespace {
 
@@ -294,6 +298,28 @@ class Band {
   void ResolveSamples(Picture& out) {
     int f = scene.factor, drawn = scene.drawn, size = scene.size;
     uint32_t count = uint32_t(f * f * 4);
+#if defined(__SSE2__)
+    if (f == 2) {  // the default: a pixel's 16 samples are four runs of 16 bytes
+      const __m128i zero = _mm_setzero_si128();
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < size; ++x) {
+          __m128i acc = zero;  // four 16-bit lanes per channel group: r g b a r g b a
+          for (int j = 0; j < 2; ++j) {
+            const uint32_t* row = samples.data() + (size_t(y * 2 + j) * drawn + size_t(x * 2)) * 4;
+            for (int k = 0; k < 2; ++k) {
+              __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k * 4));
+              acc = _mm_add_epi16(acc, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)));
+            }
+          }
+          alignas(16) uint16_t lanes[8];
+          _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+          uint32_t sum[4];
+          for (int c = 0; c < 4; ++c) sum[c] = uint32_t(lanes[c]) + lanes[c + 4];
+          StoreAverage(sum, count, out.rgba.data() + (size_t(firstRow + y) * size + x) * 4);
+        }
+      return;
+    }
+#endif
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < size; ++x) {
         uint32_t sum[4] = {0, 0, 0, 0};

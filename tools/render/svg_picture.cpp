@@ -217,6 +217,13 @@ bool SvgPicture::Render(std::string_view svgText, int size, const RenderQuality&
 }
 
 void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out) {
+  if (sum[3] == 255 * count && count % 2 == 0) {
+    // Fully covered (most pixels): (s * 255 + 255 * count / 2) / (255 * count) is exactly
+    // (s + count / 2) / count, without a division by a number the compiler cannot see.
+    for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min<uint32_t>((sum[c] + count / 2) / count, 255));
+    out[3] = 255;
+    return;
+  }
   out[3] = uint8_t((sum[3] + count / 2) / count);
   for (int c = 0; c < 3; ++c) {
     uint32_t v = sum[3] > 0 ? (sum[c] * 255 + sum[3] / 2) / sum[3] : 0;
