@@ -6,30 +6,58 @@
 namespace engine::vector {
 
 float Fill::GradientParameter(Vector2 shapePoint) const {
-  if (!IsGradient()) return 0.0f;
-  Vector2 p = gradientTransform.Inverse().MultiplyPoint(shapePoint);
-  if (kind == FillKind::LinearGradient) {
+  float t = 1.0f;
+  return TryGradientParameter(shapePoint, t) ? t : 1.0f;
+}
+
+namespace {
+
+// The gradient parameter at a point of gradient space; false outside a radial cone.
+bool ParameterAt(const Fill& fill, Vector2 p, float& t) {
+  const Vector2 start = fill.start, end = fill.end, center = fill.center, focus = fill.focus;
+  const float radius = fill.radius, focalRadius = fill.focalRadius;
+  if (fill.kind == FillKind::LinearGradient) {
     Vector2 d = end - start;
     float len2 = d.SqrMagnitude();
-    if (len2 <= 0.0f) return 1.0f;  // SVG: a zero-length vector paints the last stop
-    return Vector2::Dot(p - start, d) / len2;
+    t = 1.0f;
+    if (len2 <= 0.0f) return true;  // SVG: a zero-length vector paints the last stop
+    t = Vector2::Dot(p - start, d) / len2;
+    return true;
   }
-  if (radius <= 0.0f) return 1.0f;
-  // The focus is kept just inside the circle, as SVG 1.1 asks.
-  Vector2 f = focus;
-  Vector2 fc = f - center;
-  float maxFocus = radius * 0.999f;
-  if (fc.Magnitude() > maxFocus) f = center + fc.Normalized() * maxFocus;
-  Vector2 pf = p - f;
-  float dist = pf.Magnitude();
-  if (dist <= 0.0f) return 0.0f;
-  Vector2 dir = pf / dist;
-  Vector2 fcen = f - center;
-  float b = Vector2::Dot(dir, fcen);
-  float c = fcen.SqrMagnitude() - radius * radius;
-  float disc = std::max(0.0f, b * b - c);
-  float s = -b + std::sqrt(disc);  // distance from focus to the circle along dir
-  return s > 0.0f ? dist / s : 1.0f;
+  t = 1.0f;
+  if (radius <= 0.0f) return true;
+  // |p - (focus + t cd)| = focalRadius + t dr, solved for t: a t^2 - 2 b t + c = 0.
+  double cdx = double(center.x) - focus.x, cdy = double(center.y) - focus.y;
+  double dr = double(radius) - focalRadius, fr = focalRadius;
+  double px = double(p.x) - focus.x, py = double(p.y) - focus.y;
+  double a = cdx * cdx + cdy * cdy - dr * dr;
+  double b = px * cdx + py * cdy + fr * dr;
+  double c = px * px + py * py - fr * fr;
+  auto usable = [&](double v) { return std::isfinite(v) && fr + v * dr >= 0; };
+  if (std::fabs(a) < 1e-9 * (cdx * cdx + cdy * cdy + dr * dr)) {
+    if (b == 0) return false;
+    double v = c / (2 * b);
+    if (!usable(v)) return false;
+    t = float(v);
+    return true;
+  }
+  double disc = b * b - a * c;
+  if (disc < 0) return false;
+  double root = std::sqrt(disc);
+  double hi = (b + root) / a, lo = (b - root) / a;
+  if (hi < lo) std::swap(hi, lo);
+  if (usable(hi)) t = float(hi);
+  else if (usable(lo)) t = float(lo);
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+bool Fill::TryGradientParameter(Vector2 shapePoint, float& t) const {
+  t = 0.0f;
+  if (!IsGradient()) return true;
+  return ParameterAt(*this, gradientTransform.Inverse().MultiplyPoint(shapePoint), t);
 }
 
 Color Fill::ColorAtParameter(float t) const {
@@ -56,11 +84,20 @@ Color Fill::ColorAtParameter(float t) const {
   return stops.back().color;
 }
 
+Color Fill::ColorAtGradientPoint(Vector2 gradientPoint) const {
+  if (!IsGradient()) return kind == FillKind::Solid ? color : Color::Clear();
+  float t = 0.0f;
+  return ParameterAt(*this, gradientPoint, t) ? ColorAtParameter(t) : Color::Clear();
+}
+
 Color Fill::ColorAt(Vector2 shapePoint) const {
   switch (kind) {
     case FillKind::None: return Color::Clear();
     case FillKind::Solid: return color;
-    default: return ColorAtParameter(GradientParameter(shapePoint));
+    default: {
+      float t = 0.0f;
+      return TryGradientParameter(shapePoint, t) ? ColorAtParameter(t) : Color::Clear();
+    }
   }
 }
 

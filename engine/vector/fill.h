@@ -30,8 +30,13 @@ struct Fill {
   Matrix2D gradientTransform;        // gradient space -> shape space
   GradientAddressing addressing = GradientAddressing::Clamp;
   Vector2 start{0, 0}, end{1, 0};    // LinearGradient: t = 0 at start, 1 at end
-  Vector2 center{0, 0}, focus{0, 0}; // RadialGradient: t = 0 at focus, 1 on the circle
+  // RadialGradient, as SVG 2 and canvas draw it: the circles from (focus, focalRadius) at
+  // t = 0 to (center, radius) at t = 1; a point takes the largest t whose circle passes
+  // through it with a radius of at least 0. A focal circle not inside the end circle
+  // makes a cone, and points outside the cone are not painted.
+  Vector2 center{0, 0}, focus{0, 0};
   float radius = 1.0f;
+  float focalRadius = 0.0f;
 
   static Fill None() { return {}; }
   static Fill Solid(Color c) {
@@ -43,10 +48,16 @@ struct Fill {
   bool IsGradient() const { return kind == FillKind::LinearGradient || kind == FillKind::RadialGradient; }
 
   // The gradient parameter at a point of shape space, before addressing (may be
-  // outside 0..1). 0 for fills that are not gradients.
+  // outside 0..1). 0 for fills that are not gradients; 1 where a radial gradient does
+  // not paint.
   float GradientParameter(Vector2 shapePoint) const;
+  // The same, false where a radial gradient's circles never pass (outside its cone).
+  bool TryGradientParameter(Vector2 shapePoint, float& t) const;
   // The painted colour at a point of shape space (the solid colour, transparent for None).
   Color ColorAt(Vector2 shapePoint) const;
+  // The same at a point of gradient space (shape space through the inverse of
+  // gradientTransform), for callers that map many points and invert once.
+  Color ColorAtGradientPoint(Vector2 gradientPoint) const;
   // The colour of a gradient at parameter t after addressing.
   Color ColorAtParameter(float t) const;
 };

@@ -11,6 +11,7 @@ std::unique_ptr<SceneNode> SceneNode::Clone() const {
   auto copy = std::make_unique<SceneNode>();
   copy->shapes = shapes;
   copy->transform = transform;
+  copy->opacity = opacity;
   copy->children.reserve(children.size());
   for (const auto& child : children)
     if (child) copy->children.push_back(child->Clone());

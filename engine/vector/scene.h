@@ -34,6 +34,11 @@ struct SceneInfo {
   Scene scene;
   Rect viewBox;          // the root viewBox; (0, 0, width, height) when it has none
   Vector2 viewportSize;  // the root width/height in user units; the viewBox size when absent
+  // Where the root viewBox lands in the viewport (0, 0, viewportSize), by the root's
+  // preserveAspectRatio (alignment, meet or slice, none). The scene itself stays in
+  // viewBox space; a renderer that frames the viewport, as SVG renderers do, applies it
+  // and clips to the viewport. Identity without a viewBox.
+  Matrix2D viewBoxTransform;
   std::map<std::string, SceneNode*> nodeIDs;  // element id -> its node (only elements that became nodes)
 };
 

@@ -38,6 +38,10 @@ struct Stroke {
   LineJoin join = LineJoin::Miter;
   LineCap cap = LineCap::Butt;
   float miterLimit = 4.0f;     // SVG stroke-miterlimit (ratio of miter length to width)
+  // A gradient stroke's paint (resolved like a fill, against the shape's bounds); kind
+  // None for a solid stroke. `color` holds the mean of its stops for those who draw
+  // strokes in one colour (the game's line art).
+  Fill gradient;
 };
 
 struct PathProperties {

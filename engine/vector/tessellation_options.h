@@ -14,6 +14,10 @@ struct TessellationOptions {
   float maxCordDeviation = kNoLimit;     // max distance of the curve from each chord
   float maxTanAngleDeviation = kNoLimit; // max tangent turn between points, radians (capped at pi/2)
   float samplingStepSize = 0.1f;         // curve parameter step (0..1] used to test the limits
+  // Strokes with a gradient paint are drawn with it (white vertices, uvs, the gradient as
+  // the geometry's fill) instead of in its mean colour. Off for the game, whose line
+  // material has no gradient texture; the render tool turns it on.
+  bool gradientStrokes = false;
 };
 
 }  // namespace engine::vector

@@ -41,6 +41,17 @@ void TessellateRecursive(const SceneNode& node, const Matrix2D& world, const Tes
     if (child) TessellateRecursive(*child, world * child->transform, options, true, out, depth + 1);
 }
 
+// A gradient geometry: white vertices and uvs over its bounds (the atlas holds the colours).
+void PaintWithGradient(Geometry& g, const Fill& gradient) {
+  g.fill = gradient;
+  g.color = Color::White();
+  g.uvBounds = BoundsOf(g.vertices);
+  g.uvs.reserve(g.vertices.size());
+  Vector2 size = g.uvBounds.Size();
+  for (Vector2 v : g.vertices)
+    g.uvs.push_back({size.x > 0 ? (v.x - g.uvBounds.x) / size.x : 0.5f, size.y > 0 ? (v.y - g.uvBounds.y) / size.y : 0.5f});
+}
+
 }  // namespace
 
 void Tessellator::TessellateShape(const Shape& shape, const Matrix2D& transform, const TessellationOptions& options,
@@ -67,17 +78,8 @@ void Tessellator::TessellateShape(const Shape& shape, const Matrix2D& transform,
     if (!g.indices.empty()) {
       g.fill = shape.fill;
       g.worldTransform = transform;
-      if (shape.fill.IsGradient()) {
-        g.color = Color::White();
-        g.uvBounds = BoundsOf(g.vertices);
-        g.uvs.reserve(g.vertices.size());
-        Vector2 size = g.uvBounds.Size();
-        for (Vector2 v : g.vertices)
-          g.uvs.push_back({size.x > 0 ? (v.x - g.uvBounds.x) / size.x : 0.5f,
-                           size.y > 0 ? (v.y - g.uvBounds.y) / size.y : 0.5f});
-      } else {
-        g.color = shape.fill.color;
-      }
+      if (shape.fill.IsGradient()) PaintWithGradient(g, shape.fill);
+      else g.color = shape.fill.color;
       out.push_back(std::move(g));
     }
   }
@@ -92,9 +94,13 @@ void Tessellator::TessellateShape(const Shape& shape, const Matrix2D& transform,
       // A mirroring transform turns the triangles round; keep them counter-clockwise.
       if (transform.Determinant() < 0)
         for (size_t i = 0; i + 2 < g.indices.size(); i += 3) std::swap(g.indices[i + 1], g.indices[i + 2]);
-      g.color = stroke.color;
-      g.fill = Fill::Solid(stroke.color);
       g.worldTransform = transform;
+      if (options.gradientStrokes && stroke.gradient.IsGradient()) {
+        PaintWithGradient(g, stroke.gradient);
+      } else {
+        g.color = stroke.color;
+        g.fill = Fill::Solid(stroke.color);
+      }
       out.push_back(std::move(g));
     }
   }

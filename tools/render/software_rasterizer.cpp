@@ -6,6 +6,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace render_tools {
 namespace {
 
@@ -45,12 +49,17 @@ struct Scene {
   const std::vector<uint32_t>* indices = nullptr;
   const std::vector<uint32_t>* elementOf = nullptr;  // per triangle
   std::vector<std::vector<uint32_t>> bands;  // per band, its triangles in order
+  // Group layers (samples compositing only): outermost first, and per element the
+  // factor that divides the enclosing groups' opacity out of its alpha.
+  const std::vector<PreparedPicture::Layer>* layers = nullptr;
+  std::vector<float> alphaScale;
 };
 
 // The colour of one triangle: flat, or planes over the drawn pixels for the vertex
 // colour (r, g, b, a) and the atlas uv.
 struct Shade {
   bool flat = true;
+  float alphaScale = 1;  // the enclosing group layers' opacity divided out
   uint8_t rgba[4] = {0, 0, 0, 0};
   double originX = 0, originY = 0;
   float base[6] = {}, dx[6] = {}, dy[6] = {};
@@ -78,11 +87,13 @@ void ShadeAt(const Scene& scene, const Shade& shade, double x, double y, uint8_t
   for (int k = 0; k < 6; ++k) at[k] = shade.base[k] + shade.dx[k] * ox + shade.dy[k] * oy;
   float texel[4] = {1, 1, 1, 1};
   if (scene.atlas) Texel(*scene.atlas, at[4], at[5], texel);
-  for (int k = 0; k < 4; ++k) out[k] = ToByte(at[k] * texel[k]);
+  for (int k = 0; k < 3; ++k) out[k] = ToByte(at[k] * texel[k]);
+  out[3] = ToByte(at[3] * texel[3] * shade.alphaScale);
 }
 
-Shade MakeShade(const Scene& scene, const uint32_t index[3]) {
+Shade MakeShade(const Scene& scene, const uint32_t index[3], float alphaScale = 1) {
   Shade shade;
+  shade.alphaScale = alphaScale;
   float attribute[3][6];
   for (int v = 0; v < 3; ++v) {
     uint32_t c = scene.colors[index[v]];
@@ -163,9 +174,22 @@ class Band {
     int qBegin = firstRow * f * 4, qEnd = (firstRow + rows) * f * 4;
     const std::vector<uint32_t>& triangles = scene.bands[size_t(band)];
     const uint32_t* indices = scene.indices->data();
+    if (triangles.empty()) return;  // nothing reaches the band: its pixels stay transparent
     if (scene.compositing == Compositing::Samples) {
       std::fill(samples.begin(), samples.end(), 0u);
-      for (uint32_t t : triangles) DrawSamples(indices + size_t(t) * 3, qBegin, qEnd);
+      target = samples.data();
+      if (!scene.layers || scene.layers->empty()) {
+        for (uint32_t t : triangles) DrawSamples(indices + size_t(t) * 3, qBegin, qEnd, 1);
+      } else {
+        const std::vector<uint32_t>& elementOf = *scene.elementOf;
+        size_t nextLayer = 0;
+        for (uint32_t t : triangles) {
+          uint32_t element = t < elementOf.size() ? elementOf[t] : 0;
+          EnterLayers(element, nextLayer);
+          DrawSamples(indices + size_t(t) * 3, qBegin, qEnd, scene.alphaScale[element]);
+        }
+        EnterLayers(~0u, nextLayer);
+      }
       ResolveSamples(out);
     } else {
       std::fill(pixels.begin(), pixels.end(), 0.0f);
@@ -187,15 +211,59 @@ class Band {
  private:
   // Every covered sample blends the triangle's colour over itself, as GL blending does
   // (source alpha, one minus source alpha; the stored colour ends up premultiplied).
-  void DrawSamples(const uint32_t index[3], int qBegin, int qEnd) {
-    Shade shade = MakeShade(scene, index);
+  // Closes the open layers that end at or before `element` (laying each over the one
+  // beneath) and opens those that start at or before it and contain it.
+  void EnterLayers(uint32_t element, size_t& nextLayer) {
+    const std::vector<PreparedPicture::Layer>& layers = *scene.layers;
+    while (!open.empty() && layers[open.back()].endElement <= element) {
+      CompositeLayer(layers[open.back()].opacity);
+      open.pop_back();
+    }
+    while (nextLayer < layers.size() && layers[nextLayer].firstElement <= element) {
+      size_t l = nextLayer++;
+      if (layers[l].endElement <= element) continue;  // nothing of it reached this band
+      if (layerBuffers.size() <= open.size()) layerBuffers.emplace_back();
+      std::vector<uint32_t>& buffer = layerBuffers[open.size()];
+      buffer.assign(samples.size(), 0u);
+      open.push_back(l);
+      target = buffer.data();
+    }
+  }
+
+  // Lays the top layer over the buffer beneath it, sample by sample (premultiplied "over"
+  // with the layer's opacity).
+  void CompositeLayer(float opacity) {
+    uint32_t* top = layerBuffers[open.size() - 1].data();
+    uint32_t* below = open.size() >= 2 ? layerBuffers[open.size() - 2].data() : samples.data();
+    uint32_t o = uint32_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (!top[i]) continue;
+      uint8_t* s = reinterpret_cast<uint8_t*>(top + i);
+      uint8_t* d = reinterpret_cast<uint8_t*>(below + i);
+      uint32_t a = Div255(s[3] * o), keep = 255 - a;
+      for (int c = 0; c < 3; ++c) d[c] = uint8_t(std::min<uint32_t>(255, Div255(s[c] * o) + Div255(d[c] * keep)));
+      d[3] = uint8_t(std::min<uint32_t>(255, a + Div255(d[3] * keep)));
+    }
+    target = below;
+  }
+
+  void DrawSamples(const uint32_t index[3], int qBegin, int qEnd, float alphaScale) {
+    Shade shade = MakeShade(scene, index, alphaScale);
     int drawn = scene.drawn, rowBase = qBegin / 4;
     uint8_t colour[4];
     std::memcpy(colour, shade.rgba, 4);
     colourRow = -1;
+    if (shade.flat && colour[3] == 0) return;  // blending a transparent colour changes nothing
+    uint32_t opaque = 0;
+    std::memcpy(&opaque, colour, 4);
     Scan(scene, index, qBegin, qEnd, [&](int q, int from, int to) {
+      if (shade.flat && colour[3] == 255) {  // an opaque flat span: plain stores, one per drawn pixel
+        uint32_t* word = target + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3);
+        for (int i = from; i < to; ++i, word += 4) *word = opaque;
+        return;
+      }
       uint8_t* sample =
-          reinterpret_cast<uint8_t*>(samples.data() + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
+          reinterpret_cast<uint8_t*>(target + (size_t(q / 4 - rowBase) * drawn + from) * 4 + (q & 3));
       const uint8_t* shaded = shade.flat ? nullptr : ShadeRow(shade, q / 4, from, to);
       for (int i = from; i < to; ++i, sample += 16) Blend(sample, shaded ? shaded + size_t(i) * 4 : colour);
     });
@@ -230,6 +298,28 @@ class Band {
   void ResolveSamples(Picture& out) {
     int f = scene.factor, drawn = scene.drawn, size = scene.size;
     uint32_t count = uint32_t(f * f * 4);
+#if defined(__SSE2__)
+    if (f == 2) {  // the default: a pixel's 16 samples are four runs of 16 bytes
+      const __m128i zero = _mm_setzero_si128();
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < size; ++x) {
+          __m128i acc = zero;  // four 16-bit lanes per channel group: r g b a r g b a
+          for (int j = 0; j < 2; ++j) {
+            const uint32_t* row = samples.data() + (size_t(y * 2 + j) * drawn + size_t(x * 2)) * 4;
+            for (int k = 0; k < 2; ++k) {
+              __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k * 4));
+              acc = _mm_add_epi16(acc, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)));
+            }
+          }
+          alignas(16) uint16_t lanes[8];
+          _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+          uint32_t sum[4];
+          for (int c = 0; c < 4; ++c) sum[c] = uint32_t(lanes[c]) + lanes[c + 4];
+          StoreAverage(sum, count, out.rgba.data() + (size_t(firstRow + y) * size + x) * 4);
+        }
+      return;
+    }
+#endif
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < size; ++x) {
         uint32_t sum[4] = {0, 0, 0, 0};
@@ -302,6 +392,9 @@ class Band {
   const Scene& scene;
   int firstRow = 0, rows = 0;
   std::vector<uint32_t> samples;  // per drawn row, drawn pixel and sample: RGBA8
+  uint32_t* target = nullptr;     // where triangles draw: samples, or the open layer's buffer
+  std::vector<std::vector<uint32_t>> layerBuffers;  // per open layer, a buffer like samples
+  std::vector<size_t> open;       // the open layers (indices into scene.layers), outermost first
   std::vector<float> pixels;      // per output pixel: premultiplied RGBA
   std::vector<uint64_t> masks;    // per output pixel: the current element's samples
   std::vector<uint32_t> sums;     // per output pixel: the current element's colour sums
@@ -334,6 +427,14 @@ void SoftwareRasterizer::Draw(const PreparedPicture& prepared, Compositing compo
       atlas.pixels.size() >= size_t(atlas.width) * size_t(atlas.height) * 4)
     scene.atlas = &atlas;
   scene.indices = &mesh.indices;
+  if (compositing == Compositing::Samples && !prepared.layers.empty()) {
+    scene.layers = &prepared.layers;
+    uint32_t elements = 0;
+    for (uint32_t e : prepared.elementOfTriangle) elements = std::max(elements, e + 1);
+    scene.alphaScale.assign(elements, 1.0f);
+    for (const PreparedPicture::Layer& l : prepared.layers)
+      for (uint32_t e = l.firstElement; e < std::min(l.endElement, elements); ++e) scene.alphaScale[e] /= l.opacity;
+  }
 
   size_t triangles = mesh.indices.size() / 3;
   scene.elementOf = &prepared.elementOfTriangle;

@@ -86,11 +86,58 @@ bool SvgPicture::Draw(const PreparedPicture& prepared, Picture& out, std::string
   }
   if (renderer == Renderer::Software) {
     SoftwareRasterizer::Draw(prepared, compositing, threads, out);
-    return true;
+  } else {
+    if (!gl && !Open(error)) return false;
+    if (!gl->Draw(prepared, out, error)) return false;
   }
-  if (!gl && !Open(error)) return false;
-  return gl->Draw(prepared, out, error);
+  ClipToViewport(out);
+  return true;
 }
+
+void ClipToViewport(Picture& picture) {
+  // The viewport fills the square along its longer side, centred; what lies beyond it
+  // along the shorter one is cut, pixels on its edge by the part of them inside.
+  float extent = std::max(picture.viewWidth, picture.viewHeight);
+  if (!(extent > 0) || picture.viewWidth == picture.viewHeight) return;
+  float w = picture.viewWidth / extent * picture.width, h = picture.viewHeight / extent * picture.height;
+  float x0 = (picture.width - w) * 0.5f, y0 = (picture.height - h) * 0.5f;
+  auto inside = [](float lo, float hi, int i) { return std::clamp(std::min(hi, i + 1.0f) - std::max(lo, float(i)), 0.0f, 1.0f); };
+  for (int y = 0; y < picture.height; ++y) {
+    float fy = inside(y0, y0 + h, y);
+    for (int x = 0; x < picture.width; ++x) {
+      float f = fy * inside(x0, x0 + w, x);
+      if (f >= 1) continue;
+      uint8_t* alpha = picture.rgba.data() + (size_t(y) * picture.width + x) * 4 + 3;
+      *alpha = uint8_t(std::lround(*alpha * f));
+    }
+  }
+}
+
+namespace {
+
+// At most this many groups nest as layers; deeper ones keep their opacity multiplied in.
+constexpr int kMaxLayerDepth = 8;
+
+void CollectGeometry(const vector::SceneNode& node, const Matrix2D& world, const vector::TessellationOptions& options,
+                     int depth, std::vector<vector::Geometry>& out, std::vector<PreparedPicture::Layer>& layers) {
+  size_t first = out.size(), layer = layers.size();
+  int layerDepth = 0;
+  for (const auto& l : layers) layerDepth += l.endElement == 0;  // still open
+  bool translucent = node.opacity < 1 && node.opacity > 0 && layerDepth < kMaxLayerDepth;
+  if (translucent) layers.push_back({uint32_t(first), 0, node.opacity});
+  for (const vector::Shape& shape : node.shapes) vector::Tessellator::TessellateShape(shape, world, options, out);
+  if (depth <= 512)
+    for (const auto& child : node.children)
+      if (child) CollectGeometry(*child, world * child->transform, options, depth + 1, out, layers);
+  if (!translucent) return;
+  if (out.size() - first < 2) {
+    layers.erase(layers.begin() + std::ptrdiff_t(layer));  // one element: its own opacity is the same thing
+    return;
+  }
+  layers[layer].endElement = uint32_t(out.size());
+}
+
+}  // namespace
 
 PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const RenderQuality& quality,
                                     int supersample) {
@@ -104,16 +151,43 @@ PreparedPicture SvgPicture::Prepare(std::string_view svgText, int size, const Re
     p.error = "cannot read the SVG: " + parsed.error;
     return p;
   }
-  const vector::SceneInfo& info = *parsed.scene;
-  // The view box fits the picture, centred.
+  vector::SceneInfo& info = *parsed.scene;
+  // The viewport (width x height) fits the picture, centred, and the view box lands in
+  // it by preserveAspectRatio. A uniform placement (meet or slice) is framed in user
+  // space: the viewport's rectangle there, so the scene is drawn as it was read (and a
+  // viewport the shape of its view box frames exactly the view box). "none" stretches:
+  // the scene is drawn through the placement and framed in viewport units.
   const Rect& box = info.viewBox;
+  const Matrix2D& place = info.viewBoxTransform;
+  Vector2 port = info.viewportSize;
   p.viewX = box.x;
   p.viewY = box.y;
   p.viewWidth = box.width;
   p.viewHeight = box.height;
-  const vector::TessellationOptions options =
-      quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
-  std::vector<vector::Geometry> geometries = vector::Tessellator::TessellateScene(info.scene, options);
+  bool uniform = place.m10 == 0 && place.m01 == 0 && place.m00 > 0 && place.m00 == place.m11;
+  bool sameShape = std::fabs(double(port.x) * box.height - double(port.y) * box.width) <=
+                   1e-6 * double(port.x) * box.height;  // meet, slice and none all frame the view box
+  if (!sameShape && port.x > 0 && port.y > 0 && std::isfinite(port.x) && std::isfinite(port.y) && place.m00 > 0 &&
+      place.m11 > 0) {
+    if (uniform) {
+      float s = place.m00;
+      p.viewX = -place.m02 / s;
+      p.viewY = -place.m12 / s;
+      p.viewWidth = port.x / s;
+      p.viewHeight = port.y / s;
+    } else {
+      if (info.scene.root) info.scene.root->transform = place * info.scene.root->transform;
+      p.viewX = p.viewY = 0;
+      p.viewWidth = port.x;
+      p.viewHeight = port.y;
+    }
+  }
+  vector::TessellationOptions options = quality.automatic ? AutoOptions(float(size) / p.Extent()) : quality.fixed;
+  options.gradientStrokes = true;
+  // Tessellated node by node (as Tessellator::TessellateScene does) to note which
+  // elements each translucent group paints.
+  std::vector<vector::Geometry> geometries;
+  if (info.scene.root) CollectGeometry(*info.scene.root, info.scene.root->transform, options, 0, geometries, p.layers);
   p.gradients = std::any_of(geometries.begin(), geometries.end(),
                             [](const vector::Geometry& g) { return !g.uvs.empty(); });
   // One mesh in document order: triangles draw in index order, later shapes on top.
@@ -143,6 +217,13 @@ bool SvgPicture::Render(std::string_view svgText, int size, const RenderQuality&
 }
 
 void StoreAverage(const uint32_t sum[4], uint32_t count, uint8_t* out) {
+  if (sum[3] == 255 * count && count % 2 == 0) {
+    // Fully covered (most pixels): (s * 255 + 255 * count / 2) / (255 * count) is exactly
+    // (s + count / 2) / count, without a division by a number the compiler cannot see.
+    for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::min<uint32_t>((sum[c] + count / 2) / count, 255));
+    out[3] = 255;
+    return;
+  }
   out[3] = uint8_t((sum[3] + count / 2) / count);
   for (int c = 0; c < 3; ++c) {
     uint32_t v = sum[3] > 0 ? (sum[c] * 255 + sum[3] / 2) / sum[3] : 0;

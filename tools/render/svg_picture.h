@@ -52,6 +52,15 @@ struct PreparedPicture {
   std::vector<uint32_t> elementOfTriangle;
   bool gradients = false;
   engine::vector::ImageData gradientAtlas;
+  // Groups with an opacity below 1 that paint two elements or more, outermost first:
+  // the elements [firstElement, endElement) are drawn as one layer (their colours with
+  // the opacity divided out) that is then laid down with `opacity`, as SVG composites
+  // groups. The GL back end ignores them (its colours keep the opacity multiplied in).
+  struct Layer {
+    uint32_t firstElement = 0, endElement = 0;
+    float opacity = 1;
+  };
+  std::vector<Layer> layers;
 
   // The side of the square the view box is fitted into, in user units.
   float Extent() const;
@@ -101,6 +110,10 @@ class SvgPicture {
   int threads = 0;  // 0: as the picture's size suggests
   std::unique_ptr<GlPictureRenderer> gl;
 };
+
+// Cuts a drawn picture to its viewport (viewWidth x viewHeight fitted and centred):
+// SVG draws nothing outside it.
+void ClipToViewport(Picture& picture);
 
 // Writes the average of `count` premultiplied samples (their channel sums) as one
 // straight-alpha pixel.

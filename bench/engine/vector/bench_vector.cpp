@@ -1,6 +1,8 @@
 // Vector benchmarks: parse, and parse plus high tessellation, for each corpus drawing
 // (median ms, vertices, triangles); our triangulation against GLU's over the same
-// flattened contours (time ratio and covered area); a synthetic 2,000-shape document.
+// flattened contours (time ratio and covered area); against earcut (npm, run by node in
+// the same run) over the corpus's single-contour fills, per source set; a synthetic
+// 2,000-shape document.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
+
+#include <map>
 
 #include "bench/engine/vector/glu_peer.h"
 #include "engine/core/log.h"
@@ -206,6 +212,94 @@ void PrintPeerComparison() {
               100.0 * std::fabs(oursArea - gluArea) / std::max(gluArea, 1e-9));
 }
 
+// The single-contour fills of the corpus by source set (the file name up to its first
+// '_': doodles, noto, notoflag, twemoji, ...): simple polygons, as earcut takes them.
+struct SimplePolygons {
+  std::map<std::string, std::vector<std::vector<engine::Vector2>>> sets;
+};
+
+const SimplePolygons& CorpusSimplePolygons() {
+  static SimplePolygons out = [] {
+    SimplePolygons sp;
+    for (const auto& doc : Corpus()) {
+      ParseResult r = SvgParser::Parse(doc.text);
+      if (!r.scene) continue;
+      std::vector<FlatShape> shapes;
+      Flatten(*r.scene->scene.root, r.scene->scene.root->transform, shapes);
+      std::string set = doc.name.substr(0, doc.name.find('_'));
+      for (auto& s : shapes)
+        if (s.contours.size() == 1 && s.contours[0].size() >= 3) sp.sets[set].push_back(std::move(s.contours[0]));
+    }
+    return sp;
+  }();
+  return out;
+}
+
+// Ours and earcut per set, in one run: earcut through node (NODE_PATH must reach the npm
+// package; bench/engine/vector/earcut_peer.sh installs it into build/npm and runs this).
+void PrintEarcutComparison() {
+  const SimplePolygons& polygons = CorpusSimplePolygons();
+  if (polygons.sets.empty()) return;
+  std::string file = (std::filesystem::temp_directory_path() / ("numbrush-earcut-" + std::to_string(getpid()) + ".json")).string();
+  {
+    std::ofstream json(file);
+    json.precision(9);
+    json << "{";
+    bool firstSet = true;
+    for (const auto& [name, list] : polygons.sets) {
+      json << (firstSet ? "" : ",") << "\"" << name << "\":[";
+      firstSet = false;
+      for (size_t i = 0; i < list.size(); ++i) {
+        json << (i ? ",[" : "[");
+        for (size_t k = 0; k < list[i].size(); ++k) json << (k ? "," : "") << list[i][k].x << "," << list[i][k].y;
+        json << "]";
+      }
+      json << "]";
+    }
+    json << "}";
+  }
+  std::map<std::string, std::pair<double, size_t>> theirs;
+  std::string script = (std::filesystem::path(NUMBRUSH_SOURCE_DIR) / "bench" / "engine" / "vector" / "earcut_peer.js").string();
+  std::string command = "node '" + script + "' '" + file + "' 5 2>/dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char name[64];
+    double ms;
+    size_t triangles;
+    while (std::fscanf(pipe, "%63s %lf %zu", name, &ms, &triangles) == 3) theirs[name] = {ms, triangles};
+    pclose(pipe);
+  }
+  std::remove(file.c_str());
+  std::printf("\nSimple polygons (single-contour corpus fills, high options), ours against earcut (npm) per set\n");
+  std::printf("  %-10s %8s %10s %10s %10s %10s %8s\n", "set", "polygons", "ours ms", "earcut ms", "ours tris",
+              "earcut tris", "earcut/ours");
+  detail::FillTriangulator triangulator;
+  std::vector<engine::Vector2> v;
+  std::vector<uint32_t> idx;
+  for (const auto& [name, list] : polygons.sets) {
+    double best = 1e30;
+    size_t triangles = 0;
+    for (int round = 0; round < 7; ++round) {
+      triangles = 0;
+      auto t0 = std::chrono::steady_clock::now();
+      for (const auto& polygon : list) {
+        v.clear();
+        idx.clear();
+        triangulator.Triangulate({polygon}, FillRule::NonZero, v, idx);
+        triangles += idx.size() / 3;
+      }
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (round >= 2) best = std::min(best, ms);
+    }
+    auto it = theirs.find(name);
+    if (it == theirs.end())
+      std::printf("  %-10s %8zu %10.3f %10s %10zu %10s %8s\n", name.c_str(), list.size(), best, "-", triangles, "-", "-");
+    else
+      std::printf("  %-10s %8zu %10.3f %10.3f %10zu %10zu %7.2fx\n", name.c_str(), list.size(), best, it->second.first,
+                  triangles, it->second.second, it->second.first / best);
+  }
+  if (theirs.empty()) std::printf("  (earcut not run: node or the npm package earcut is missing; see earcut_peer.sh)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +324,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintPeerComparison();
+  PrintEarcutComparison();
   return 0;
 }

@@ -107,7 +107,9 @@ void FillTriangulator::SplitEdges() {
     boxes[size_t(start[size_t(std::min(rawEdges[e].first, rawEdges[e].second))]++)] =
         {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), int(e)};
   }
-  std::vector<Split> splits;
+  // Kept between calls (the triangulator itself is reused per thread): most shapes are small.
+  thread_local std::vector<Split> splits;
+  splits.clear();
   // t of p's projection on edge s when p lies on its interior (within the tolerance), else -1.
   auto onInterior = [&](int p, int s) {
     const Point &a = points[rawEdges[s].first], &b = points[rawEdges[s].second], &q = points[p];
@@ -548,8 +550,83 @@ void FillTriangulator::EmitPolygon(const Polygon& p) {
   }
 }
 
+bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>& contours,
+                                         std::vector<Vector2>& vertices, std::vector<uint32_t>& indices) {
+  if (contours.size() != 1 || contours[0].size() < 3) return false;
+  const std::vector<Vector2>& contour = contours[0];
+  // The same clean-up as BuildVertices: no repeated points, no closing duplicate.
+  double lo = 1e300, hi = -1e300, maxAbs = 0;
+  for (Vector2 v : contour) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+    lo = std::min({lo, double(v.x), double(v.y)});
+    hi = std::max({hi, double(v.x), double(v.y)});
+    maxAbs = std::max({maxAbs, std::fabs(double(v.x)), std::fabs(double(v.y))});
+  }
+  double tol = std::max(hi - lo, maxAbs) * 1e-7;
+  const double merge2 = 16 * tol * tol;
+  std::vector<Point>& p = pointScratch;
+  p.clear();
+  for (Vector2 v : contour) {
+    Point q{v.x, v.y};
+    if (!p.empty()) {
+      double dx = q.x - p.back().x, dy = q.y - p.back().y;
+      if (dx * dx + dy * dy <= merge2) continue;
+    }
+    p.push_back(q);
+  }
+  while (p.size() >= 2) {
+    double dx = p.back().x - p.front().x, dy = p.back().y - p.front().y;
+    if (dx * dx + dy * dy > merge2) break;
+    p.pop_back();
+  }
+  size_t n = p.size();
+  if (n < 3) return false;
+  // Convex and simple: every turn the same way (straight ones aside) and the direction
+  // of travel changes sign at most twice along each axis (one loop, not a star).
+  double areaScale = std::max(hi - lo, 1e-300);
+  const double flat = areaScale * areaScale * 1e-12;
+  int turn = 0, xChanges = 0, yChanges = 0;
+  int lastDx = 0, lastDy = 0, firstDx = 0, firstDy = 0;
+  auto sign = [](double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  for (size_t i = 0; i < n; ++i) {
+    const Point &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
+    double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (std::fabs(cross) > flat) {
+      int s = cross > 0 ? 1 : -1;
+      if (turn == 0) turn = s;
+      else if (s != turn) return false;
+    }
+    int dx = sign(b.x - a.x), dy = sign(b.y - a.y);
+    if (dx != 0) {
+      if (lastDx != 0 && dx != lastDx) ++xChanges;
+      if (firstDx == 0) firstDx = dx;
+      lastDx = dx;
+    }
+    if (dy != 0) {
+      if (lastDy != 0 && dy != lastDy) ++yChanges;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+  }
+  if (lastDx != 0 && firstDx != 0 && lastDx != firstDx) ++xChanges;
+  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yChanges;
+  if (turn == 0 || xChanges > 2 || yChanges > 2) return turn == 0;  // all on one line: no area, no triangles
+  uint32_t base = uint32_t(vertices.size());
+  for (const Point& q : p) vertices.push_back({float(q.x), float(q.y)});
+  // Counter-clockwise in raw values: a positive cross product.
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const Point &a = p[0], &b = p[i], &c = p[i + 1];
+    double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::fabs(cross) <= flat) continue;  // a straight run through the fan's corner
+    if (turn > 0) indices.insert(indices.end(), {base, base + uint32_t(i), base + uint32_t(i + 1)});
+    else indices.insert(indices.end(), {base, base + uint32_t(i + 1), base + uint32_t(i)});
+  }
+  return true;
+}
+
 void FillTriangulator::Triangulate(const std::vector<std::vector<Vector2>>& contours, FillRule rule,
                                    std::vector<Vector2>& vertices, std::vector<uint32_t>& indices) {
+  if (TriangulateConvex(contours, vertices, indices)) return;
   BuildVertices(contours);
   if (rawEdges.empty()) return;
   SplitEdges();

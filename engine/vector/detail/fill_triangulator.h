@@ -49,6 +49,11 @@ class FillTriangulator {
     int leftEdge = -1, rightEdge = -1;
   };
 
+  // A single convex contour (the flattened circles, ellipses and rectangles that make up
+  // most fills) is a fan: exact under both rules, in linear time, no sweep needed.
+  // False (nothing written) when the contours are anything else.
+  bool TriangulateConvex(const std::vector<std::vector<Vector2>>& contours, std::vector<Vector2>& vertices,
+                         std::vector<uint32_t>& indices);
   void BuildVertices(const std::vector<std::vector<Vector2>>& contours);
   void RankPoints(size_t sortedCount);
   void SplitEdges();

@@ -4,6 +4,19 @@
 #include <cmath>
 
 namespace engine::vector::detail {
+namespace {
+
+// Color::ToRGBA32's rounding of one channel (clamp, times 255, halves away from zero),
+// without the library call: the atlas converts 16,384 texels a gradient.
+inline uint8_t TexelByte(float v) {
+  if (!(v > 0.0f)) return 0;  // negative or not a number, as lround of a clamped NaN gives
+  if (v >= 1.0f) return 255;
+  float scaled = v * 255.0f;
+  int whole = int(scaled);
+  return uint8_t(whole + (scaled - float(whole) >= 0.5f ? 1 : 0));
+}
+
+}  // namespace
 
 GradientAtlas::GradientAtlas(const std::vector<Geometry>& geometries) : geometries(geometries) {
   slotOf.assign(geometries.size(), -1);
@@ -48,7 +61,10 @@ ImageData GradientAtlas::Render(const std::vector<Geometry>& list, int resolutio
     int slot = slotOf[g];
     if (slot < 0) continue;
     const Geometry& geometry = list[g];
+    // Texel -> shape -> gradient space, both inverted once per gradient, not per texel
+    // (applied one after the other, so the colours are exactly those of ColorAt).
     Matrix2D toShape = geometry.worldTransform.Inverse();
+    Matrix2D toGradient = geometry.fill.gradientTransform.Inverse();
     int x0 = (slot % columns) * res, y0 = (slot / columns) * res;
     for (int j = 0; j < res; ++j) {
       // Texel centre -> position in the geometry's box (outside it in the margin).
@@ -56,12 +72,12 @@ ImageData GradientAtlas::Render(const std::vector<Geometry>& list, int resolutio
       for (int i = 0; i < res; ++i) {
         float lx = ((float(i) + 0.5f) / float(res) - kTileMargin) / span;
         Vector2 p{geometry.uvBounds.x + lx * geometry.uvBounds.width, geometry.uvBounds.y + ly * geometry.uvBounds.height};
-        uint32_t rgba = geometry.fill.ColorAt(toShape.MultiplyPoint(p)).ToRGBA32();
+        Color c = geometry.fill.ColorAtGradientPoint(toGradient.MultiplyPoint(toShape.MultiplyPoint(p)));
         uint8_t* px = &image.pixels[(size_t(y0 + j) * size_t(image.width) + size_t(x0 + i)) * 4];
-        px[0] = uint8_t(rgba & 0xFF);
-        px[1] = uint8_t((rgba >> 8) & 0xFF);
-        px[2] = uint8_t((rgba >> 16) & 0xFF);
-        px[3] = uint8_t((rgba >> 24) & 0xFF);
+        px[0] = TexelByte(c.r);
+        px[1] = TexelByte(c.g);
+        px[2] = TexelByte(c.b);
+        px[3] = TexelByte(c.a);
       }
     }
   }

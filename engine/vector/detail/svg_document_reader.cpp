@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/vector/detail/svg_color.h"
+#include "engine/vector/detail/svg_entities.h"
 #include "engine/vector/detail/svg_path_data.h"
 #include "engine/vector/detail/svg_reader_common.h"
 #include "engine/vector/detail/svg_transform.h"
@@ -96,10 +97,10 @@ bool SvgDocumentReader::BuildShape(const pugi::xml_node& e, std::string_view tag
       if (strokePaint.kind == FillKind::Solid) {
         stroke.color = strokePaint.color;
       } else {
-        Warn("gradient strokes are drawn in the mean colour of their stops");
         Color sum(0, 0, 0, 0);
         for (const auto& s : strokePaint.stops) sum = sum + s.color;
         stroke.color = sum * (1.0f / float(strokePaint.stops.size()));
+        stroke.gradient = std::move(strokePaint);
       }
       stroke.halfThickness = style.strokeWidth * 0.5f;
       stroke.join = style.join;
@@ -142,6 +143,20 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadChildren(const pugi::xml_node&
   return node;
 }
 
+std::unique_ptr<SceneNode> SvgDocumentReader::ReadNestedViewport(const pugi::xml_node& e, const ComputedStyle& style,
+                                                                int depth, std::unique_ptr<SceneNode> node,
+                                                                const Matrix2D& fit, float width, float height) {
+  // Percentages inside refer to this viewport: its view box, else its size.
+  ViewportSize saved = viewport;
+  std::vector<float> vb = ParseNumberList(e.attribute("viewBox").value());
+  if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0) viewport = {vb[2], vb[3], viewport.fontSize};
+  else if (width > 0 && height > 0) viewport = {width, height, viewport.fontSize};
+  node = ReadChildren(e, style, depth, std::move(node), false);
+  viewport = saved;
+  if (!style.overflowVisible) ClipToViewport(*node, fit, width, height);
+  return node;
+}
+
 std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& e, const ComputedStyle& parent,
                                                           int depth) {
   std::string_view tag = LocalName(e.name());
@@ -161,8 +176,9 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
     budgetWarned = true;
     return nullptr;
   }
-  path.push_back({tag, e.attribute("id").value(), e.attribute("class").value()});
+  path.push_back(StyleOf(e));
   ComputedStyle style = ComputeStyle(e, parent);
+  viewport.fontSize = style.fontSize;
   std::unique_ptr<SceneNode> node;
   if (!style.displayNone) {
     ++nodeCount;
@@ -176,10 +192,11 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
       }
       if (tag == "svg") {
         Matrix2D placement = Matrix2D::Translate({Length(e, "x", LengthAxis::X, 0), Length(e, "y", LengthAxis::Y, 0)});
-        node->transform = node->transform * placement *
-                          ViewBoxTransform(e, Length(e, "width", LengthAxis::X, viewport.width),
-                                           Length(e, "height", LengthAxis::Y, viewport.height));
-        node = ReadChildren(e, style, depth, std::move(node), false);
+        float width = Length(e, "width", LengthAxis::X, viewport.width);
+        float height = Length(e, "height", LengthAxis::Y, viewport.height);
+        Matrix2D fit = ViewBoxTransform(e, width, height);
+        node->transform = node->transform * placement * fit;
+        node = ReadNestedViewport(e, style, depth, std::move(node), fit, width, height);
       } else if (tag == "g" || tag == "a" || tag == "switch") {
         node = ReadChildren(e, style, depth, std::move(node), tag == "switch");
       } else if (IsShapeTag(tag)) {
@@ -188,17 +205,28 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadElement(const pugi::xml_node& 
       }
       // image: a node without shapes.
     }
+    node->opacity = style.ownOpacity;
     if (!style.clipPath.empty()) ApplyClip(*node, style.clipPath);
     const char* id = e.attribute("id").value();
     if (*id && useDepth == 0) info->nodeIDs.emplace(id, node.get());
   }
   path.pop_back();
+  viewport.fontSize = parent.fontSize;
   return node;
 }
 
 ParseResult SvgDocumentReader::Read(std::string_view text) {
   ParseResult out;
   result = &out;
+  std::string expanded;
+  switch (ExpandInternalEntities(text, expanded)) {
+    case EntityExpansion::None: break;
+    case EntityExpansion::Expanded: text = expanded; break;
+    case EntityExpansion::TooLarge:
+      out.error = "the document's entities expand past " + std::to_string(kMaxEntityExpansion >> 20) +
+                  " MB or nest deeper than " + std::to_string(kMaxEntityDepth) + " levels";
+      return out;
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
@@ -238,12 +266,14 @@ ParseResult SvgDocumentReader::Read(std::string_view text) {
   float height = Length(root, "height", LengthAxis::Y, hasViewBox ? vb[3] : 0);
   sceneInfo.viewBox = hasViewBox ? Rect(vb[0], vb[1], vb[2], vb[3]) : Rect(0, 0, width, height);
   sceneInfo.viewportSize = {width, height};
+  if (hasViewBox) sceneInfo.viewBoxTransform = ViewBoxTransform(root, width, height);
   if (!hasViewBox && width > 0 && height > 0) viewport = {width, height};
   ComputedStyle initial;
-  path.push_back({"svg", root.attribute("id").value(), root.attribute("class").value()});
+  path.push_back(StyleOf(root));
   ComputedStyle rootStyle = ComputeStyle(root, initial);
   auto rootNode = std::make_unique<SceneNode>();
   if (!rootStyle.displayNone) rootNode = ReadChildren(root, rootStyle, 0, std::move(rootNode), false);
+  rootNode->opacity = rootStyle.ownOpacity;
   if (!rootStyle.displayNone && !rootStyle.clipPath.empty()) ApplyClip(*rootNode, rootStyle.clipPath);
   path.pop_back();
   if (const char* id = root.attribute("id").value(); *id) sceneInfo.nodeIDs.emplace(id, rootNode.get());

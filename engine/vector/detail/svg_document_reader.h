@@ -38,10 +38,17 @@ struct ComputedStyle {
   LineJoin join = LineJoin::Miter;
   LineCap cap = LineCap::Butt;
   Color color{0, 0, 0, 1};
+  float fontSize = kDefaultFontSize;  // what em and ex of the element refer to
   float groupOpacity = 1;  // product of the opacity of the element and its ancestors
+  float ownOpacity = 1;    // the element's own opacity (not inherited)
   bool displayNone = false;
   FillRule clipRule = FillRule::NonZero;
   std::string clipPath;    // id of the clipPath the element itself refers to (not inherited)
+  // stop-color and stop-opacity: not inherited, but "inherit" takes the parent's value.
+  Color stopColor{0, 0, 0, 1};
+  float stopOpacity = 1;
+  bool stopColorIsCurrent = false;  // currentColor: the element's final `color`
+  bool overflowVisible = false;      // overflow visible or auto: a viewport does not clip (not inherited)
 };
 
 class SvgDocumentReader {
@@ -52,6 +59,9 @@ class SvgDocumentReader {
   std::unique_ptr<SceneNode> ReadElement(const pugi::xml_node& element, const ComputedStyle& parent, int depth);
   std::unique_ptr<SceneNode> ReadChildren(const pugi::xml_node& element, const ComputedStyle& style, int depth,
                                           std::unique_ptr<SceneNode> node, bool firstOnly);
+  std::unique_ptr<SceneNode> ReadNestedViewport(const pugi::xml_node& element, const ComputedStyle& style, int depth,
+                                                std::unique_ptr<SceneNode> node, const Matrix2D& fit, float width,
+                                                float height);
   std::unique_ptr<SceneNode> ReadUse(const pugi::xml_node& element, const ComputedStyle& style, int depth);
   ComputedStyle ComputeStyle(const pugi::xml_node& element, const ComputedStyle& parent);
   void ApplyProperty(ComputedStyle& style, std::string_view name, std::string_view value, const ComputedStyle& parent);
@@ -68,6 +78,8 @@ class SvgDocumentReader {
   std::optional<ClipRegion> ClipRegionFor(const std::string& id, bool hasBounds, Vector2 lo, Vector2 hi, int depth);
   void ApplyClip(SceneNode& node, const std::string& id);
   void ClipSubtree(SceneNode& node, const ClipRegion& region, const Matrix2D& toRegion);
+  // Cuts a nested viewport's content (node space = after `fit`) to its width x height.
+  void ClipToViewport(SceneNode& node, const Matrix2D& fit, float width, float height);
   float Length(const pugi::xml_node& e, const char* name, LengthAxis axis, float fallback);
 
   StyleSheet sheet;

@@ -117,8 +117,8 @@ std::optional<float> ParseLength(std::string_view text, LengthAxis axis, Viewpor
   if (unit == "mm") return v * 96.0f / 25.4f;
   if (unit == "cm") return v * 96.0f / 2.54f;
   if (unit == "in") return v * 96.0f;
-  if (unit == "em") return v * 16.0f;
-  if (unit == "ex") return v * 8.0f;
+  if (unit == "em") return v * viewport.fontSize;
+  if (unit == "ex") return v * viewport.fontSize * 0.5f;
   return std::nullopt;
 }
 

@@ -32,13 +32,19 @@ class NumberScanner {
 // Which viewport dimension a percentage refers to.
 enum class LengthAxis { X, Y, Diagonal };
 
+// The font size em and ex refer to when none is set (resvg's and Chrome's medium).
+inline constexpr float kDefaultFontSize = 12.0f;
+
+// What relative lengths refer to: the viewport (percentages) and the font size (em, ex).
 struct ViewportSize {
   float width = 0, height = 0;
+  float fontSize = kDefaultFontSize;
 };
 
 // A whole number (optionally with leading/trailing whitespace).
 std::optional<float> ParseNumber(std::string_view text);
-// A length with an optional unit (px pt pc mm cm in em ex %), in user units.
+// A length with an optional unit (px pt pc mm cm in em ex %), in user units; an ex is
+// half an em.
 std::optional<float> ParseLength(std::string_view text, LengthAxis axis, ViewportSize viewport);
 // A number or percentage as a fraction ("50%" -> 0.5, "0.5" -> 0.5).
 std::optional<float> ParseFraction(std::string_view text);

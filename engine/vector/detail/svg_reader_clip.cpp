@@ -61,7 +61,7 @@ std::optional<ClipRegion> SvgDocumentReader::ClipRegionFor(const std::string& id
   for (pugi::xml_node n = clipPath; n && n.type() == pugi::node_element; n = n.parent()) chain.push_back(n);
   ComputedStyle clipStyle;
   for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
-    path.push_back({LocalName(n->name()), n->attribute("id").value(), n->attribute("class").value()});
+    path.push_back(StyleOf(*n));
     clipStyle = ComputeStyle(*n, clipStyle);
   }
   Matrix2D base = ParseTransform(clipPath.attribute("transform").value()).value_or(Matrix2D{});
@@ -76,7 +76,7 @@ std::optional<ClipRegion> SvgDocumentReader::ClipRegionFor(const std::string& id
     if (child.type() != pugi::node_element) continue;
     std::string_view tag = LocalName(child.name());
     size_t pathSize = path.size();
-    path.push_back({tag, child.attribute("id").value(), child.attribute("class").value()});
+    path.push_back(StyleOf(child));
     ComputedStyle style = ComputeStyle(child, clipStyle);
     std::string childClip = style.clipPath;
     Matrix2D m = ParseTransform(child.attribute("transform").value()).value_or(Matrix2D{});
@@ -88,8 +88,7 @@ std::optional<ClipRegion> SvgDocumentReader::ClipRegionFor(const std::string& id
       if (shapeElement && IsShapeTag(LocalName(shapeElement.name())) && !style.displayNone) {
         m = m * Matrix2D::Translate({Length(child, "x", LengthAxis::X, 0), Length(child, "y", LengthAxis::Y, 0)}) *
             ParseTransform(shapeElement.attribute("transform").value()).value_or(Matrix2D{});
-        path.push_back({LocalName(shapeElement.name()), shapeElement.attribute("id").value(),
-                        shapeElement.attribute("class").value()});
+        path.push_back(StyleOf(shapeElement));
         style = ComputeStyle(shapeElement, style);
       } else {
         shapeElement = pugi::xml_node();
@@ -122,6 +121,13 @@ std::optional<ClipRegion> SvgDocumentReader::ClipRegionFor(const std::string& id
   path = std::move(savedPath);
   clipStack.erase(id);
   return region;
+}
+
+void SvgDocumentReader::ClipToViewport(SceneNode& node, const Matrix2D& fit, float width, float height) {
+  if (!(width > 0 && height > 0) || !Invertible(fit)) return;
+  BezierContour rect = RectangleContour(0, 0, width, height, 0, 0);
+  ClipRegion region = PolygonClipper::FromContours({rect}, fit.Inverse(), FillRule::NonZero);
+  ClipSubtree(node, region, Matrix2D{});
 }
 
 void SvgDocumentReader::ApplyClip(SceneNode& node, const std::string& id) {

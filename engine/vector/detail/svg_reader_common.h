@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "engine/vector/detail/svg_numbers.h"
+#include "engine/vector/detail/svg_style_sheet.h"
 #include "engine/vector/shape.h"
 
 namespace engine::vector::detail {
@@ -32,6 +33,11 @@ inline std::string_view LocalName(const char* name) {
 inline bool IsShapeTag(std::string_view tag) {
   return tag == "path" || tag == "rect" || tag == "circle" || tag == "ellipse" || tag == "line" ||
          tag == "polyline" || tag == "polygon";
+}
+
+// What the style sheet matches an element by.
+inline StyleElement StyleOf(const pugi::xml_node& e) {
+  return {LocalName(e.name()), e.attribute("id").value(), e.attribute("class").value(), e.internal_object()};
 }
 
 // The href of an element (SVG 2 form first, then xlink).

@@ -62,33 +62,30 @@ bool ContourBounds(const std::vector<BezierContour>& contours, Vector2& lo, Vect
 
 std::vector<GradientStop> SvgDocumentReader::ReadStops(const pugi::xml_node& gradient, float opacity) {
   std::vector<GradientStop> stops;
+  // A stop's style cascades from the gradient and its ancestors (its currentColor is
+  // the `color` there, not the painted shape's).
+  std::vector<StyleElement> savedPath = std::move(path);
+  path.clear();
+  std::vector<pugi::xml_node> chain;
+  for (pugi::xml_node n = gradient; n && n.type() == pugi::node_element; n = n.parent()) chain.push_back(n);
+  ComputedStyle gradientStyle;
+  for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+    path.push_back(StyleOf(*n));
+    gradientStyle = ComputeStyle(*n, gradientStyle);
+  }
   for (pugi::xml_node stop = gradient.first_child(); stop; stop = stop.next_sibling()) {
     if (stop.type() != pugi::node_element || LocalName(stop.name()) != "stop") continue;
-    Color color(0, 0, 0, 1);
-    float stopOpacity = 1;
-    std::string_view classes = stop.attribute("class").value();
-    auto apply = [&](std::string_view n, std::string_view v) {
-      v = Trim(v);
-      if (n == "stop-color") {
-        if (v == "currentColor") color = Color(0, 0, 0, 1);
-        else if (auto c = ParseSvgColor(v)) color = *c;
-      } else if (n == "stop-opacity") {
-        if (auto o = Opacity(v)) stopOpacity = *o;
-      }
-    };
-    apply("stop-color", stop.attribute("stop-color").value());
-    apply("stop-opacity", stop.attribute("stop-opacity").value());
-    if (!sheet.Empty()) {
-      std::vector<StyleElement> stopPath{{"stop", stop.attribute("id").value(), classes}};
-      for (const StyleDeclaration* d : sheet.Match(stopPath)) apply(d->property, d->value);
-    }
-    for (const auto& d : ParseDeclarations(stop.attribute("style").value())) apply(d.property, d.value);
+    path.push_back(StyleOf(stop));
+    ComputedStyle stopStyle = ComputeStyle(stop, gradientStyle);
+    path.pop_back();
+    Color color = stopStyle.stopColor;
     float offset = 0;
     if (auto o = ParseFraction(stop.attribute("offset").value())) offset = std::clamp(*o, 0.0f, 1.0f);
     if (!stops.empty()) offset = std::max(offset, stops.back().offset);
-    color.a *= stopOpacity * opacity;
+    color.a *= stopStyle.stopOpacity * opacity;
     stops.push_back({color, offset});
   }
+  path = std::move(savedPath);
   return stops;
 }
 
@@ -143,7 +140,15 @@ bool SvgDocumentReader::ResolveGradient(const pugi::xml_node& gradient, const Co
     return ParseLength(v, axis, viewport).value_or(0.0f);
   };
   Matrix2D gradientTransform;
-  if (const char* t = attr("gradientTransform")) gradientTransform = ParseTransform(t).value_or(Matrix2D{});
+  if (const char* t = attr("gradientTransform")) {
+    // A transform that does not parse, or flattens the gradient, is ignored (as resvg does).
+    gradientTransform = ParseTransform(t).value_or(Matrix2D{});
+    double det = double(gradientTransform.m00) * gradientTransform.m11 - double(gradientTransform.m01) * gradientTransform.m10;
+    if (!(std::fabs(det) > 1e-12)) {
+      Warn(std::string("gradientTransform \"") + t + "\" cannot be inverted and was ignored");
+      gradientTransform = Matrix2D{};
+    }
+  }
   fill.stops = std::move(stops);
   fill.gradientTransform = unitsMatrix * gradientTransform;
   const char* spread = attr("spreadMethod");
@@ -159,6 +164,7 @@ bool SvgDocumentReader::ResolveGradient(const pugi::xml_node& gradient, const Co
     const char* fy = attr("fy");
     fill.focus = {fx ? coord("fx", LengthAxis::X, "50%") : fill.center.x,
                   fy ? coord("fy", LengthAxis::Y, "50%") : fill.center.y};
+    fill.focalRadius = std::max(0.0f, coord("fr", LengthAxis::Diagonal, "0%"));
     if (fill.radius <= 0) fill = Fill::Solid(fill.stops.back().color);
   } else {
     fill.kind = FillKind::LinearGradient;

@@ -68,14 +68,31 @@ void SvgDocumentReader::ApplyProperty(ComputedStyle& s, std::string_view name, s
     if (inherit) s.strokeOpacity = parent.strokeOpacity;
     else if (auto v = Opacity(value)) s.strokeOpacity = *v;
   } else if (name == "opacity") {
-    if (auto v = Opacity(value)) s.groupOpacity = parent.groupOpacity * *v;
+    if (auto v = Opacity(value)) {
+      s.groupOpacity = parent.groupOpacity * *v;
+      s.ownOpacity = *v;
+    }
   } else if (name == "fill-rule") {
     if (inherit) s.fillRule = parent.fillRule;
     else if (value == "evenodd") s.fillRule = FillRule::EvenOdd;
     else if (value == "nonzero") s.fillRule = FillRule::NonZero;
   } else if (name == "stroke-width") {
+    // A negative width draws no stroke (as resvg and Chrome do), rather than falling back.
     if (inherit) s.strokeWidth = parent.strokeWidth;
-    else if (auto v = ParseLength(value, LengthAxis::Diagonal, viewport); v && *v >= 0) s.strokeWidth = *v;
+    else if (auto v = ParseLength(value, LengthAxis::Diagonal, viewport)) s.strokeWidth = std::max(*v, 0.0f);
+  } else if (name == "font-size") {
+    ViewportSize relative = viewport;
+    relative.fontSize = parent.fontSize;
+    std::optional<float> size;
+    if (inherit || value == "medium") size = inherit ? parent.fontSize : kDefaultFontSize;
+    else if (value == "larger") size = parent.fontSize * 1.2f;
+    else if (value == "smaller") size = parent.fontSize / 1.2f;
+    else if (auto f = ParseFraction(value); f && value.back() == '%') size = *f * parent.fontSize;
+    else size = ParseLength(value, LengthAxis::Diagonal, relative);
+    if (size && *size >= 0) {
+      s.fontSize = *size;
+      viewport.fontSize = *size;  // later properties of the element measure em by it
+    }
   } else if (name == "stroke-linejoin") {
     if (inherit) s.join = parent.join;
     else if (value == "miter" || value == "miter-clip" || value == "arcs") s.join = LineJoin::Miter;
@@ -92,6 +109,21 @@ void SvgDocumentReader::ApplyProperty(ComputedStyle& s, std::string_view name, s
   } else if (name == "color") {
     if (inherit) s.color = parent.color;
     else if (auto c = ParseSvgColor(value)) s.color = *c;
+  } else if (name == "stop-color") {
+    if (inherit) {
+      s.stopColor = parent.stopColor;
+      s.stopColorIsCurrent = false;
+    } else if (value == "currentColor" || value == "currentcolor") {
+      s.stopColorIsCurrent = true;
+    } else if (auto c = ParseSvgColor(value)) {
+      s.stopColor = *c;
+      s.stopColorIsCurrent = false;
+    }
+  } else if (name == "stop-opacity") {
+    if (inherit) s.stopOpacity = parent.stopOpacity;
+    else if (auto v = Opacity(value)) s.stopOpacity = *v;
+  } else if (name == "overflow") {
+    s.overflowVisible = inherit ? parent.overflowVisible : value == "visible" || value == "auto";
   } else if (name == "display") {
     s.displayNone = value == "none";
   } else if (name == "clip-path") {
@@ -117,8 +149,14 @@ void SvgDocumentReader::ApplyProperty(ComputedStyle& s, std::string_view name, s
 
 ComputedStyle SvgDocumentReader::ComputeStyle(const pugi::xml_node& e, const ComputedStyle& parent) {
   ComputedStyle s = parent;
+  viewport.fontSize = parent.fontSize;
   s.displayNone = false;
   s.clipPath.clear();
+  s.stopColor = Color(0, 0, 0, 1);
+  s.stopOpacity = 1;
+  s.stopColorIsCurrent = false;
+  s.overflowVisible = false;
+  s.ownOpacity = 1;
   // Presentation attributes first, then style sheet rules, then the style attribute;
   // !important declarations last in the same order.
   const char* styleAttribute = nullptr;
@@ -143,6 +181,7 @@ ComputedStyle SvgDocumentReader::ComputeStyle(const pugi::xml_node& e, const Com
     }
   }
   for (const StyleDeclaration* d : important) ApplyProperty(s, d->property, d->value, parent);
+  if (s.stopColorIsCurrent) s.stopColor = s.color;
   return s;
 }
 

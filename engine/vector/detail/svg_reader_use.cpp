@@ -33,17 +33,19 @@ std::unique_ptr<SceneNode> SvgDocumentReader::ReadUse(const pugi::xml_node& e, c
   std::string_view tag = LocalName(target.name());
   if (tag == "symbol" || tag == "svg") {
     // A symbol draws like a nested svg sized by the use element.
-    path.push_back({tag, target.attribute("id").value(), target.attribute("class").value()});
+    path.push_back(StyleOf(target));
     ComputedStyle symbolStyle = ComputeStyle(target, style);
     float w = Length(e, "width", LengthAxis::X, Length(target, "width", LengthAxis::X, viewport.width));
     float h = Length(e, "height", LengthAxis::Y, Length(target, "height", LengthAxis::Y, viewport.height));
     auto inner = std::make_unique<SceneNode>();
-    inner->transform = ViewBoxTransform(target, w, h);
+    Matrix2D fit = ViewBoxTransform(target, w, h);
+    inner->transform = fit;
     if (tag == "svg")
       inner->transform =
           Matrix2D::Translate({Length(target, "x", LengthAxis::X, 0), Length(target, "y", LengthAxis::Y, 0)}) *
           inner->transform;
-    if (!symbolStyle.displayNone) node->children.push_back(ReadChildren(target, symbolStyle, depth + 1, std::move(inner), false));
+    if (!symbolStyle.displayNone)
+      node->children.push_back(ReadNestedViewport(target, symbolStyle, depth + 1, std::move(inner), fit, w, h));
     path.pop_back();
   } else if (auto child = ReadElement(target, style, depth + 1)) {
     node->children.push_back(std::move(child));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <pugixml.hpp>
+
 #include "engine/vector/detail/svg_numbers.h"
 
 namespace engine::vector::detail {
@@ -46,8 +48,11 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 }  // namespace
 
-std::vector<StyleDeclaration> ParseDeclarations(std::string_view text) {
+std::vector<StyleDeclaration> ParseDeclarations(std::string_view rawText) {
   std::vector<StyleDeclaration> out;
+  std::string withoutComments;
+  std::string_view text = rawText;
+  if (rawText.find("/*") != std::string_view::npos) text = withoutComments = StripComments(rawText);
   size_t i = 0;
   while (i < text.size()) {
     size_t end = text.find(';', i);
@@ -113,8 +118,12 @@ bool StyleSheet::ParseSelector(std::string_view text, Rule& rule) {
         c.tag = std::string(text.substr(start, i - start));
         ++types;
         any = true;
+      } else if (ch == '[') {
+        if (!ParseAttributeTest(text, i, c)) return false;
+        ++classes;  // an attribute test weighs as much as a class
+        any = true;
       } else {
-        return false;  // attribute selectors, pseudo-classes, '+', '~': not supported
+        return false;  // pseudo-classes, '+', '~': not supported
       }
     }
     if (!any) return false;
@@ -124,6 +133,36 @@ bool StyleSheet::ParseSelector(std::string_view text, Rule& rule) {
   }
   if (rule.compounds.empty() || childNext) return false;
   rule.specificity = ids * 10000 + classes * 100 + types;
+  return true;
+}
+
+// Reads "[name]", "[name=value]", "[name op= 'value']" at text[i] ('['), leaving i past ']'.
+bool StyleSheet::ParseAttributeTest(std::string_view text, size_t& i, Compound& c) {
+  size_t close = text.find(']', i);
+  if (close == std::string_view::npos) return false;
+  std::string_view inside = Trim(text.substr(i + 1, close - i - 1));
+  i = close + 1;
+  Compound::AttributeTest test;
+  size_t eq = inside.find('=');
+  if (eq == std::string_view::npos) {
+    test.name = std::string(inside);
+  } else {
+    std::string_view name = inside.substr(0, eq);
+    test.op = '=';
+    if (!name.empty() && std::string_view("~|^$*").find(name.back()) != std::string_view::npos) {
+      test.op = name.back();
+      name.remove_suffix(1);
+    }
+    test.name = std::string(Trim(name));
+    std::string_view value = Trim(inside.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    test.value = std::string(value);
+  }
+  if (test.name.empty()) return false;
+  for (char ch : test.name)
+    if (!IsNameChar(ch) && ch != ':') return false;
+  c.attributes.push_back(std::move(test));
   return true;
 }
 
@@ -167,6 +206,25 @@ bool StyleSheet::MatchCompound(const Compound& c, const StyleElement& e) {
   if (!c.id.empty() && c.id != e.id) return false;
   for (const auto& cls : c.classes)
     if (!HasClass(e.classes, cls)) return false;
+  if (c.attributes.empty()) return true;
+  if (!e.element) return false;
+  pugi::xml_node node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(e.element)));
+  for (const auto& test : c.attributes) {
+    pugi::xml_attribute a = node.attribute(test.name.c_str());
+    if (!a) return false;
+    std::string_view v = a.value(), want = test.value;
+    bool ok = true;
+    switch (test.op) {
+      case 0: break;
+      case '=': ok = v == want; break;
+      case '~': ok = !want.empty() && HasClass(v, want); break;
+      case '|': ok = v == want || (v.size() > want.size() && v.substr(0, want.size()) == want && v[want.size()] == '-'); break;
+      case '^': ok = !want.empty() && v.substr(0, want.size()) == want; break;
+      case '$': ok = !want.empty() && v.size() >= want.size() && v.substr(v.size() - want.size()) == want; break;
+      case '*': ok = !want.empty() && v.find(want) != std::string_view::npos; break;
+    }
+    if (!ok) return false;
+  }
   return true;
 }
 

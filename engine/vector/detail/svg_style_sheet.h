@@ -1,5 +1,6 @@
 // Internal: the CSS of <style> elements and style attributes: type, class, id,
-// universal, compound, descendant and child selectors, with specificity and order.
+// attribute ([a], [a=v], [a~=v], [a|=v], [a^=v], [a$=v], [a*=v]), universal, compound,
+// descendant and child selectors, with specificity and order.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ struct StyleDeclaration {
   bool important = false;
 };
 
-// Splits "a: b; c: d !important" into declarations (property names lower-cased).
+// Splits "a: b; c: d !important" into declarations (property names lower-cased;
+// /* comments */ dropped).
 std::vector<StyleDeclaration> ParseDeclarations(std::string_view text);
 
 // What a selector needs to know about an element.
@@ -23,6 +25,7 @@ struct StyleElement {
   std::string_view tag;
   std::string_view id;
   std::string_view classes;  // the class attribute, space separated
+  const void* element = nullptr;  // the XML element (pugixml's node), for attribute selectors
 };
 
 class StyleSheet {
@@ -40,6 +43,11 @@ class StyleSheet {
     std::string tag;  // empty = any
     std::string id;
     std::vector<std::string> classes;
+    struct AttributeTest {
+      std::string name, value;
+      char op = 0;  // 0: present, '=': equal, '~' '|' '^' '$' '*': as in CSS
+    };
+    std::vector<AttributeTest> attributes;
     bool childOfPrevious = false;  // joined to the compound before it by '>'
   };
   struct Rule {
@@ -49,6 +57,7 @@ class StyleSheet {
     std::vector<StyleDeclaration> declarations;
   };
   static bool ParseSelector(std::string_view text, Rule& rule);
+  static bool ParseAttributeTest(std::string_view text, size_t& i, Compound& c);
   static bool MatchCompound(const Compound& c, const StyleElement& e);
   static bool MatchFrom(const Rule& rule, int compound, const std::vector<StyleElement>& path, int element);
 

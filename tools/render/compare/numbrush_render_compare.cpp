@@ -1,11 +1,16 @@
 // numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high]
 //                         [--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes]
-//                         [--keep DIR]
+//                         [--keep DIR] [--reference DIR]
 // Renders every SVG of a folder with our renderer and with rsvg-convert (librsvg) at
-// the same size and framing (the view box fitted and centred; a document whose
-// width/height differ in shape from its view box is zoomed uniformly, not stretched),
+// the same size and framing (the viewport fitted and centred, the view box placed in it
+// by preserveAspectRatio),
 // composites both on white and prints, per file, the share of pixels whose channels
 // differ by more than 10 % and the mean difference.
+// With --reference DIR the other side is not rsvg-convert but the pictures DIR holds
+// (DIR/<name>.png, as tools/render/compare/resvg_reference.js makes them with resvg):
+// a smaller or narrower picture is centred in the square, both pictures are blurred
+// with a 3 x 3 box first (so a shift of under a pixel along an edge does not count), and
+// a case agrees when under 2 % of its pixels are off by more than 10 %.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +22,7 @@
 #include <vector>
 
 #include "engine/render/image_codec.h"
-#include "engine/vector/svg_parser.h"
+#include "tools/render/picture_agreement.h"
 #include "tools/render/run_program.h"
 #include "tools/render/svg_picture.h"
 #include "engine/core/application.h"
@@ -28,36 +33,12 @@ namespace fs = std::filesystem;
 
 using render_tools::RunProgram;
 
-// The fitted size of a view box in a size x size picture (the framing our tool uses).
+// The fitted size of a viewport in a size x size picture (the framing our tool uses).
 void Fit(float w, float h, int size, int& outW, int& outH) {
   float extent = std::max(w, h);
   if (!(extent > 0)) extent = w = h = 1;
   outW = std::max(1, int(std::lround(w / extent * size)));
   outH = std::max(1, int(std::lround(h / extent * size)));
-}
-
-// rsvg-convert frames a document by its viewport (width x height), we frame its view box.
-// When the two shapes differ, the viewport is zoomed so that its view box (fitted in it
-// as xMidYMid meet) lands where ours does. False when the shapes agree (or are unknown).
-struct Placement {
-  double zoom = 1, left = 0, top = 0;
-};
-
-bool ViewportPlacement(const std::string& text, int size, Placement& out) {
-  engine::vector::ParseResult parsed = engine::vector::SvgParser::Parse(text);
-  if (!parsed.scene) return false;
-  const engine::Rect& box = parsed.scene->viewBox;
-  engine::Vector2 port = parsed.scene->viewportSize;
-  if (!(box.width > 0 && box.height > 0 && port.x > 0 && port.y > 0)) return false;
-  double boxAspect = double(box.width) / box.height, portAspect = double(port.x) / port.y;
-  if (std::fabs(boxAspect / portAspect - 1) < 1e-3) return false;
-  double fit = std::min(double(port.x) / box.width, double(port.y) / box.height);  // view box unit in viewport units
-  double pixels = size / std::max(double(box.width), double(box.height));         // view box unit in our pixels
-  out.zoom = pixels / fit;
-  double ox = (port.x - box.width * fit) / 2, oy = (port.y - box.height * fit) / 2;
-  out.left = (size - box.width * pixels) / 2 - ox * out.zoom;
-  out.top = (size - box.height * pixels) / 2 - oy * out.zoom;
-  return true;
 }
 
 struct Row {
@@ -67,22 +48,12 @@ struct Row {
   std::string error;
 };
 
-bool Composite(const std::vector<uint8_t>& rgba, int channels, size_t pixels, std::vector<float>& out) {
-  out.resize(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = rgba.data() + i * channels;
-    float a = channels == 4 ? p[3] / 255.0f : 1.0f;
-    for (int c = 0; c < 3; ++c) out[i * 3 + c] = (p[c] / 255.0f) * a + (1.0f - a);
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (engine::Application::PrintVersionIfAsked(argc, argv, "numbrush-render-compare")) return 0;
   std::string corpus = "../shared/corpus", optionsName = "auto", keep, rendererName = "cpu",
-              compositingName = "samples";
+              compositingName = "samples", reference;
   int size = 256, supersample = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -95,6 +66,7 @@ int main(int argc, char** argv) {
     if (a == "--corpus" && next(corpus)) continue;
     if (a == "--options" && next(optionsName)) continue;
     if (a == "--keep" && next(keep)) continue;
+    if (a == "--reference" && next(reference)) continue;
     if (a == "--renderer" && next(rendererName)) continue;
     if (a == "--compositing" && next(compositingName)) continue;
     if (a == "--size" && next(v)) {
@@ -107,7 +79,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: numbrush-render-compare [--corpus DIR] [--size N] [--options auto|low|normal|high] "
-                 "[--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes] [--keep DIR]\n");
+                 "[--supersample 1|2] [--renderer cpu|gl] [--compositing samples|shapes] [--keep DIR] "
+                 "[--reference DIR]\n");
     return 2;
   }
   render_tools::RenderQuality options;
@@ -148,19 +121,24 @@ int main(int argc, char** argv) {
       rows.push_back(row);
       continue;
     }
+    if (!reference.empty()) {
+      if (!keep.empty()) render_tools::WriteFile((work / (file.stem().string() + ".ours.png")).string(),
+                                                 render_tools::EncodePicture(ours), error);
+      render_tools::Agreement agreement;
+      if (render_tools::PictureAgreement::CompareWithReference(
+              ours.rgba, size, (fs::path(reference) / (file.stem().string() + ".png")).string(), agreement, row.error)) {
+        row.differing = agreement.differing;
+        row.mean = agreement.mean;
+      }
+      rows.push_back(row);
+      continue;
+    }
     fs::path theirsPath = work / (file.stem().string() + ".rsvg.png");
     int fw = size, fh = size;
     Fit(ours.viewWidth, ours.viewHeight, size, fw, fh);
     std::string s = std::to_string(size);
     std::vector<std::string> args{"rsvg-convert", "-w", std::to_string(fw), "-h", std::to_string(fh),
                                   "--left", std::to_string((size - fw) / 2.0), "--top", std::to_string((size - fh) / 2.0)};
-    Placement placement;
-    if (ViewportPlacement(text, size, placement)) {
-      // -w/-h would stretch the viewport to the view box's shape; zoom it uniformly instead.
-      // Offsets may be negative: "--left=-9" keeps them from reading as options.
-      args = {"rsvg-convert", "-z", std::to_string(placement.zoom), "--left=" + std::to_string(placement.left),
-              "--top=" + std::to_string(placement.top)};
-    }
     for (const char* a : {"--page-width", "--page-height"}) {
       args.push_back(a);
       args.push_back(s);
@@ -182,22 +160,11 @@ int main(int argc, char** argv) {
       continue;
     }
     size_t pixels = size_t(size) * size;
-    std::vector<float> a, b;
-    Composite(ours.rgba, 4, pixels, a);
-    Composite(decoded.image.pixels, decoded.image.channels, pixels, b);
-    size_t off = 0;
-    double total = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-      float worst = 0;
-      for (int c = 0; c < 3; ++c) {
-        float d = std::fabs(a[i * 3 + c] - b[i * 3 + c]);
-        worst = std::max(worst, d);
-        total += d;
-      }
-      if (worst > 0.1f) ++off;
-    }
-    row.differing = double(off) / double(pixels);
-    row.mean = total / double(pixels * 3);
+    render_tools::Agreement agreement = render_tools::PictureAgreement::Measure(
+        render_tools::PictureAgreement::OnWhite(ours.rgba, 4, pixels),
+        render_tools::PictureAgreement::OnWhite(decoded.image.pixels, decoded.image.channels, pixels));
+    row.differing = agreement.differing;
+    row.mean = agreement.mean;
     rows.push_back(row);
     if (keep.empty()) fs::remove(theirsPath, ec);
   }
@@ -218,6 +185,9 @@ int main(int argc, char** argv) {
   }
   std::sort(shares.begin(), shares.end());
   double median = shares.empty() ? 0 : shares[shares.size() / 2];
+  if (!reference.empty())
+    std::printf("\nagreement with %s: %d of %d cases (%.1f %%), blurred 3 x 3, under 2 %% of pixels off by > 10 %%\n",
+                reference.c_str(), under, int(rows.size()), rows.empty() ? 0.0 : 100.0 * under / double(rows.size()));
   std::printf("\n%d files compared at %d x %d (options %s, supersample %d, renderer %s, compositing %s); "
               "%d (%.1f %%) under 2 %% of pixels off; median %.2f %%; %zu errors\n",
               compared, size, size, optionsName.c_str(), supersample, rendererName.c_str(), compositingName.c_str(),
