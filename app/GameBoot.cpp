@@ -3,6 +3,7 @@
 #include "app/automation/CatalogueCommands.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
+#include "app/automation/ImportCommands.h"
 #include "app/automation/PlayCommands.h"
 #include "app/automation/PreviewCommands.h"
 #include "app/automation/SceneFlowCommands.h"
@@ -31,6 +32,7 @@ void GameBoot::Start(const Options& options) {
   ScreenCommands::Register();
   PreviewCommands::Register();
   ServicesCommands::Register();
+  ImportCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // Saves killed before their rename left temporary files; nothing is saved yet.

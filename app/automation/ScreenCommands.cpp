@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/ImportCommands.h"
 #include "app/gallery/views/RecentThumbnail.h"
 #include "app/ui-kit/AScreen.h"
 #include "app/ui-kit/UIScreenManager.h"
@@ -173,6 +174,7 @@ nlohmann::json ScreenCommands::DumpScreen() {
     if (o.ActiveInHierarchy() && !o.IsDestroyPending()) AddElement(elements, o);
   });
   dump["elements"] = std::move(elements);
+  ImportCommands::AddToDump(dump);
   return dump;
 }
 
