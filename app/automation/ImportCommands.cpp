@@ -1,8 +1,10 @@
 #include "app/automation/ImportCommands.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +44,12 @@ engine::Task Import(engine::ScriptCall call) {
   }
   std::vector<uint8_t> bytes(read.content.begin(), read.content.end());
   auto job = std::make_unique<ImportJob>(std::move(bytes), detail, source);
-  while (!job->Done()) co_await engine::NextFrame();
+  // Each frame gives the worker up to a frame's time, so a headless run on the manual
+  // clock counts the frames an import takes on a real one instead of spinning.
+  while (!job->Done()) {
+    for (int waited = 0; waited < 16 && !job->Done(); ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    co_await engine::NextFrame();
+  }
   const ArtworkImport::Outcome& outcome = job->Outcome();
   if (!outcome.ok) {
     engine::Log::Error("[Import] Cannot import " + source + ": " + outcome.message);

@@ -6,6 +6,7 @@
 
 #include "app/artwork-maker/artwork_checker.h"
 #include "app/artwork-maker/artwork_writer.h"
+#include "app/artwork-maker/raster_canvas.h"
 #include "app/artwork-maker/svg_importer.h"
 #include "app/import/BoundaryTracer.h"
 #include "app/import/PhotoPalette.h"
@@ -46,6 +47,8 @@ void Build(artwork::ImportResult imported, artwork::BuildOptions options, bool s
   outcome.svg = std::move(svg);
   outcome.regions = report.numbered;
   outcome.colors = report.paletteSize;
+  outcome.underRadius = report.underRadius;
+  outcome.previewRgb = artwork::RasterCanvas::DrawArtwork(outcome.document, ArtworkImport::kPreviewSide, true).Pixels();
 }
 
 }  // namespace

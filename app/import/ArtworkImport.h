@@ -33,6 +33,9 @@ class ArtworkImport {
     std::string svg;      // the artwork file as written
     int regions = 0;      // numbered regions
     int colors = 0;       // palette size
+    int underRadius = 0;  // numbered regions below the fillable radius (the maker's rule: 0)
+    // The coloured picture, kPreviewSide square, RGB rows top first: shown before it is kept.
+    std::vector<uint8_t> previewRgb;
     double seconds = 0;
   };
   // What a detail asks of a photo.
@@ -46,6 +49,7 @@ class ArtworkImport {
   static const char* DetailName(Detail detail);
   // The longest side of the photo's working raster, pixels.
   static constexpr int kWorkingSide = 384;
+  static constexpr int kPreviewSide = 320;
   static constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
 
   static Outcome Run(const std::vector<uint8_t>& bytes, Detail detail, Progress* progress = nullptr);

@@ -12,7 +12,7 @@
 // one line saying so.
 class PictureDecoder {
  public:
-  static constexpr long long kMaxSide = 16384;
+  static constexpr long long kMaxSide = 8192;  // the engine's own decoding limit
   static constexpr long long kMaxPixels = 50'000'000;  // a 48-megapixel camera fits
 
   struct Result {
