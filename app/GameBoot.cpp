@@ -10,6 +10,7 @@
 #include "app/automation/ScreenCommands.h"
 #include "app/automation/ServicesCommands.h"
 #include "app/UIPrefabs.h"
+#include "app/import/views/ImportFlow.h"
 #include "app/persistence/DataFolders.h"
 #include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/scene-flow/views/AppScene.h"
@@ -48,6 +49,7 @@ void GameBoot::Start(const Options& options) {
   // The splash: its gallery manager loads the player record and sends the start-up
   // queries; the start-up loading then moves on to the main part by itself.
   SplashScene::Load();
+  ImportFlow::Install(options.importPath, options.headless);
   if (options.openLatest >= 0) CatalogueCommands::OpenLatestAtStart(options.openLatest, options.openPath);
   else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }

@@ -40,6 +40,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--settings") { if (!value(cl.settingsPath)) return std::nullopt; }
     else if (a == "--model") { if (!value(cl.model)) return std::nullopt; }
     else if (a == "--open") { if (!value(cl.open)) return std::nullopt; }
+    else if (a == "--import") { if (!value(cl.importFile)) return std::nullopt; }
     else if (a == "--device") {
       if (!value(cl.device)) return std::nullopt;
       if (cl.device != "phone" && cl.device != "tablet" && cl.device != "desktop") {
@@ -100,6 +101,7 @@ usage: numbrush [options]
   --model NAME          the device model name
   --seed N              start value of the uniform random draws (repeatable runs)
   --open FILE           open a local artwork file at start
+  --import FILE         import a picture (PNG, JPEG, WebP) or an SVG drawing into My pictures
   --open-latest N       open the N-th artwork of the catalogue's latest list at start
                         (downloaded from the catalogue server; --open FILE is the fallback)
   --version             the game's version

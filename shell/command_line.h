@@ -22,6 +22,7 @@ struct CommandLine {
   std::string model;
   std::optional<unsigned> randomStart;  // --seed
   std::string open;      // an artwork file to open at start (window and headless)
+  std::string importFile;  // a file to import into My pictures once the gallery is shown
   int openLatest = -1;   // an index into the catalogue's latest list to open at start
 
   // Parses argv; returns nullopt and fills error for a bad command line.

@@ -11,6 +11,7 @@
 #include "app/import/ImportJob.h"
 #include "app/import/MyPictures.h"
 #include "app/search/GallerySearch.h"
+#include "app/search/views/SearchBar.h"
 #include "engine/automation/script_commands.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
@@ -84,11 +85,15 @@ engine::Task Search(engine::ScriptCall call) {
   std::string text;
   for (const std::string& word : call.args) text += (text.empty() ? "" : " ") + word;
   GallerySearch& search = GallerySearch::Instance();
-  search.Query(text);
-  search.AskServer(text);
+  // The gallery's field shows it when the gallery is there, as if typed.
+  if (SearchBar* bar = SearchBar::InstanceOrNull(); bar && bar->Object()->ActiveInHierarchy()) bar->SetQuery(text);
+  else {
+    search.Query(text);
+    search.AskServer(text);
+  }
   double start = engine::Time::UnscaledTimeSinceStart();
   while (!search.ServerAnswered() && engine::Time::UnscaledTimeSinceStart() - start < 10.0) co_await engine::NextFrame();
-  search.Query(text);
+  if (!SearchBar::InstanceOrNull()) search.Query(text);  // the field's grid takes the answer itself
   engine::Log::Info("[Search] \"" + text + "\": " + std::to_string(search.Results().size()) + " artworks");
 }
 

@@ -135,6 +135,8 @@ std::optional<MyPictures::Picture> MyPictures::Keep(const ArtworkImport::Outcome
     error = "cannot write " + ListPath();
     return std::nullopt;
   }
+  std::string ready = PrepareToPlay(picture);
+  if (!ready.empty()) engine::Log::Warning("[MyPictures] " + ready);
   ++generation;
   OnChanged.Raise();
   return picture;
@@ -161,10 +163,17 @@ bool MyPictures::Remove(const std::string& file) {
 }
 
 std::string MyPictures::PrepareToPlay(const Picture& picture) {
-  engine::FileReadResult text = engine::AtomicFile::Read(Folder() + "/svg/" + picture.file);
-  if (!text.Ok()) return "cannot read " + picture.file + " (" + engine::FileErrorName(text.error) + ")";
+  // The uncoloured preview where the gallery's cells look for an artwork's preview.
+  std::string cell = HdWallpaperExtension::LocalPath(picture.file, true);
+  if (!cell.empty() && !engine::AtomicFile::Exists(cell)) {
+    engine::FileReadResult png = engine::AtomicFile::Read(PreviewPath(picture.file));
+    if (png.Ok()) (void)engine::AtomicFile::Write(cell, png.content);
+  }
   std::string path = HdWallpaperExtension::LocalPath(picture.file, false);
   if (path.empty()) return "unusable artwork file name '" + picture.file + "'";
+  if (engine::AtomicFile::Exists(path)) return {};
+  engine::FileReadResult text = engine::AtomicFile::Read(Folder() + "/svg/" + picture.file);
+  if (!text.Ok()) return "cannot read " + picture.file + " (" + engine::FileErrorName(text.error) + ")";
   if (SVG::Utils::SaveFile(path, text.content) != engine::FileError::None)
     return "cannot store " + picture.file + " where the coloring part reads it";
   return {};

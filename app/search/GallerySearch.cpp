@@ -1,5 +1,7 @@
 #include "app/search/GallerySearch.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "app/catalogue/ServerApi.h"
@@ -74,8 +76,11 @@ void GallerySearch::RebuildIfChanged() {
 void GallerySearch::Fill(const std::string& query) {
   text = query;
   results.clear();
+  // One cell per picture: an artwork in several lists (a daily one, a latest one) shows
+  // once, in the first mode it is found in.
+  std::set<std::string> shown;
   for (const ArtworkSearch::Entry* entry : index.Find(query))
-    results.push_back({entry->art, entry->mode, entry->name});
+    if (shown.insert(entry->art->filename()).second) results.push_back({entry->art, entry->mode, entry->name});
 }
 
 const std::vector<GallerySearch::Result>& GallerySearch::Query(const std::string& query) {
