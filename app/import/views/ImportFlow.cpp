@@ -27,6 +27,10 @@ engine::Ref<ImportFlow>& Installed() {
   return flow;
 }
 
+const char* DetailLabel(ArtworkImport::Detail detail) {
+  return detail == ArtworkImport::Detail::Simple ? "Simple" : detail == ArtworkImport::Detail::Detailed ? "Detailed" : "Medium";
+}
+
 void SetActive(const engine::Ref<GameObject>& object, bool active) {
   if (GameObject* o = object.Get()) o->SetActive(active);
 }
@@ -119,7 +123,7 @@ void ImportFlow::BuildPanel() {
   bar->minValue = 0, bar->maxValue = 1;
   cancelButton = FlowButton("CancelBtn", card, "Cancel", UIFactory::Html("#9A96A8"), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
   keepButton = FlowButton("KeepBtn", card, "Keep", UIFactory::Accent(), {-310, 60}, 300, [](ImportFlow& f) { f.Keep(); }, this)->GetRef();
-  tryButton = FlowButton("TryAnotherBtn", card, "Try another detail", UIFactory::Html("#6FB37A"), {60, 60}, 420,
+  tryButton = FlowButton("TryAnotherBtn", card, "Try another detail", UIFactory::Html("#6FB37A"), {0, 60}, 380,
                          [](ImportFlow& f) { f.TryAnotherDetail(); }, this)->GetRef();
   closeButton = FlowButton("CloseBtn", card, "Close", UIFactory::Accent(), {0, 60}, 360, [](ImportFlow& f) { f.Close(); }, this)->GetRef();
   GameObject* row = UIFactory::Element("DetailRow", card);
@@ -144,8 +148,13 @@ void ImportFlow::ShowStage(Stage next) {
   BuildPanel();
   SetActive(panel, true);
   bool photo = outcome.kind == ArtworkImport::Kind::Photo;
-  SetActive(cancelButton, next == Stage::Working || next == Stage::ChoosingDetail || (next == Stage::Result && !photo));
-  if (GameObject* c = cancelButton.Get()) RectTransform::Of(c)->Place({0.5f, 0}, {next == Stage::Result ? 300.0f : 360.0f, 120}, {next == Stage::Result ? 310.0f : 0.0f, 60}, {0.5f, 0});
+  SetActive(cancelButton, next == Stage::Working || next == Stage::ChoosingDetail || next == Stage::Result);
+  // With a result: Keep, (Try another detail,) Cancel in one row.
+  bool row = next == Stage::Result;
+  if (GameObject* c = cancelButton.Get())
+    RectTransform::Of(c)->Place({0.5f, 0}, {row ? 260.0f : 360.0f, 120}, {row ? (photo ? 330.0f : 160.0f) : 0.0f, 60}, {0.5f, 0});
+  if (GameObject* k = keepButton.Get())
+    RectTransform::Of(k)->Place({0.5f, 0}, {260, 120}, {photo ? -330.0f : -160.0f, 60}, {0.5f, 0});
   SetActive(keepButton, next == Stage::Result);
   SetActive(tryButton, next == Stage::Result && photo);
   SetActive(closeButton, next == Stage::Message);
@@ -227,7 +236,7 @@ void ImportFlow::Finish() {
     if (engine::ui::RawImage* image = preview.Get()) image->SetTexture(texture);
   messageText = std::to_string(outcome.regions) + " regions to colour in " + std::to_string(outcome.colors) + " colours" +
                 (outcome.kind == ArtworkImport::Kind::Photo
-                     ? std::string(" (") + ArtworkImport::DetailName(outcome.detail) + " detail)"
+                     ? std::string(" (") + DetailLabel(outcome.detail) + ")"
                      : std::string());
   ShowStage(Stage::Result);
 }

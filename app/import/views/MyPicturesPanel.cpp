@@ -89,6 +89,7 @@ void MyPicturesPanel::Build() {
     engine::ui::Text* about = UIFactory::Label("About", row, "", UIFactory::kCaptionSize, UIFactory::SoftInk());
     about->GetRectTransform()->Place({0, 1}, {700, 60}, {300, -100}, {0, 1});
     about->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+    about->SetBestFit(true, 20, UIFactory::kCaptionSize);
     size_t index = static_cast<size_t>(i);
     auto act = [index](void (MyPicturesPanel::*action)(size_t, bool), bool freestyle) {
       return [index, action, freestyle] {
@@ -146,7 +147,7 @@ void MyPicturesPanel::Refresh() {
     if (at >= pictures.size()) continue;
     const MyPictures::Picture& p = pictures[at];
     if (engine::ui::Text* name = rows[i].name.Get()) name->SetText(p.name);
-    std::string about = p.kind == "photo" ? "Photo, " + p.detail + " detail" : std::string("Drawing");
+    std::string about = p.kind == "photo" ? "Photo (" + p.detail + ")" : std::string("Drawing");
     if (engine::ui::Text* text = rows[i].about.Get())
       text->SetText(about + " - " + std::to_string(p.regions) + " regions - " + p.date.substr(0, 10));
     if (engine::ui::RawImage* image = rows[i].preview.Get()) image->SetTexture(LoadPreview(MyPictures::ThumbPath(p.file)));

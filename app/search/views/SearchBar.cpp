@@ -39,7 +39,7 @@ void SearchBar::Build(GameObject* root, float top) {
   brt->SetAnchoredPosition({0, -top});
   auto* search = bar->AddComponent<SearchBar>();
   engine::ui::Image* frame = UIFactory::RoundedPanel("SearchField", bar, UIFactory::Panel(), 44, false);
-  frame->GetRectTransform()->Place({0.5f, 0.5f}, {1000, 96}, {-60, 0});
+  frame->GetRectTransform()->Place({0, 0.5f}, {860, 96}, {40, 0}, {0, 0.5f});
   frame->Object()->AddComponent<engine::ui::Button>()->onClick.AddPermanent([ref = search->GetRef<SearchBar>()] {
     if (SearchBar* s = ref.Get()) s->Focus(true);
   });
@@ -50,7 +50,7 @@ void SearchBar::Build(GameObject* root, float top) {
                                                 [ref = search->GetRef<SearchBar>()] {
                                                   if (SearchBar* s = ref.Get()) s->Clear();
                                                 });
-  RectTransform::Of(clear)->Place({1, 0.5f}, {150, 96}, {-20, 0}, {1, 0.5f});
+  RectTransform::Of(clear)->Place({1, 0.5f}, {150, 96}, {-25, 0}, {1, 0.5f});
 
   // The results, over the panels below the bar.
   GameObject* panel = UIFactory::Element("SearchResults", root);

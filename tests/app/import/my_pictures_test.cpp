@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +14,10 @@
 #include "app/coloring/ColoringCamera.h"
 #include "app/coloring/SVGManager.h"
 #include "app/import/MyPictures.h"
+#include "app/import/views/ImportFlow.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "engine/automation/script_commands.h"
+#include "engine/input/text_entry.h"
 #include "engine/render/camera.h"
 #include "tests/app/import/test_pictures.h"
 #include "tests/support/play_fixture.h"
@@ -117,4 +121,22 @@ TEST_F(MyPicturesTest, TwoImportsOfOneFileKeepTwoPictures) {
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_NE(pictures[0].file, pictures[1].file);
   EXPECT_EQ(pictures[0].detail, "detailed");  // newest first
+}
+
+// A file dropped on the window (the window hands SDL's drop to TextEntry) is imported
+// by the flow and kept; a headless flow keeps without asking.
+TEST_F(MyPicturesTest, AFileDroppedOnTheWindowIsImported) {
+  std::vector<uint8_t> png = Stripes({{200, 40, 40}, {40, 150, 70}, {40, 70, 200}}).Png();
+  std::string source = Write("dropped.png", std::string(png.begin(), png.end()));
+  ImportFlow::Install({}, true);
+  engine::TextEntry::DropFile(source);
+  ASSERT_TRUE(RunScript("wait 0.2\n", kImportFrames));
+  for (int i = 0; i < 600 && MyPictures::List().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    harness->Step();
+  }
+  std::vector<MyPictures::Picture> pictures = MyPictures::List();
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].name, "dropped");
+  EXPECT_EQ(pictures[0].regions, 3);
 }
