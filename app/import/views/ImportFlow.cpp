@@ -120,7 +120,6 @@ void ImportFlow::BuildPanel() {
   raw->raycastTarget = false;
   engine::ui::Slider* bar = UIFactory::ProgressBar("Progress", card, 20);
   RectTransform::Of(bar->Object())->Place({0.5f, 1}, {760, 40}, {0, -700}, {0.5f, 1});
-  bar->minValue = 0, bar->maxValue = 1;
   cancelButton = FlowButton("CancelBtn", card, "Cancel", UIFactory::Html("#9A96A8"), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
   keepButton = FlowButton("KeepBtn", card, "Keep", UIFactory::Accent(), {-310, 60}, 300, [](ImportFlow& f) { f.Keep(); }, this)->GetRef();
   tryButton = FlowButton("TryAnotherBtn", card, "Try another detail", UIFactory::Html("#6FB37A"), {0, 60}, 380,
@@ -209,7 +208,7 @@ void ImportFlow::Update() {
     }
     return;
   }
-  if (engine::ui::Slider* bar = progress.Get()) bar->SetValue(job->Progress(), false);
+  if (engine::ui::Slider* bar = progress.Get()) bar->SetValue(job->Progress() * 100.0f, false);  // the bar counts whole percents
   if (job->Done()) Finish();
 }
 
