@@ -75,7 +75,7 @@ const char* ArtworkImport::DetailName(Detail detail) {
 }
 
 std::string ArtworkImport::PhotoToSvg(const std::vector<uint8_t>& rgb, int width, int height, Detail detail,
-                                      std::string& error, Progress* progress) {
+                                      std::string& error, Progress* progress, int maxRegions) {
   DetailRule rule = RuleOf(detail);
   // Pixels to units of the 512 picture, as the maker will fit the drawing.
   double scale = (512.0 - 16.0) / std::max(width, height);
@@ -89,7 +89,7 @@ std::string ArtworkImport::PhotoToSvg(const std::vector<uint8_t>& rgb, int width
   RegionCleaner::Options clean;
   clean.minArea = rule.smallestArea / (scale * scale);
   clean.minWidth = 2.0 * std::sqrt(clean.minArea / 3.14159) * 0.5;
-  clean.maxRegions = rule.maxRegions;
+  clean.maxRegions = maxRegions > 0 ? maxRegions : rule.maxRegions;
   RegionCleaner::Result cleaned = RegionCleaner::Clean(std::move(palette.labels), width, height, clean,
                                                        progress ? &progress->cancel : nullptr);
   if (Cancelled(progress)) return {};
@@ -133,24 +133,38 @@ ArtworkImport::Outcome ArtworkImport::Run(const std::vector<uint8_t>& bytes, Det
     }
     Report(progress, 0.1f);
     if (Cancelled(progress)) return finish();
-    std::string error;
-    std::string svg = PhotoToSvg(picture.rgb, picture.width, picture.height, detail, error, progress);
-    if (svg.empty()) {
-      outcome.message = error;
-      return finish();
-    }
-    artwork::ImportResult imported = artwork::SvgImporter::Import(svg);
-    if (!imported.ok) {
-      outcome.message = kFlatPhoto;
-      return finish();
-    }
     DetailRule rule = RuleOf(detail);
     artwork::BuildOptions options = artwork::SvgImporter::IllustrationOptions();
     options.maxColors = rule.colors;
     options.outlineHalfWidth = 0;  // a photo's dark pieces are places to colour, not ink
     options.planar.minRegionArea = rule.smallestArea * 0.25;  // the tracer's slivers join
-    if (Cancelled(progress)) return finish();
-    Build(std::move(imported), options, false, outcome);
+    // The maker may split what the cleaner joined (a region pinched by the tracing): when
+    // the count comes out over the detail's most, clean to fewer and build again.
+    int limit = rule.maxRegions;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::string error;
+      std::string svg = PhotoToSvg(picture.rgb, picture.width, picture.height, detail, error, progress, limit);
+      if (svg.empty()) {
+        outcome.message = error;
+        return finish();
+      }
+      artwork::ImportResult imported = artwork::SvgImporter::Import(svg);
+      if (!imported.ok) {
+        outcome.message = kFlatPhoto;
+        return finish();
+      }
+      if (Cancelled(progress)) return finish();
+      outcome = Outcome{};
+      outcome.kind = Kind::Photo;
+      outcome.detail = detail;
+      Build(std::move(imported), options, false, outcome);
+      if (!outcome.ok || outcome.regions <= rule.maxRegions) break;
+      limit = std::max(2, limit * rule.maxRegions / outcome.regions - 4);
+    }
+    if (outcome.ok && outcome.regions > rule.maxRegions) {
+      outcome.ok = false;
+      outcome.message = "the photo keeps more regions than the detail allows; try less detail";
+    }
     return finish();
   }
   if (!SvgScreening::LooksLikeSvg(text)) {

@@ -54,6 +54,7 @@ class ArtworkImport {
 
   static Outcome Run(const std::vector<uint8_t>& bytes, Detail detail, Progress* progress = nullptr);
   // The photo steps alone, up to the SVG drawing handed to the maker (tests).
+  // maxRegions: the cleaner's most regions (0: the detail's).
   static std::string PhotoToSvg(const std::vector<uint8_t>& rgb, int width, int height, Detail detail,
-                                std::string& error, Progress* progress = nullptr);
+                                std::string& error, Progress* progress = nullptr, int maxRegions = 0);
 };
