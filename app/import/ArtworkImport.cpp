@@ -55,11 +55,11 @@ void Build(artwork::ImportResult imported, artwork::BuildOptions options, bool s
 
 ArtworkImport::DetailRule ArtworkImport::RuleOf(Detail detail) {
   switch (detail) {
-    case Detail::Simple: return {10, 900.0, 120};
-    case Detail::Detailed: return {28, 120.0, 600};
+    case Detail::Simple: return {10, 600.0, 120};
+    case Detail::Detailed: return {28, 70.0, 600};
     case Detail::Medium: break;
   }
-  return {18, 350.0, 280};
+  return {18, 180.0, 280};
 }
 
 bool ArtworkImport::ParseDetail(std::string_view word, Detail& out) {
