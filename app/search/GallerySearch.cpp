@@ -1,9 +1,11 @@
 #include "app/search/GallerySearch.h"
 
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "app/catalogue/CatalogueSource.h"
 #include "app/catalogue/ServerApi.h"
 #include "app/common/MPConstants.h"
 #include "app/gallery/GalleryManager.h"
@@ -71,6 +73,32 @@ void GallerySearch::RebuildIfChanged() {
     for (const HDWallpaperPtr& art : gallery->dataFreestyleFinished) index.Add(art, eState::Freestyle, "");
   }
   for (const auto& [art, mode] : fromServer) index.Add(art, mode, "");
+  AddInstalledCatalogue();
+}
+
+void GallerySearch::AddInstalledCatalogue() {
+  if (!CatalogueSource::IsEmbedded() || !CatalogueSource::Catalogue()) return;
+  if (!installedRead) {
+    installedRead = true;
+    auto records = [](const std::string& word) {
+      std::optional<std::string> body = CatalogueSource::Fetch(MPConstants::BASEURL() + word);
+      nlohmann::json answer = body ? nlohmann::json::parse(*body, nullptr, false) : nlohmann::json();
+      if (!answer.is_object() || !answer.contains("HD_WALLPAPER") || !answer["HD_WALLPAPER"].is_array())
+        return nlohmann::json::array();
+      return answer["HD_WALLPAPER"];
+    };
+    const std::tuple<const char*, const char*, eState> kinds[] = {{"cat_list", "cat_id=", eState::Basic},
+                                                                  {"story_cat_list", "story_cat_id=", eState::Story},
+                                                                  {"freestyle_cat_list", "freestyle_cat_id=", eState::Freestyle}};
+    for (const auto& [list, prefix, mode] : kinds)
+      for (const nlohmann::json& category : records(list)) {
+        if (!category.is_object()) continue;
+        std::string name = category.value("category_name", "");
+        for (const nlohmann::json& item : records(prefix + category.value("cid", "")))
+          if (item.is_object()) installed.push_back({std::make_shared<HDWallpaper>(HDWallpaper::FromJson(item)), mode, name});
+      }
+  }
+  for (const Installed& i : installed) index.Add(i.art, i.mode, i.category);
 }
 
 void GallerySearch::Fill(const std::string& query) {

@@ -44,11 +44,21 @@ class GallerySearch {
 
  private:
   void RebuildIfChanged();
+  // Playing the installed catalogue (no server): all of it, read once, as the server's
+  // search would see it.
+  void AddInstalledCatalogue();
   void Fill(const std::string& text);
   size_t Signature() const;
 
   ArtworkSearch index;
   std::vector<std::pair<HDWallpaperPtr, eState>> fromServer;
+  struct Installed {
+    HDWallpaperPtr art;
+    eState mode;
+    std::string category;
+  };
+  std::vector<Installed> installed;
+  bool installedRead = false;
   size_t signature = static_cast<size_t>(-1);
   std::string text;
   std::vector<Result> results;
