@@ -72,16 +72,6 @@ bool SearchText::Matches(std::string_view foldedText, const std::vector<std::str
   return true;
 }
 
-int SearchText::Compare(std::string_view a, std::string_view b) {
-  const icu::Collator* collator = RootCollator();
-  if (!collator) return a.compare(b);
-  UErrorCode status = U_ZERO_ERROR;
-  UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                  icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-  if (U_FAILURE(status)) return a.compare(b);
-  return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
-}
-
 std::string SearchText::SortKey(std::string_view utf8) {
   const icu::Collator* collator = RootCollator();
   if (!collator) return std::string(utf8);

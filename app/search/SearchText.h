@@ -17,9 +17,6 @@ class SearchText {
   // The query's folded words, in order, without repeats.
   static std::vector<std::string> Words(std::string_view query);
   static bool Matches(std::string_view foldedText, const std::vector<std::string>& words);
-  // Orders two display names as the root collator does at primary strength (accents
-  // and case aside): negative, zero or positive.
-  static int Compare(std::string_view a, std::string_view b);
   // The root collator's primary-strength sort key of a text: byte order of two keys is
   // the collator's order of their texts.
   static std::string SortKey(std::string_view utf8);
