@@ -5,6 +5,7 @@
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
 #include "app/automation/KeyCommands.h"
+#include "app/automation/ImportCommands.h"
 #include "app/automation/PlayCommands.h"
 #include "app/automation/PreviewCommands.h"
 #include "app/automation/SceneFlowCommands.h"
@@ -12,6 +13,7 @@
 #include "app/automation/ServicesCommands.h"
 #include "app/UIPrefabs.h"
 #include "app/persistence/AccessibilityPrefs.h"
+#include "app/import/views/ImportFlow.h"
 #include "app/persistence/DataFolders.h"
 #include "app/common/singleton/SceneMadeSingletons.h"
 #include "app/scene-flow/views/AppScene.h"
@@ -36,6 +38,7 @@ void GameBoot::Start(const Options& options) {
   ServicesCommands::Register();
   BackupCommands::Register();
   KeyCommands::Register();
+  ImportCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();
   // The interface's size: the player's choice, the setting, or (in the window) the desktop's.
@@ -54,6 +57,7 @@ void GameBoot::Start(const Options& options) {
   // The splash: its gallery manager loads the player record and sends the start-up
   // queries; the start-up loading then moves on to the main part by itself.
   SplashScene::Load();
+  ImportFlow::Install(options.importPath, options.headless);
   if (options.openLatest >= 0) CatalogueCommands::OpenLatestAtStart(options.openLatest, options.openPath);
   else if (!options.openPath.empty()) ColoringCommands::OpenAtStart(options.openPath);
 }

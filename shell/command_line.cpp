@@ -43,6 +43,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     else if (a == "--export-works") { if (!value(cl.exportWorks)) return std::nullopt; }
     else if (a == "--import-works") { if (!value(cl.importWorks)) return std::nullopt; }
     else if (a == "--locale") { if (!value(cl.locale)) return std::nullopt; }
+    else if (a == "--import") { if (!value(cl.importFile)) return std::nullopt; }
     else if (a == "--device") {
       if (!value(cl.device)) return std::nullopt;
       if (cl.device != "phone" && cl.device != "tablet" && cl.device != "desktop") {
@@ -105,6 +106,7 @@ usage: numbrush [options]
                         LC_ALL, LC_MESSAGES / LC_TIME, LANG and the setting locale
   --seed N              start value of the uniform random draws (repeatable runs)
   --open FILE           open a local artwork file at start
+  --import FILE         import a picture (PNG, JPEG, WebP) or an SVG drawing into My pictures
   --open-latest N       open the N-th artwork of the catalogue's latest list at start
                         (downloaded from the catalogue server; --open FILE is the fallback)
   --export-works FILE   write every work (progress, freestyle works, SVG copies,

@@ -23,6 +23,7 @@ struct CommandLine {
   std::string locale;  // --locale TAG: the culture above the environment's
   std::optional<unsigned> randomStart;  // --seed
   std::string open;      // an artwork file to open at start (window and headless)
+  std::string importFile;  // a file to import into My pictures once the gallery is shown
   int openLatest = -1;   // an index into the catalogue's latest list to open at start
   std::string exportWorks;  // --export-works FILE: back up the works and exit
   std::string importWorks;  // --import-works FILE: restore a backup by merging, and exit

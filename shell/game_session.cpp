@@ -36,6 +36,7 @@ void GameSession::Boot(const CommandLine& options, bool headless) {
   GameBoot::Options boot;
   boot.headless = headless;
   boot.openPath = options.open;
+  boot.importPath = options.importFile;
   boot.openLatest = options.openLatest;
   GameBoot::Start(boot);
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/ImportCommands.h"
 #include "app/gallery/views/RecentThumbnail.h"
 #include "app/ui-kit/AScreen.h"
 #include "app/ui-kit/UIScreenManager.h"
@@ -185,6 +186,7 @@ nlohmann::json ScreenCommands::DumpScreen() {
   });
   dump["elements"] = std::move(elements);
   dump["focus"] = KeyCommands::FocusJson();
+  ImportCommands::AddToDump(dump);
   return dump;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/window/pointer_translator.h"
 #include "engine/window/sdl_clipboard.h"
 #include "engine/window/sdl_gl_context.h"
+#include "engine/window/sdl_text_events.h"
 
 namespace engine {
 
@@ -160,6 +161,7 @@ bool Window::PumpEvents() {
       SetFullscreen(!IsFullscreen());
       continue;
     }
+    if (SdlTextEvents::Handle(event)) continue;
     if (InputSystem* input = InputSystem::Instance()) impl->pointers.Handle(event, *input);
   }
   return open;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/artwork-maker/lib/artwork_builder.h"
+#include "app/artwork-maker/artwork_builder.h"
 
 namespace artgen {
 

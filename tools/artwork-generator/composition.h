@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
-#include "tools/artwork-maker/lib/artwork_document.h"
+#include "app/artwork-maker/artwork_document.h"
 
 namespace artgen {
 

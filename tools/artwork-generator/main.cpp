@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tools/artwork-generator/artwork_generator.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/text_file.h"
+#include "app/artwork-maker/artwork_writer.h"
+#include "app/artwork-maker/text_file.h"
 #include "engine/core/application.h"
 
 namespace {

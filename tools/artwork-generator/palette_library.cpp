@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/artwork-maker/lib/lab_color.h"
+#include "app/artwork-maker/lab_color.h"
 
 namespace artgen {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/artwork-maker/lib/geometry.h"
+#include "app/artwork-maker/geometry.h"
 
 namespace artgen {
 

@@ -9,13 +9,13 @@
 
 #include "engine/render/image_codec.h"
 #include "tools/artwork-generator/artwork_generator.h"
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/artwork_outputs.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_outputs.h"
+#include "app/artwork-maker/artwork_writer.h"
 #include "engine/core/base64.h"
-#include "tools/artwork-maker/lib/raster_canvas.h"
-#include "tools/artwork-maker/lib/text_file.h"
-#include "tools/artwork-maker/svg_importer.h"
+#include "app/artwork-maker/raster_canvas.h"
+#include "app/artwork-maker/text_file.h"
+#include "app/artwork-maker/svg_importer.h"
 
 namespace artwork {
 

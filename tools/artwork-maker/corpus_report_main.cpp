@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/lib/artwork_builder.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/pole_search.h"
-#include "tools/artwork-maker/lib/text_file.h"
-#include "tools/artwork-maker/svg_importer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_builder.h"
+#include "app/artwork-maker/artwork_writer.h"
+#include "app/artwork-maker/pole_search.h"
+#include "app/artwork-maker/text_file.h"
+#include "app/artwork-maker/svg_importer.h"
 
 namespace {
 

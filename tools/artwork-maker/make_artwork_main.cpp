@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/artwork_outputs.h"
-#include "tools/artwork-maker/lib/artwork_builder.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/text_file.h"
-#include "tools/artwork-maker/svg_importer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_outputs.h"
+#include "app/artwork-maker/artwork_builder.h"
+#include "app/artwork-maker/artwork_writer.h"
+#include "app/artwork-maker/text_file.h"
+#include "app/artwork-maker/svg_importer.h"
 #include "engine/core/application.h"
 
 namespace {

@@ -47,6 +47,7 @@
 #endif
 #include "tools/catalogue-server/push_hub.h"
 #include "tools/catalogue-server/rate_limiter.h"
+#include "tools/catalogue-server/search_answer.h"
 #include "tools/catalogue-server/secret_compare.h"
 #include "tools/catalogue-server/server_metrics.h"
 
@@ -912,6 +913,8 @@ net::awaitable<Reply> CatalogueServer::Impl::Handle(const Request& request, cons
 Reply CatalogueServer::Impl::Api(const Request& request) {
   auto current = server.Current();
   const AnswerSet::Answer* answer = current ? current->answers->Find(QueryOf(request.target())) : nullptr;
+  if (!answer && current)
+    if (auto found = SearchAnswer::Reply(current->answers, QueryOf(request.target()))) return Reply::Json(200, std::move(*found));
   if (!answer) return Reply::Json(400, R"({"error":"unknown query"})");
   AnswerSet::Encoding encoding = AnswerSet::Choose(*answer, request[http::field::accept_encoding]);
   std::string etag = answer->ETag(encoding);

@@ -12,10 +12,12 @@
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/gallery/views/DrawerScreen.h"
 #include "app/gallery/views/GalleryScreen.h"
+#include "app/import/views/MyPicturesPanel.h"
 #include "app/gallery/views/MyFeedsScreen.h"
 #include "app/gallery/views/RecentScreen.h"
 #include "app/gallery/views/StoryScreen.h"
 #include "app/persistence/Utils.h"
+#include "app/search/views/SearchBar.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -251,6 +253,7 @@ void BuildWorksPanel(GameObject* panel) {
   GameObject* area = UIFactory::Element("GridArea", content);
   RectTransform::Of(area)->Stretch(0, 0, 0, 260);
   works->mListView = RefOf(Grid("WorksList", area));
+  MyPicturesPanel::AddButtons(content);
 }
 
 void BuildRatePrompt(GameObject* prompt) {
@@ -343,7 +346,7 @@ void BuildGalleryScreen(GameObject& root) {
 
   // The panels under the tabs.
   GameObject* panels = UIFactory::Element("Panels", &root);
-  RectTransform::Of(panels)->Stretch(0, 0, 0, GalleryPrefabs::kHeaderHeight + GalleryPrefabs::kTabsHeight);
+  RectTransform::Of(panels)->Stretch(0, 0, 0, GalleryPrefabs::kHeaderHeight + GalleryPrefabs::kTabsHeight + SearchBar::kHeight);
   auto panel = [&](const char* name) {
     GameObject* o = UIFactory::Element(name, panels);
     RectTransform::Of(o)->Stretch();
@@ -364,6 +367,7 @@ void BuildGalleryScreen(GameObject& root) {
   screen->ScreenGallery = gallery->GetRef();
   screen->StoryScreen = story->GetRef();
   screen->ScreenMyWorks = works->GetRef();
+  SearchBar::Build(&root, GalleryPrefabs::kHeaderHeight + GalleryPrefabs::kTabsHeight);
 
   GameObject* prompt = UIFactory::Element("RateScreen", &root);
   BuildRatePrompt(prompt);

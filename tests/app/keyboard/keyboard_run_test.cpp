@@ -193,7 +193,7 @@ TEST_F(KeyboardRunTest, FocusOrderPerScreen) {
     const char* focused;
   };
   const std::vector<std::string> gallery = {"MenuBtn",     "SettingsBtn", "ResetAllBtn", "TabLatest",  "TabDaily",
-                                            "TabFreestyle", "TabStories", "TabMyWorks",  "Art_squares.png"};
+                                            "TabFreestyle", "TabStories", "TabMyWorks",  "SearchField", "Art_squares.png"};
   const std::vector<std::string> palette = {"BackBtn", "HintBtn"};
   const Case cases[] = {
       {"start.json", "StartScreen", {"btnStart"}, ""},

@@ -2,9 +2,10 @@
 # ladder that app/CMakeLists.txt builds. Run as: cmake -DAPP_DIR=<source>/app -P check_layers.cmake
 # The rungs, lowest first; a folder's files may include their own rung and the ones below.
 #   1 common/ catalogue/ persistence/ backup/  data: names, catalogue client and records, files
-#   2 artwork/                            an artwork's scene into meshes
+#   2 artwork/ artwork-maker/             an artwork's scene into meshes; the maker's rules
 #   3 previews/                           preview cache, supply and pictures
-#   4 gallery/ coloring/ scene-flow/      feature state (their views/ folders excepted)
+#   4 gallery/ coloring/ scene-flow/      feature state (their views/ folders excepted);
+#     import/ search/                     the player's own pictures, search
 #   5 services/                           analytics and push
 #   6 ui-kit/                             screen stack, popups, notifications, UI factory
 #   7 */views/ finishing/ settings/       screens, cells, templates, scene builders
@@ -16,13 +17,13 @@ endif()
 function(rung_of path out)
   if(path MATCHES "^(common|catalogue|persistence|backup)/")
     set(r 1)
-  elseif(path MATCHES "^artwork/")
+  elseif(path MATCHES "^artwork(-maker)?/")
     set(r 2)
   elseif(path MATCHES "^previews/")
     set(r 3)
-  elseif(path MATCHES "^(gallery|coloring|scene-flow)/views/" OR path MATCHES "^(finishing|settings)/")
+  elseif(path MATCHES "^(gallery|coloring|scene-flow|import|search)/views/" OR path MATCHES "^(finishing|settings)/")
     set(r 7)
-  elseif(path MATCHES "^(gallery|coloring|scene-flow)/")
+  elseif(path MATCHES "^(gallery|coloring|scene-flow|import|search)/")
     set(r 4)
   elseif(path MATCHES "^services/")
     set(r 5)

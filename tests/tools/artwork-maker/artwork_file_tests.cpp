@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/render/image_codec.h"
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/lib/artwork_builder.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_builder.h"
+#include "app/artwork-maker/artwork_writer.h"
 #include "engine/core/base64.h"
-#include "tools/artwork-maker/svg_importer.h"
+#include "app/artwork-maker/svg_importer.h"
 
 namespace artwork {
 namespace {

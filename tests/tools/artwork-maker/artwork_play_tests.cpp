@@ -13,7 +13,7 @@
 #include "engine/automation/script_commands.h"
 #include "tests/support/play_fixture.h"
 #include "tools/artwork-generator/artwork_generator.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
+#include "app/artwork-maker/artwork_writer.h"
 
 namespace {
 

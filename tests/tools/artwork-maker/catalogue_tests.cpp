@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/lib/text_file.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/text_file.h"
 #include "tools/catalogue-server/catalogue.h"
 
 namespace artwork {

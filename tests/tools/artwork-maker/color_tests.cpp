@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tools/artwork-maker/lib/lab_color.h"
-#include "tools/artwork-maker/lib/palette_reducer.h"
+#include "app/artwork-maker/lab_color.h"
+#include "app/artwork-maker/palette_reducer.h"
 
 namespace artwork {
 namespace {

@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/lib/artwork_builder.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
-#include "tools/artwork-maker/lib/label_box.h"
-#include "tools/artwork-maker/lib/pole_search.h"
-#include "tools/artwork-maker/svg_importer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_builder.h"
+#include "app/artwork-maker/artwork_writer.h"
+#include "app/artwork-maker/label_box.h"
+#include "app/artwork-maker/pole_search.h"
+#include "app/artwork-maker/svg_importer.h"
 
 namespace artwork {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "tools/artwork-generator/artwork_generator.h"
-#include "tools/artwork-maker/artwork_checker.h"
-#include "tools/artwork-maker/lib/artwork_writer.h"
+#include "app/artwork-maker/artwork_checker.h"
+#include "app/artwork-maker/artwork_writer.h"
 
 namespace artgen {
 namespace {

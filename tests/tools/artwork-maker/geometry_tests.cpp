@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/base64.h"
-#include "tools/artwork-maker/lib/geometry.h"
-#include "tools/artwork-maker/lib/label_box.h"
-#include "tools/artwork-maker/lib/pole_search.h"
+#include "app/artwork-maker/geometry.h"
+#include "app/artwork-maker/label_box.h"
+#include "app/artwork-maker/pole_search.h"
 
 namespace artwork {
 namespace {

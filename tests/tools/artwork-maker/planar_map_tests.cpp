@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tools/artwork-maker/lib/artwork_builder.h"
-#include "tools/artwork-maker/lib/planar_map.h"
+#include "app/artwork-maker/artwork_builder.h"
+#include "app/artwork-maker/planar_map.h"
 
 namespace artwork {
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/engine_harness.h"
 #include "tools/artwork-generator/artwork_generator.h"
-#include "tools/artwork-maker/artwork_outputs.h"
+#include "app/artwork-maker/artwork_outputs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/artwork-maker/lib/region_locator.h"
+#include "app/artwork-maker/region_locator.h"
 
 namespace artwork {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tools/artwork-generator/palette_library.h"
 #include "tools/artwork-generator/shape_kit.h"
-#include "tools/artwork-maker/lib/region_ops.h"
+#include "app/artwork-maker/region_ops.h"
 
 namespace artgen {
 
