@@ -4,6 +4,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
+#include "app/ui-kit/QuitPrompt.h"
 #include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
 #include "app/gallery/views/GridRows.h"
@@ -48,7 +49,7 @@ void GalleryScreen::Awake() {
     if (IsShownGallery()) ShowCategoryArts(static_cast<int>(list.size()));
   });
   dailyForced = GalleryManager::OnDailyScreenForced.Add([this] {
-    if (IsShownGallery()) RefreshItems();
+    if (IsShownGallery()) ShowForcedDaily();
   });
   categoryGridReset = CategoryCell::OnCategoryGridReset.Add([this] {
     if (IsShownGallery()) ResetGrid();
@@ -167,6 +168,15 @@ void GalleryScreen::ResetGrid() {
   if (engine::ui::RecyclingListView* list = mListView.Get()) list->Reset();
 }
 
+void GalleryScreen::ShowForcedDaily() {
+  // Whatever panel was shown (a category grid, My works, the latest list), the daily tab
+  // is chosen with its highlight, and its grid is loaded for the daily list even when
+  // the panel was not loaded before.
+  ShowDailyTab();
+  engine::GameObject* panel = ScreenRecent.Get();
+  if (auto* recent = panel ? panel->GetComponent<RecentScreen>() : nullptr) recent->LoadListItems();
+}
+
 void GalleryScreen::RefreshItems() {
   engine::GameObject* panel = ScreenRecent.Get();
   auto* recent = panel ? panel->GetComponent<RecentScreen>() : nullptr;
@@ -184,7 +194,7 @@ void GalleryScreen::Update() {
 
 void GalleryScreen::OnBack() {
   AScreen::OnBack();
-  if (UIScreenManager::Instance()->screenStacks.size() == 1) engine::Engine::Instance().RequestQuit();
+  if (UIScreenManager::Instance()->screenStacks.size() == 1) QuitPrompt::QuitOrAsk();
 }
 
 void GalleryScreen::OnMenuPress() {

@@ -47,6 +47,8 @@ class GalleryScreen : public AScreen {
   void OnGetItemByIndex(engine::GameObject* row, int index);
   void ActivateCategories();
   void RefreshItems();
+  // A push message's daily mode: the daily tab chosen and its grid loaded, from any panel.
+  void ShowForcedDaily();
   void OnMenuPress();
   void OnResetAllPress();
   void CheckToShowRatePop() { CheckToShowRatePop(std::chrono::system_clock::now()); }

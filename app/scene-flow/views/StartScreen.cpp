@@ -2,6 +2,7 @@
 
 #include "app/scene-flow/SceneSwitcher.h"
 #include "app/common/SceneNames.h"
+#include "app/ui-kit/QuitPrompt.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -27,8 +28,5 @@ void StartScreen::OnStartPress() { SceneSwitcher::Create()->FadeOutToScene(Scene
 void StartScreen::OnBack() {
   AScreen::OnBack();
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-  if (screens && screens->screenStacks.size() == 1) {
-    engine::Log::Info("[StartScreen] Back on the only screen: quitting");
-    engine::Engine::Instance().RequestQuit(0);
-  }
+  if (screens && screens->screenStacks.size() == 1) QuitPrompt::QuitOrAsk();
 }

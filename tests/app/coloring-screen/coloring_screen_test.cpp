@@ -263,6 +263,95 @@ TEST_F(ColoringScreenTest, OnlyATapOnThePictureSaysTheAreaIsEmpty) {
   EXPECT_EQ(EmptyAreaMessages(), 1);
 }
 
+// A drag along the palette strip that begins on a swatch scrolls the strip and selects
+// nothing; a tap on the same swatch still selects it (numbered and freestyle strips).
+TEST_F(ColoringScreenTest, DraggingThePaletteSelectsNoSwatch) {
+  auto dragFrom = [this](engine::Vector2 from) {
+    input->PointerDown(0, from);
+    harness->Step();
+    for (int i = 1; i <= 8; ++i) {
+      input->PointerMove(0, {from.x - 20.0f * static_cast<float>(i), from.y});
+      harness->Step();
+    }
+    input->PointerUp(0, {from.x - 160, from.y});
+    harness->RunFrames(3);
+  };
+  {
+    SCOPED_TRACE("numbered");
+    ColoringScreen& screen = OpenFour();
+    int before = Manager().currentColor;
+    PaletteButton* target = screen.Button(2);
+    ASSERT_NE(target, nullptr);
+    dragFrom(ScreenCentre(target->Object()));
+    EXPECT_FALSE(target->selected);
+    EXPECT_EQ(Manager().currentColor, before);
+    harness->RunFor(1.0);  // the strip settles
+    Tap(ScreenCentre(target->Object()));
+    EXPECT_TRUE(target->selected);
+    EXPECT_EQ(Manager().currentColor, 2);
+  }
+  {
+    SCOPED_TRACE("freestyle");
+    ColoringScreen& screen = OpenFour(eState::Freestyle);
+    harness->RunFrames(2);
+    FreeColor* target = nullptr;
+    for (FreeColor* swatch : screen.freestylePallet->GetComponentsInChildren<FreeColor>())
+      if (swatch->Object()->ActiveInHierarchy() && swatch != Manager().currentFreeColor.Get() && !target &&
+          swatch->Object()->SiblingIndex() >= 2)
+        target = swatch;
+    ASSERT_NE(target, nullptr);
+    FreeColor* before = Manager().currentFreeColor.Get();
+    dragFrom(ScreenCentre(target->Object()));
+    EXPECT_EQ(Manager().currentFreeColor.Get(), before);
+    harness->RunFor(1.0);
+    Tap(ScreenCentre(target->Object()));
+    EXPECT_EQ(Manager().currentFreeColor.Get(), target);
+  }
+}
+
+// The hint on a finished colour (auto-next off keeps it selected) says so; on a colour
+// with shapes left it only moves the camera, with no message.
+TEST_F(ColoringScreenTest, AHintOnAFinishedColourSaysItIsFinished) {
+  struct Case {
+    const char* name;
+    int autoColor;
+    bool expectNotice;
+  } cases[] = {
+      {"auto-next off keeps the finished colour", 1, true},
+      {"auto-next on moves to the next colour", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::PlayerPrefs::SetInt(MPConstants::AutoColor, c.autoColor);
+    ColoringScreen& screen = OpenFour();
+    ASSERT_TRUE(RunScript("select 1\n"));
+    FillColour(0);
+    int before = screen.tapContextCount;
+    ASSERT_TRUE(RunScript("press HintBtn\n"));
+    EXPECT_EQ(screen.tapContextCount - before, c.expectNotice ? 1 : 0);
+    if (c.expectNotice) {
+      EXPECT_EQ(screen.lastTapContext, SVGManager::kColourFinishedNotice);
+      EXPECT_TRUE(Shown(screen.tapContextContainer));
+    }
+  }
+  engine::PlayerPrefs::SetInt(MPConstants::AutoColor, 0);
+}
+
+// A finished picture is looked at, not searched: taps on its empty parts and on its
+// filled shapes show no message over the won state's buttons.
+TEST_F(ColoringScreenTest, TapsOnAFinishedPictureShowNoMessage) {
+  ColoringScreen& screen = OpenFour();
+  for (int c = 0; c < 4; ++c) FillColour(c);
+  ASSERT_TRUE(screen.won);
+  harness->RunFor(1.0);
+  int before = screen.tapContextCount;
+  for (engine::Vector2 svg : {engine::Vector2{250, 220}, engine::Vector2{80, 80}, engine::Vector2{400, 340}}) {
+    TapSvg(svg.x, svg.y);
+    EXPECT_EQ(screen.tapContextCount, before) << svg.x << "," << svg.y;
+    EXPECT_FALSE(Shown(screen.tapContextContainer));
+  }
+}
+
 // Under a screen manager the back key reaches the coloring screen once per press.
 TEST_F(ColoringScreenTest, BackKeyReachesTheScreenOncePerPress) {
   ColoringScreen& screen = OpenFour();
