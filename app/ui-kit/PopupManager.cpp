@@ -1,5 +1,7 @@
 #include "app/ui-kit/PopupManager.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
@@ -108,6 +110,7 @@ void PopupManager::AddButton(const PopupAction& action, size_t index, size_t cou
   engine::GameObject* button = engine::Resources::Instantiate(kButtonTemplatePath, row);
   if (!button) return;
   button->SetActive(true);
+  button->SetName(kActionNamePrefix + std::to_string(index));  // "press PopupAction0" in scripts
   // Equal widths across the row, with a gap between buttons.
   auto* rt = engine::ui::RectTransform::Of(button);
   float n = static_cast<float>(count), i = static_cast<float>(index);

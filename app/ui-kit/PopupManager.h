@@ -18,6 +18,8 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
   static constexpr const char* kTemplatePath = "PopUp/CanvasPopup";
   static constexpr const char* kButtonTemplatePath = "PopUp/ActionButton";
   static constexpr const char* kCautionPath = "PopUp/caution";
+  // The action buttons are named this plus their place in the row (0 first).
+  static constexpr const char* kActionNamePrefix = "PopupAction";
 
   Popup popup;
   engine::Ref<engine::GameObject> gPopup;

@@ -21,7 +21,9 @@
 #include "engine/input/input.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/animation_player.h"
+#include "engine/core/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -169,12 +171,36 @@ void ColoringScreen::Show() {
 }
 
 void ColoringScreen::Update() {
+  ReserveEdgesForCamera();
   // A screen manager that runs this screen turns the back key into its back step, which
   // reaches OnBack: reading the key here too would go back twice per press.
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
   bool managed = screens && screens->GetActiveScreen(ScreenName()) == this;
   if (!managed && engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay())
     OnBackButtonPress();
+}
+
+float ColoringScreen::ScreenEdgeOf(const engine::GameObject* element, bool top) const {
+  engine::ui::Canvas* canvas = nullptr;
+  for (const engine::GameObject* g = element; g; g = g->Parent())
+    if (auto* c = g->GetComponent<engine::ui::Canvas>()) canvas = c;
+  if (!canvas) return 0;
+  engine::Rect r = engine::ui::RectTransform::Of(const_cast<engine::GameObject*>(element))->GetRect();
+  engine::Vector3 local{r.x, top ? r.y + r.height : r.y, 0};
+  return (canvas->ToScreen() * element->LocalToWorld()).MultiplyPoint(local).y;
+}
+
+void ColoringScreen::ReserveEdgesForCamera() {
+  // The picture's full view keeps clear of the palette sheet and the top bar, wherever a
+  // resize or the device's shape puts them.
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  ColoringCamera* camera = manager ? manager->cam.Get() : nullptr;
+  engine::ui::RectTransform* area = paletteReference.Get();
+  engine::ui::Button* back = backBtn.Get();
+  if (!camera || !area || !back) return;
+  float bottom = ScreenEdgeOf(area->Object(), true);
+  float top = static_cast<float>(engine::Screen::Height()) - ScreenEdgeOf(back->Object(), false);
+  camera->SetReservedEdges(bottom, top);
 }
 
 void ColoringScreen::OnDisable() {

@@ -352,6 +352,52 @@ TEST_F(ColoringScreenTest, TapsOnAFinishedPictureShowNoMessage) {
   }
 }
 
+// The full view clears the palette sheet and the top bar at every window shape, and a
+// resize fits it again: at the full view the camera follows the new shape, a zoomed-in
+// camera keeps its zoom within the new range. (The artwork of 512 x 512 and a tall one.)
+TEST_F(ColoringScreenTest, AResizeRefitsThePictureBetweenPaletteAndTopBar) {
+  struct Case {
+    const char* name;
+    const char* viewBox;
+    float width, height;  // SVG units
+  } cases[] = {{"square", "0 0 512 512", 512, 512}, {"tall", "0 0 512 900", 512, 900}};
+  struct Size {
+    int width, height;
+  } sizes[] = {{1600, 900}, {1536, 2048}, {900, 1600}, {1080, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(OpenRects(std::string(c.name) + ".svg", FourColours(), eState::Basic, c.viewBox),
+              SVGManager::LoadPhase::Ready);
+    harness->RunFrames(3);
+    ColoringScreen& screen = Screen();
+    for (Size size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+      engine::Screen::SetSize(size.width, size.height);
+      harness->RunFrames(3);
+      engine::Vector3 low = Camera().cam->WorldToScreenPoint({-2.56f, 2.56f - c.height / 100.0f, 0});
+      engine::Vector3 high = Camera().cam->WorldToScreenPoint({-2.56f + c.width / 100.0f, 2.56f, 0});
+      float paletteTop = screen.ScreenEdgeOf(screen.paletteReference->Object(), true);
+      float barBottom = screen.ScreenEdgeOf(screen.backBtn->Object(), false);
+      EXPECT_GE(low.y, paletteTop - 1);
+      EXPECT_LE(high.y, barBottom + 1);
+      EXPECT_GE(low.x, -1);
+      EXPECT_LE(high.x, static_cast<float>(size.width) + 1);
+      EXPECT_FALSE(Camera().IsMovedState());  // still the full view
+    }
+    // Zoomed in, then resized: the zoom stays inside the new range.
+    Camera().ZoomOrthoCamera({0, 0, 0}, Camera().Size() * 0.5f);
+    float zoomed = Camera().Size();
+    engine::Screen::SetSize(1600, 900);
+    harness->RunFrames(3);
+    EXPECT_TRUE(Camera().IsMovedState());
+    EXPECT_GE(Camera().Size(), Camera().minZoom);
+    EXPECT_LE(Camera().Size(), Camera().maxZoom);
+    EXPECT_NEAR(Camera().Size(), std::min(zoomed, Camera().maxZoom), 1e-4);
+    engine::Screen::SetSize(1080, 1920);
+    harness->RunFrames(3);
+  }
+}
+
 // Under a screen manager the back key reaches the coloring screen once per press.
 TEST_F(ColoringScreenTest, BackKeyReachesTheScreenOncePerPress) {
   ColoringScreen& screen = OpenFour();
