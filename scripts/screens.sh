@@ -157,9 +157,11 @@ for size in 1080x1920 1536x2048 1600x900; do
   shots=("$out/$size"/*.png)
   shopt -u nullglob
   [[ ${#shots[@]} -gt 0 ]] || continue
-  montage "${shots[@]}" -label '%t' -geometry 270x480+8+8 -tile 8x -background '#EEEEEE' \
+  w=${size%x*} h=${size#*x}
+  tile=$((w * 480 / h))x480  # every picture 480 high, in its own shape
+  montage "${shots[@]}" -label '%t' -geometry "$tile+8+8" -tile 8x -background '#EEEEEE' \
     -title "$size" "$out/sheet-$size.png" 2>/dev/null ||
-    montage "${shots[@]}" -geometry 270x480+8+8 -tile 8x "$out/sheet-$size.png"
+    montage "${shots[@]}" -geometry "$tile+8+8" -tile 8x "$out/sheet-$size.png"
   sheets+=("$out/sheet-$size.png")
 done
 if [[ ${#sheets[@]} -gt 0 ]]; then

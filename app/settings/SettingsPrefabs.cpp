@@ -5,7 +5,9 @@
 
 #include "app/ui-kit/UIFactory.h"
 #include "app/common/ScreenNames.h"
+#include "app/settings/SettingSwitch.h"
 #include "app/settings/SettingsScreens.h"
+#include "engine/ui/rounded_sprites.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -44,8 +46,52 @@ const std::vector<Entry>& Entries() {
       {"ContactBt", "Contact us", &SettingsScreens::ContactUs, false},
       {"SuggestionBt", "Send a suggestion", &SettingsScreens::Suggestion, false},
       {"PolicyBt", "Privacy policy", &SettingsScreens::OpenPolicy, false},
+      {"ResetAllBtn", "Reset all", &SettingsScreens::ResetAll, false},
   };
   return entries;
+}
+
+// The name a switch row shows for its setting, and the state label that reads "on".
+struct SwitchNaming {
+  const char* name;
+  const char* onText;
+};
+SwitchNaming NamingOf(Action action) {
+  if (action == &SettingsScreens::DisableNotification) return {"Notifications", SettingsScreens::kDisableNotification};
+  if (action == &SettingsScreens::OnAutoNextColor) return {"Auto next number", SettingsScreens::kAutoNextOn};
+  return {"Usage statistics", SettingsScreens::kStatisticsOn};
+}
+
+// Turns a settings button into a switch row: the setting's name, the state label under it
+// (the screen's own text), and a switch at the right end that shows the state.
+void MakeSwitchRow(GameObject* button, Action action) {
+  UIFactory::ApplyButtonStyle(*button, ButtonStyle::Secondary);
+  if (auto* face = button->GetComponent<engine::ui::Image>()) face->color = DesignTokens::Panel();
+  auto* state = button->FindChild("Text")->GetComponent<engine::ui::Text>();
+  state->GetRectTransform()->Stretch(DesignTokens::kSpaceL, DesignTokens::kSpaceS, DesignTokens::kSwitchWidth + 60, 70);
+  state->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+  state->SetBestFit(true, DesignTokens::kSmallSize - 6, DesignTokens::kCaptionSize - 6);
+  state->SetStyle(engine::ui::FontStyle::Normal);
+  state->color = DesignTokens::SoftInk();
+  SwitchNaming naming = NamingOf(action);
+  engine::ui::Text* name = UIFactory::Label("Name", button, naming.name, DesignTokens::kBodySize, DesignTokens::Ink(), true);
+  name->GetRectTransform()->Stretch(DesignTokens::kSpaceL, 56, DesignTokens::kSwitchWidth + 60, DesignTokens::kSpaceS);
+  name->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+  name->SetBestFit(true, DesignTokens::kSmallSize, DesignTokens::kBodySize);
+  engine::ui::Image* track = UIFactory::Image("SwitchTrack", button, DesignTokens::Line());
+  engine::ui::RoundedSprites::MakeRounded(*track, static_cast<int>(DesignTokens::kSwitchHeight / 2));
+  track->GetRectTransform()->Place({1, 0.5f}, {DesignTokens::kSwitchWidth, DesignTokens::kSwitchHeight},
+                                   {-DesignTokens::kSpaceL, 0}, {1, 0.5f});
+  track->raycastTarget = false;
+  engine::ui::Image* knob = UIFactory::Image("SwitchKnob", track->Object(), DesignTokens::Panel());
+  engine::ui::RoundedSprites::MakeRounded(*knob, static_cast<int>(DesignTokens::kSwitchHeight / 2 - 8));
+  knob->GetRectTransform()->Place({0.5f, 0.5f}, {DesignTokens::kSwitchHeight - 16, DesignTokens::kSwitchHeight - 16});
+  knob->raycastTarget = false;
+  auto* look = button->AddComponent<SettingSwitch>();
+  look->stateLabel = state->GetRef<engine::ui::Text>();
+  look->track = track->GetRef<engine::ui::Image>();
+  look->knob = knob->GetRef<engine::ui::Image>();
+  look->onText = naming.onText;
 }
 
 // The labels of one layout's switches.
@@ -54,6 +100,11 @@ struct SwitchLabels {
   engine::ui::Text* autoNext = nullptr;
   engine::ui::Text* statistics = nullptr;
 };
+
+// Settings rows are secondary buttons, switches aside; "Reset all" destroys.
+ButtonStyle StyleOf(const Entry& e) {
+  return e.action == &SettingsScreens::ResetAll ? ButtonStyle::Destructive : ButtonStyle::Secondary;
+}
 
 // One layout: the buttons in columns; fills the labels of the switches.
 GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
@@ -67,10 +118,10 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     int column = static_cast<int>(i) / rows;
     int row = static_cast<int>(i) % rows;
     const Entry& e = entries[i];
-    Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
-    GameObject* button = UIFactory::Button(e.name, content, e.label, color);
+    GameObject* button = UIFactory::StyledButton(e.name, content, e.label, StyleOf(e));
     float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
     RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    if (e.accent) MakeSwitchRow(button, e.action);
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
     if (e.action == &SettingsScreens::DisableNotification) labels.notification = label;
@@ -106,6 +157,7 @@ GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
   Wire(link, screen, &SettingsScreens::OpenPolicyPage);
   GameObject* close = UIFactory::Button("PolicyCloseBt", c, "Close", UIFactory::Ink());
   RectTransform::Of(close)->Place({0.5f, 0}, {700, 130}, {0, 60}, {0.5f, 0});
+  UIFactory::ApplyButtonStyle(*close, ButtonStyle::Secondary);
   Wire(close, screen, &SettingsScreens::ClosePolicy);
   panel->SetActive(false);
   return panel;
@@ -120,6 +172,7 @@ void BuildSettings(GameObject& root) {
       ->Place({0.5f, 1}, {700, 120}, {0, -110}, {0.5f, 1});
   GameObject* back = UIFactory::Button("BackBt", &root, "Back", UIFactory::Ink());
   RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
+  UIFactory::ApplyButtonStyle(*back, ButtonStyle::Secondary);
   Wire(back, screen, &SettingsScreens::OnBack);
 
   SwitchLabels phoneLabels, tabletLabels;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/gallery/views/GalleryScreen.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -85,6 +86,8 @@ void SettingsScreens::OnAutoNextColor() {
 void SettingsScreens::RateUs() {
   if (!SVG::Utils::OnRateApp()) OfferAddress(SVG::Utils::RateUrl());
 }
+
+void SettingsScreens::ResetAll() { GalleryScreen::OnResetAllPress(); }
 
 void SettingsScreens::ShareApp() {
   if (!engine::Network::IsReachable()) return;

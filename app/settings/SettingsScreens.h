@@ -50,6 +50,8 @@ class SettingsScreens : public AScreen {
   void ClosePolicy();
   // Opens the policy page (the policy panel's link).
   void OpenPolicyPage();
+  // Asks before resetting every coloured artwork (moved here from the gallery's header).
+  void ResetAll();
 
   // Percent-encodes text for a "mailto:" address: UTF-8, every reserved byte escaped,
   // spaces as "%20".

@@ -64,4 +64,9 @@ class DesignTokens {
   static constexpr float kMotionBase = 0.25f;   // dialogs in and out
   static constexpr float kMotionSlow = 0.4f;    // crossfades, the "done" moment
   static constexpr float kToastSeconds = 2.5f;  // how long a toast stays
+
+  // ---- placement ----
+  // A toast's upper edge below the screen's top: under the gallery's header and tabs
+  // (300) and the coloring part's top bar and info button (318), so it covers no control.
+  static constexpr float kToastTop = 340;
 };

@@ -121,7 +121,10 @@ void PopupManager::AddButton(const PopupAction& action, size_t index, size_t cou
   rt->SetAnchoredPosition({(left - right) * 0.5f, 0});
   UIFactory::ApplyButtonStyle(*button, StyleOf(action));
   if (button->ChildCount() > 0)
-    if (auto* label = button->Child(0)->GetComponent<engine::ui::Text>()) label->SetText(action.name);
+    if (auto* label = button->Child(0)->GetComponent<engine::ui::Text>()) {
+      label->SetText(action.name);
+      label->SetWrap(false);  // a label gives way in size, never breaks in two ("Copy link")
+    }
   if (auto* b = button->GetComponent<engine::ui::Button>()) {
     std::shared_ptr<PopupManager> self = shared_from_this_or_null();
     if (!self) engine::Log::Error("[Popup] PopupManager must be created with std::make_shared");

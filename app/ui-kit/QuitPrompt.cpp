@@ -10,14 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 
-bool QuitPrompt::AsksFirst() {
+bool QuitPrompt::OnDesktop() {
   std::string kind = engine::Device::Kind();
   std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
   return kind != "phone" && kind != "tablet";
 }
 
 void QuitPrompt::QuitOrAsk() {
-  if (!AsksFirst()) {
+  if (!OnDesktop()) {
     engine::Log::Info("[Screens] Back on the first screen: quitting");
     engine::Engine::Instance().RequestQuit(0);
     return;

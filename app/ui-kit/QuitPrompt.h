@@ -11,6 +11,7 @@ class QuitPrompt {
 
   // Quits, or on the desktop shows the question (a back while it shows closes it).
   static void QuitOrAsk();
-  // True where the question is asked: every platform but a phone or a tablet.
-  static bool AsksFirst();
+  // True on the desktop (every platform but a phone or a tablet): where the question is
+  // asked, and where messages name folders.
+  static bool OnDesktop();
 };

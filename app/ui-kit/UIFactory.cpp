@@ -1,6 +1,7 @@
 #include "app/ui-kit/UIFactory.h"
 
 #include "app/ui-kit/UIButtonScale.h"
+#include "engine/device/desktop_share_sheet.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/easing.h"
@@ -117,6 +118,24 @@ engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::Game
   slider->SetFillRect(fill->GetRectTransform());
   slider->SetValue(0, false);
   return slider;
+}
+
+std::shared_ptr<engine::DesktopShareSheet> UIFactory::StyledDesktopShareSheet() {
+  auto sheet = std::make_shared<engine::DesktopShareSheet>();
+  engine::DesktopShareSheet::Style style;
+  style.ink = DesignTokens::Ink();
+  style.panel = DesignTokens::Panel();
+  style.entryFace = DesignTokens::AccentSoft();
+  style.cancelFace = DesignTokens::Backdrop();
+  style.cancelInk = DesignTokens::SoftInk();
+  style.dim = DesignTokens::Dim();
+  style.titleSize = DesignTokens::kTitleSize;
+  style.entrySize = DesignTokens::kBodySize;
+  style.panelRadius = DesignTokens::kPanelRadius;
+  style.entryRadius = DesignTokens::kButtonRadius;
+  style.boldLabels = true;
+  sheet->SetStyle(style);
+  return sheet;
 }
 
 void UIFactory::MakeCanvas(engine::GameObject& root, int sortingOrder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/ui-kit/DesignTokens.h"
@@ -9,6 +10,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+
+namespace engine {
+class DesktopShareSheet;
+}
 
 // The three kinds of button: the one main action, the others, and the one that
 // destroys something (each a face colour and a label colour from the design tokens).
@@ -56,6 +61,8 @@ class UIFactory {
   // A read-only progress bar (a rounded track with the accent fill growing with the
   // value) on an element named name; place the element yourself.
   static engine::ui::Slider* ProgressBar(const std::string& name, engine::GameObject* parent, int radius);
+  // The desktop share sheet in the game's look (tokens: faces, ink, radii, bold labels).
+  static std::shared_ptr<engine::DesktopShareSheet> StyledDesktopShareSheet();
   // A full-screen screen-space canvas root.
   static void MakeCanvas(engine::GameObject& root, int sortingOrder);
 };

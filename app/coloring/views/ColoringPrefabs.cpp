@@ -319,6 +319,8 @@ WonPanel BuildWonPanel(GameObject& root) {
                                  {-230, kAboveStrip});
   GameObject* save = PillButton("SaveGalleryBtn", &root, "Save", UIFactory::Panel(), {0.5f, 0}, {420, 132},
                                 {230, kAboveStrip});
+  UIFactory::ApplyButtonStyle(*share, ButtonStyle::Primary);
+  UIFactory::ApplyButtonStyle(*save, ButtonStyle::Secondary);
 
   return {congrats, share, save};
 }

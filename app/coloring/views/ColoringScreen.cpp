@@ -435,6 +435,7 @@ void ColoringScreen::ActivateWon(bool announce) {
   if (MyFireBase* services = MyFireBase::InstanceOrNull(); services && announce)
     services->SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
+  DisableContext();  // a message from the last taps would sit over the share button
   SetShown(ShareBtn, true);
   SetShown(SaveGalleryBtn, true);
   SetShown(congratulations, true);

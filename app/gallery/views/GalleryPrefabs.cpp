@@ -226,7 +226,23 @@ void BuildStoryPanel(GameObject* panel) {
   page->SetActive(false);
 }
 
-void BuildWorksPanel(GameObject* panel) {
+// The works panel's empty state: a line of text and the way to pictures to start.
+GameObject* BuildWorksEmptyState(GameObject* area, GalleryScreen* screen) {
+  GameObject* empty = UIFactory::Element("EmptyState", area);
+  RectTransform::Of(empty)->Place({0.5f, 1}, {900, 420}, {0, -120}, {0.5f, 1});
+  engine::ui::Text* line = UIFactory::Label("Text", empty, "Your pictures will appear here",
+                                            DesignTokens::kHeadingSize, DesignTokens::SoftInk(), true);
+  line->GetRectTransform()->Place({0.5f, 1}, {900, 120}, {0, 0}, {0.5f, 1});
+  line->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  line->SetBestFit(true, DesignTokens::kSmallSize, DesignTokens::kHeadingSize);
+  GameObject* go = UIFactory::StyledButton("EmptyLatestBtn", empty, "Go to Latest", ButtonStyle::Primary);
+  RectTransform::Of(go)->Place({0.5f, 1}, {520, DesignTokens::kButtonHeight}, {0, -170}, {0.5f, 1});
+  Wire(go, screen, &GalleryScreen::ShowLatestTab);
+  empty->SetActive(false);
+  return empty;
+}
+
+void BuildWorksPanel(GameObject* panel, GalleryScreen* screen) {
   auto* works = panel->AddComponent<MyFeedsScreen>();
   GameObject* content = UIFactory::Element("Container", panel);
   RectTransform::Of(content)->Stretch();
@@ -250,6 +266,7 @@ void BuildWorksPanel(GameObject* panel) {
   GameObject* area = UIFactory::Element("GridArea", content);
   RectTransform::Of(area)->Stretch(0, 0, 0, 260);
   works->mListView = RefOf(Grid("WorksList", area));
+  works->emptyState = BuildWorksEmptyState(area, screen)->GetRef();
 }
 
 void BuildRatePrompt(GameObject* prompt) {
@@ -285,7 +302,7 @@ void BuildGalleryScreen(GameObject& root) {
   auto* screen = root.AddComponent<GalleryScreen>();
   screen->isRootScreen = true;
 
-  // Header: menu, title, reset-all.
+  // Header: menu, title, settings ("Reset all" is in the settings, out of the way).
   GameObject* header = UIFactory::Element("Header", &root);
   RectTransform* hrt = RectTransform::Of(header);
   hrt->SetAnchors({0, 1}, {1, 1});
@@ -296,16 +313,13 @@ void BuildGalleryScreen(GameObject& root) {
   RectTransform::Of(menu)->Place({0, 0.5f}, {340, 110}, {30, 0}, {0, 0.5f});
   Wire(menu, screen, &GalleryScreen::OnMenuPress);
   engine::ui::Text* title = UIFactory::Label("Title", header, "Numbrush", UIFactory::kTitleSize, UIFactory::Accent(), true);
-  title->GetRectTransform()->Place({0.5f, 0.5f}, {300, 110}, {-10, 0});
+  title->GetRectTransform()->Place({0.5f, 0.5f}, {420, 110}, {0, 0});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 36, UIFactory::kHeadingSize);
   GameObject* settings = BrowsePrefabs::PillButton("SettingsBtn", header, "\u2699", UIFactory::Panel(), UIFactory::Ink(), [] {
     UIScreenManager::Instance()->Show(ScreenNames::SETTINGS_SCREEN);
   });
-  RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-280, 0}, {1, 0.5f});
-  GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, "Reset all", UIFactory::Panel(), UIFactory::Ink(), {});
-  RectTransform::Of(reset)->Place({1, 0.5f}, {230, 110}, {-30, 0}, {1, 0.5f});
-  Wire(reset, screen, &GalleryScreen::OnResetAllPress);
+  RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-30, 0}, {1, 0.5f});
 
   // Tabs.
   GameObject* tabs = UIFactory::Element("Tabs", &root);
@@ -356,7 +370,7 @@ void BuildGalleryScreen(GameObject& root) {
   BuildStoryPanel(story);
   story->SetActive(false);
   GameObject* works = panel("ScreenMyWorks");
-  BuildWorksPanel(works);
+  BuildWorksPanel(works, screen);
   works->SetActive(false);
   screen->ScreenRecent = recent->GetRef();
   screen->ScreenGallery = gallery->GetRef();

@@ -50,7 +50,8 @@ class GalleryScreen : public AScreen {
   // A push message's daily mode: the daily tab chosen and its grid loaded, from any panel.
   void ShowForcedDaily();
   void OnMenuPress();
-  void OnResetAllPress();
+  // Asks before resetting every artwork of the current mode (the settings' "Reset all").
+  static void OnResetAllPress();
   void CheckToShowRatePop() { CheckToShowRatePop(std::chrono::system_clock::now()); }
   void CheckToShowRatePop(TimePoint now);
 
