@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_script_commands.h"
+#include "tests/support/layout_golden.h"
 #include "tests/support/play_fixture.h"
 
 namespace {
@@ -396,6 +397,29 @@ TEST_F(ColoringScreenTest, AResizeRefitsThePictureBetweenPaletteAndTopBar) {
     engine::Screen::SetSize(1080, 1920);
     harness->RunFrames(3);
   }
+}
+
+// The won state's layout at the phone size and the desktop's landscape size (layout
+// goldens in tests/app/coloring-screen/layout): share and save side by side over the
+// palette, no message over them, nothing off the screen, no two buttons overlapping.
+TEST_F(ColoringScreenTest, WonStateLayout) {
+  ColoringScreen& screen = OpenFour();
+  TapSvg(250, 220);  // a message just before the finish goes with it
+  for (int c = 0; c < 4; ++c) FillColour(c);
+  ASSERT_TRUE(screen.won);
+  EXPECT_FALSE(Shown(screen.tapContextContainer));
+  struct Size {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"phone", 1080, 1920}, {"desktop", 1600, 900}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(size.name);
+    engine::Screen::SetSize(size.width, size.height);
+    harness->RunFor(1.5);
+    EXPECT_TRUE(layout_golden::MatchesLayout(ScreenCommands::DumpScreen(), "app/coloring-screen",
+                                             std::string("won-") + size.name));
+  }
+  engine::Screen::SetSize(1080, 1920);
 }
 
 // Under a screen manager the back key reaches the coloring screen once per press.
