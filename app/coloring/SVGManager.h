@@ -208,6 +208,9 @@ class SVGManager : public Singleton<SVGManager> {
   void ActivateFreeColor(const engine::Ref<FreeColor>& swatch);
   void Undo();
   void Redo();
+  // Whether a freestyle undo or redo has a step to take.
+  bool CanUndo() const { return !paintHistory.coloredShapes.empty() && paintHistoryPosition > 0; }
+  bool CanRedo() const { return paintHistoryPosition < static_cast<int>(paintHistory.coloredShapes.size()); }
   // Writes the colours painted in this visit into the freestyle progress record.
   void SaveFreestyleColors();
   // The first shape object whose shape number is id, or null.

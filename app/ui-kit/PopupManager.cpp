@@ -85,6 +85,12 @@ void PopupManager::Show(const Popup& _popup, bool isAlphaNeeded) {
       text->SetText(popup.message);
     }
   }
+  // A question with neither message nor sign ("Quit Numbrush?") takes a short card: the
+  // title over its buttons, no empty middle.
+  if (popup.message.empty() && popup.signType == SignType::None) {
+    auto* rect = engine::ui::RectTransform::Of(panel);
+    rect->SetSizeDelta({rect->SizeDelta().x, kCompactHeight});
+  }
   if (engine::ui::Text* text = title.Get()) {
     text->SetText(popup.title);
     text->Object()->SetActive(!popup.title.empty());

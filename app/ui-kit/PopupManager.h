@@ -20,6 +20,8 @@ class PopupManager : public std::enable_shared_from_this<PopupManager> {
   static constexpr const char* kCautionPath = "PopUp/caution";
   // The action buttons are named this plus their place in the row (0 first).
   static constexpr const char* kActionNamePrefix = "PopupAction";
+  // The card's height with neither message nor sign (the title and the buttons).
+  static constexpr float kCompactHeight = 440;
 
   Popup popup;
   engine::Ref<engine::GameObject> gPopup;

@@ -1,5 +1,8 @@
 #include "app/gallery/views/GalleryPrefabs.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/gallery/views/ContentMovment.h"
@@ -338,19 +341,38 @@ void BuildGalleryScreen(GameObject& root) {
                        {"TabFreestyle", "Freestyle", &GalleryScreen::ShowFreestyleTab},
                        {"TabStories", "Stories", &GalleryScreen::ShowStoriesTab},
                        {"TabMyWorks", "My works", &GalleryScreen::ShowMyWorksTab}};
-  const float tabWidth = 196, gap = 10;
-  float x = -2 * (tabWidth + gap);
+  // Each pill as wide as its label and some room, the row centred; a row wider than the
+  // screen's room gives every pill the same share less.
+  const float gap = DesignTokens::kSpaceS, padding = DesignTokens::kSpaceM, room = 1080 - 2 * DesignTokens::kSpaceM;
+  std::vector<GameObject*> pills;
+  std::vector<float> widths;
   for (const Tab& tab : kTabs) {
     GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, tab.label, UIFactory::Panel(), UIFactory::Accent(), {});
-    RectTransform::Of(button)->Place({0.5f, 0.5f}, {tabWidth, 96}, {x, 0});
+    float width = 0;
     if (auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>()) {
       label->SetBestFit(false);
-      label->SetFontSize(34);  // one size across the tabs
+      label->SetFontSize(DesignTokens::kCaptionSize);  // one size across the tabs
+      label->SetWrap(false);
       label->GetRectTransform()->Stretch(4, 0, 4, 0);
+      // Measured by its letters (an average sans letter is 0.58 em), not by the font
+      // found on the machine, so the row is laid out the same everywhere.
+      float letters = 0;
+      for (unsigned char c : label->GetText()) letters += (c & 0xC0) != 0x80;
+      width = letters * 0.58f * DesignTokens::kCaptionSize + 2 * padding;
     }
     Wire(button, screen, tab.action);
     screen->tabButtons.push_back(button->GetRef());
-    x += tabWidth + gap;
+    pills.push_back(button);
+    widths.push_back(width);
+  }
+  float total = gap * static_cast<float>(pills.size() - 1);
+  for (float w : widths) total += w;
+  float shrink = total > room ? (total - room) / static_cast<float>(pills.size()) : 0;
+  float x = -std::min(total, room) / 2;
+  for (size_t i = 0; i < pills.size(); ++i) {
+    float width = widths[i] - shrink;
+    RectTransform::Of(pills[i])->Place({0.5f, 0.5f}, {width, 96}, {x + width / 2, 0});
+    x += width + gap;
   }
 
   // The panels under the tabs.

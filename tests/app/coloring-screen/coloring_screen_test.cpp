@@ -1,6 +1,8 @@
 // The coloring screen over a played artwork: the palette strip and its buttons, the
 // automatic advance, restoring, the timed messages, the won state and freestyle mode.
 #include "app/coloring/views/FreeColor.h"
+#include "app/coloring/views/FreestyleColoringScreen.h"
+#include "engine/ui/canvas_group.h"
 #include "app/ui-kit/PopupManager.h"
 #include "app/coloring/views/ColoringPrefabs.h"
 #include "app/UIPrefabs.h"
@@ -470,7 +472,31 @@ TEST_F(ColoringScreenTest, FreestyleModeSwapsInTheFreestylePalette) {
   ASSERT_FALSE(swatches.empty());
   ASSERT_TRUE(RunScript("paint " + swatches[0]->myColor.ToHexRGB() + "\n"));
   EXPECT_TRUE(swatches[0]->active->Object()->ActiveSelf());
+  TapSvg(80, 80);  // a fill to undo (with nothing to undo the buttons take no presses)
   EXPECT_TRUE(RunScript("press UndoBtn\npress RedoBtn\n"));
+}
+
+// Undo and redo look disabled, and take no presses, while they have nothing to do.
+TEST_F(ColoringScreenTest, FreestyleUndoAndRedoShowWhetherTheyCanAct) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  auto* tools = screen.freestyleScreen->GetComponentInChildren<FreestyleColoringScreen>();
+  ASSERT_NE(tools, nullptr);
+  auto state = [&] {
+    harness->RunFrames(2);
+    return std::pair{tools->undo->IsInteractable(), tools->redo->IsInteractable()};
+  };
+  EXPECT_EQ(state(), std::pair(false, false));
+  std::vector<FreeColor*> swatches = screen.freestylePallet->GetComponentsInChildren<FreeColor>();
+  ASSERT_FALSE(swatches.empty());
+  ASSERT_TRUE(RunScript("paint " + swatches[0]->myColor.ToHexRGB() + "\n"));
+  TapSvg(80, 80);
+  EXPECT_EQ(state(), std::pair(true, false));
+  EXPECT_LT(tools->redo->GetComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
+  ASSERT_TRUE(RunScript("press UndoBtn\n"));
+  EXPECT_EQ(state(), std::pair(false, true));
+  ASSERT_TRUE(RunScript("press RedoBtn\n"));
+  EXPECT_EQ(state(), std::pair(true, false));
 }
 
 // The hint points at a numbered shape; freestyle has none, so it shows no hint button.
