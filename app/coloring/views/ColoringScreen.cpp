@@ -1,5 +1,6 @@
 #include "app/coloring/views/ColoringScreen.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -451,10 +452,25 @@ void ColoringScreen::ShowDescription() {
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (engine::ui::Text* text = TextDescription.Get()) {
     text->SetText(current ? current->image_description : std::string());
+    FitDescriptionPanel(*text);
     SetShown(text->Object()->Parent(), true);
   }
   descriptionShown = true;
   Invoke("DeactivateDescription", kDescriptionSeconds, [this] { DeactivateDescription(); });
+}
+
+void ColoringScreen::FitDescriptionPanel(engine::ui::Text& text) {
+  // The card is as tall as its text wrapped at the card's width (within a short and a
+  // tall limit), so a line of text does not float in a big card.
+  engine::GameObject* panel = text.Object()->Parent();
+  if (!panel) return;
+  auto* card = engine::ui::RectTransform::Of(panel);
+  constexpr float kPadding = 30, kMinHeight = 140, kMaxHeight = 560;
+  float wrapWidth = card->SizeDelta().x - 2 * 44;
+  float textHeight = text.PreferredSize(wrapWidth).y;
+  if (!(textHeight > 0)) return;  // no font: the card keeps its size
+  float height = std::clamp(textHeight + 2 * kPadding, kMinHeight, kMaxHeight);
+  card->SetSizeDelta({card->SizeDelta().x, height});
 }
 
 void ColoringScreen::DeactivateDescription() {

@@ -156,6 +156,8 @@ class ColoringScreen : public AScreen {
   void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) { SetShown(object.Get(), shown); }
   // Tells the camera how much of the screen the palette and the top bar take.
   void ReserveEdgesForCamera();
+  // The description card's height from its text.
+  void FitDescriptionPanel(engine::ui::Text& text);
   template <typename T>
   void SetShown(const engine::Ref<T>& part, bool shown) {
     if (T* p = part.Get()) SetShown(p->Object(), shown);

@@ -85,6 +85,10 @@ void BuildSplash(GameObject& root) {
   RectTransform::Of(slider->Object())->Place({0.5f, 0}, {760, 28}, {0, 160});
   engine::ui::Text* percent = UIFactory::Label("ProgressText", &root, "0%", UIFactory::kBodySize, UIFactory::SoftInk(), true);
   percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 230});
+  engine::ui::Text* retrying = UIFactory::Label("RetryingText", &root, "Trying again\u2026", UIFactory::kCaptionSize,
+                                                UIFactory::SoftInk());
+  retrying->GetRectTransform()->Place({0.5f, 0}, {700, 70}, {0, 300});
+  retrying->Object()->SetActive(false);
 
   // The no-internet panel over everything of the splash.
   GameObject* panel = UIFactory::Element("PanelInternet", &root);
@@ -118,6 +122,7 @@ void BuildSplash(GameObject& root) {
   auto* loader = root.AddComponent<SplashLoader>();
   loader->progress = slider->GetRef<engine::ui::Slider>();
   loader->textProgress = percent->GetRef<engine::ui::Text>();
+  loader->retrying = retrying->Object()->GetRef();
   loader->panelInternet = panel->GetRef();
   loader->TryAgainBt = tryAgain->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
   loader->animator = animator->GetRef<engine::ui::Animator>();

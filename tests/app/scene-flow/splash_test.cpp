@@ -75,6 +75,16 @@ TEST_F(SplashTest, TryAgainHidesThePanelAndLoadsThePlayerRecordAgain) {
   EXPECT_TRUE(loader->TryAgainBt->Press());
   EXPECT_FALSE(loader->IsPanelInternetShown());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("SessionCount", 0), sessions + 1);  // a try-again is a session
+  // The press shows that it is retrying, until the loading answers: a failure again...
+  EXPECT_TRUE(loader->IsRetryingShown());
+  loader->ActivatePanelInternet();
+  EXPECT_FALSE(loader->IsRetryingShown());
+  // ...or a step of the bar.
+  EXPECT_TRUE(loader->TryAgainBt->Press());
+  EXPECT_TRUE(loader->IsRetryingShown());
+  loader->SetMaxProgressValue(9);
+  loader->SetProgressValue();
+  EXPECT_FALSE(loader->IsRetryingShown());
 }
 
 // The splash's first picture and the start screen read as one screen: the mark and the
