@@ -113,6 +113,8 @@ class SVGManager : public Singleton<SVGManager> {
   // Something about this opening the player should know, in one line (a damaged
   // progress file set aside): the screen shows it in its message box.
   static inline engine::Event<const std::string&> OnNotice;
+  // A numbered shape pressed with another colour selected (the labels flash its number).
+  static inline engine::Event<int> OnWrongShapePressed;
   // The notice of a hint asked for a colour that has no shape left to fill.
   static constexpr const char* kColourFinishedNotice = "This colour is finished. Pick another one.";
   // A tap told the player something (raised by the background collider): the screen's

@@ -73,7 +73,10 @@ bool SVGManager::DecidePress(SVGShape& shape) {
     return true;
   }
   if (CheckShapeComplete(shape.shapeID)) return false;
-  if (shape.baseColorID != currentColor) return false;
+  if (shape.baseColorID != currentColor) {
+    OnWrongShapePressed.Raise(shape.shapeID);
+    return false;
+  }
   shape.FillShape();  // reports back through SVGShape::OnFilled
   return true;
 }

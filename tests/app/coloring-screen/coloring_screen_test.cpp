@@ -7,7 +7,9 @@
 #include "app/coloring/views/ColoringPrefabs.h"
 #include "app/UIPrefabs.h"
 #include "app/coloring/views/UIHintButton.h"
+#include "app/coloring/NumbersManager.h"
 #include "app/coloring/SVGShape.h"
+#include "engine/core/engine.h"
 #include "app/coloring/views/PaletteScroll.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/common/MPConstants.h"
@@ -310,6 +312,32 @@ TEST_F(ColoringScreenTest, DraggingThePaletteSelectsNoSwatch) {
     Tap(ScreenCentre(target->Object()));
     EXPECT_EQ(Manager().currentFreeColor.Get(), target);
   }
+}
+
+// A press on a shape of another colour gives a small feedback: the shape's number swells
+// and settles, once at a time; the right colour fills and flashes nothing.
+TEST_F(ColoringScreenTest, AWrongPressFlashesTheShapesNumber) {
+  std::vector<TestRect> marked = FourColours();
+  for (TestRect& r : marked) r.marker = true;
+  ASSERT_EQ(OpenRects("marked.svg", marked), SVGManager::LoadPhase::Ready);
+  harness->RunFrames(3);
+  ASSERT_TRUE(RunScript("select 1\n"));
+  auto* labels = engine::Engine::Instance().Scenes().FindObjectOfType<NumbersManager>();
+  ASSERT_NE(labels, nullptr);
+  std::vector<int> wrong;
+  engine::Subscription heard = SVGManager::OnWrongShapePressed.Add([&](int shape) { wrong.push_back(shape); });
+  TapSvg(240, 80);  // colour 2's square
+  ASSERT_EQ(wrong.size(), 1u);
+  ASSERT_NE(labels->GetNumberBuId(wrong[0]), nullptr);
+  EXPECT_EQ(labels->flashes, 1);
+  TapSvg(240, 80);  // still swelling: no second flash on top
+  EXPECT_EQ(labels->flashes, 1);
+  harness->RunFor(0.5);
+  TapSvg(240, 80);
+  EXPECT_EQ(labels->flashes, 2);
+  TapSvg(80, 80);  // colour 1's square: filled, no feedback
+  EXPECT_EQ(wrong.size(), 3u);
+  EXPECT_EQ(labels->flashes, 2);
 }
 
 // The hint on a finished colour (auto-next off keeps it selected) says so; on a colour
