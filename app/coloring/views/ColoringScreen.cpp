@@ -221,6 +221,7 @@ void ColoringScreen::OnDisable() {
   paletteSize = 0;
   progress = 0;
   won = false;
+  freestyleDone = false;
   overlayShown = true;
 }
 
@@ -489,6 +490,14 @@ void ColoringScreen::OnShare() {
 
 void ColoringScreen::SaveToGallery() {
   if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->SaveToGallery();
+}
+
+void ColoringScreen::FinishFreestyle() {
+  if (freestyleDone) return;
+  freestyleDone = true;
+  SetShown(congratulations, true);
+  if (SVGManager* manager = SVGManager::InstanceOrNull()) SetShown(manager->particles, true);
+  Invoke("FinishFreestyle", kFreestyleDoneSeconds, [this] { OnBackButtonPress(); });
 }
 
 void ColoringScreen::OnBackButtonPress() { OnBack(); }

@@ -83,6 +83,11 @@ class ColoringScreen : public AScreen {
   // What the session's events do on the screen.
   void PopulatePalette();
   const std::vector<engine::Ref<PaletteButton>>& PaletteButtons() const { return buttons; }
+  // Freestyle's ✓: a short "done" moment (the congratulations and the confetti, as a
+  // numbered finish has), then back to the main part; a second press does nothing more.
+  void FinishFreestyle();
+  static constexpr float kFreestyleDoneSeconds = 1.0f;
+  bool freestyleDone = false;
   // The screen-pixel height (from the bottom) of an element's upper or lower edge.
   float ScreenEdgeOf(const engine::GameObject* element, bool top) const;
   // The button of a colour number, or null.

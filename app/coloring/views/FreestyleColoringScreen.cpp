@@ -46,5 +46,5 @@ void FreestyleColoringScreen::OnReady() {
   ColoringScreen* screen = nullptr;
   if (SVGManager* manager = SVGManager::InstanceOrNull()) screen = manager->coloring.Get();
   if (!screen) screen = singleton_detail::FindInLoadedScenes<ColoringScreen>();
-  if (screen) screen->OnBackButtonPress();
+  if (screen) screen->FinishFreestyle();
 }

@@ -340,6 +340,18 @@ TEST_F(ColoringScreenTest, AWrongPressFlashesTheShapesNumber) {
   EXPECT_EQ(labels->flashes, 2);
 }
 
+// Freestyle's ✓ gives a short "done" moment before it leaves, as a numbered finish does.
+TEST_F(ColoringScreenTest, FreestyleReadyHasADoneMomentThenLeaves) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  ASSERT_TRUE(RunScript("press ReadyBtn\npress ReadyBtn\n"));
+  EXPECT_TRUE(Shown(screen.congratulations));
+  EXPECT_TRUE(Manager().particles->ActiveSelf());
+  EXPECT_EQ(screen.backPresses, 0);
+  harness->RunFor(ColoringScreen::kFreestyleDoneSeconds + 0.2);
+  EXPECT_EQ(screen.backPresses, 1);  // once, for the two presses
+}
+
 // The hint on a finished colour (auto-next off keeps it selected) says so; on a colour
 // with shapes left it only moves the camera, with no message.
 TEST_F(ColoringScreenTest, AHintOnAFinishedColourSaysItIsFinished) {
