@@ -59,6 +59,19 @@ engine::ui::Text* Notice(GameObject* parent, const std::string& text) {
   return label;
 }
 
+// The chip a pulled grid shows at its top while its new list is on the way.
+GameObject* RefreshIndicator(GameObject* parent) {
+  Image* chip = UIFactory::RoundedPanel("RefreshIndicator", parent, DesignTokens::ToastFace(), DesignTokens::kPillRadius, false);
+  chip->GetRectTransform()->Place({0.5f, 1}, {420, 96}, {0, -DesignTokens::kSpaceM}, {0.5f, 1});
+  chip->raycastTarget = false;
+  engine::ui::Text* label = UIFactory::Label("Text", chip->Object(), "Refreshing\u2026", DesignTokens::kCaptionSize,
+                                             DesignTokens::OnAccent(), true);
+  label->GetRectTransform()->Stretch();
+  label->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  chip->Object()->SetActive(false);
+  return chip->Object();
+}
+
 // A tab of a pair (the works panel): a toggle with a rounded face and a "Label" child.
 engine::ui::Toggle* TabToggle(const std::string& name, GameObject* parent, const std::string& text, float x, float width) {
   GameObject* o = UIFactory::Element(name, parent);
@@ -103,6 +116,7 @@ void BuildRecentPanel(GameObject* panel) {
   recent->mListView = RefOf(list);
   recent->content = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
   recent->textInternet = Notice(panel, "No internet connection. Pull down to try again.")->Object()->GetRef();
+  recent->refreshIndicator = RefreshIndicator(panel)->GetRef();
 
   // The daily panel: the featured artwork on top, the coming-soon card at the bottom.
   GameObject* daily = UIFactory::Element("DailyPanel", panel);
@@ -186,6 +200,7 @@ void BuildCategoryPanel(GameObject* panel, GalleryScreen* screen) {
   screen->categoryContainer = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
   screen->categoryTitle = RefOf(title);
   screen->textInternet = Notice(panel, "No internet connection. Pull down to try again.")->Object()->GetRef();
+  screen->refreshIndicator = RefreshIndicator(panel)->GetRef();
 }
 
 void BuildStoryPanel(GameObject* panel) {

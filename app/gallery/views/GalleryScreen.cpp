@@ -184,6 +184,8 @@ void GalleryScreen::RefreshItems() {
 }
 
 void GalleryScreen::Update() {
+  if (engine::GameObject* chip = refreshIndicator.Get(); chip && chip->ActiveSelf() != isUpdating)
+    chip->SetActive(isUpdating);
   engine::ui::RectTransform* container = categoryContainer.Get();
   if (!container || !pull.Starts(container->AnchoredPosition().y, isUpdating)) return;
   GalleryManager* gallery = GalleryManager::Instance();

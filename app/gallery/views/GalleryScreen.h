@@ -30,6 +30,7 @@ class GalleryScreen : public AScreen {
   engine::Ref<engine::GameObject> ScreenGallery;
   engine::Ref<engine::GameObject> StoryScreen;
   engine::Ref<engine::GameObject> rateScreen;
+  engine::Ref<engine::GameObject> refreshIndicator;  // "Refreshing…" while a pull waits
   // The player's works panel (reached from its tab).
   engine::Ref<engine::GameObject> ScreenMyWorks;
   engine::Ref<engine::ui::RecyclingListView> mListView;
