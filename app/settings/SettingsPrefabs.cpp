@@ -78,6 +78,8 @@ void MakeSwitchRow(GameObject* button, Action action) {
   name->GetRectTransform()->Stretch(DesignTokens::kSpaceL, 56, DesignTokens::kSwitchWidth + 60, DesignTokens::kSpaceS);
   name->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
   name->SetBestFit(true, DesignTokens::kSmallSize, DesignTokens::kBodySize);
+  name->SetWrap(false);  // the name shrinks rather than breaks (the tablet's narrow columns)
+  state->SetWrap(false);
   engine::ui::Image* track = UIFactory::Image("SwitchTrack", button, DesignTokens::Line());
   engine::ui::RoundedSprites::MakeRounded(*track, static_cast<int>(DesignTokens::kSwitchHeight / 2));
   track->GetRectTransform()->Place({1, 0.5f}, {DesignTokens::kSwitchWidth, DesignTokens::kSwitchHeight},
@@ -113,14 +115,17 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
   const float width = columns == 1 ? 900 : 460;
   const float step = columns == 1 ? 170 : 200;
   const auto& entries = Entries();
-  int rows = static_cast<int>((entries.size() + columns - 1) / columns);
+  // The switch rows span the width (their name, state and switch need it); the other
+  // entries follow in the layout's columns, row by row.
+  int row = 0, column = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    int column = static_cast<int>(i) / rows;
-    int row = static_cast<int>(i) % rows;
     const Entry& e = entries[i];
     GameObject* button = UIFactory::StyledButton(e.name, content, e.label, StyleOf(e));
-    float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
-    RectTransform::Of(button)->Place({0.5f, 1}, {width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    bool wide = e.accent || columns == 1;
+    if (wide && column != 0) column = 0, ++row;
+    float x = wide ? 0 : (column == 0 ? -250.0f : 250.0f);
+    RectTransform::Of(button)->Place({0.5f, 1}, {wide ? 900.0f : width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    if (wide || ++column == columns) column = 0, ++row;
     if (e.accent) MakeSwitchRow(button, e.action);
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
