@@ -10,7 +10,9 @@
 #include "engine/ui/rounded_sprites.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 
 using engine::Color;
@@ -109,9 +111,19 @@ ButtonStyle StyleOf(const Entry& e) {
 }
 
 // One layout: the buttons in columns; fills the labels of the switches.
+// The entries scroll when they are taller than the screen (a landscape window).
 GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
-  GameObject* content = UIFactory::Element(name, root);
-  RectTransform::Of(content)->Stretch(0, 0, 0, 300);
+  engine::ui::Image* view = UIFactory::Image(name, root, {1, 1, 1, 0});  // drags between rows reach the view
+  view->GetRectTransform()->Stretch(0, 0, 0, 260);
+  view->Object()->AddComponent<engine::ui::RectMask>();
+  GameObject* content = UIFactory::Element("Rows", view->Object());
+  RectTransform* rows = RectTransform::Of(content);
+  rows->SetAnchors({0, 1}, {1, 1});
+  rows->SetPivot({0.5f, 1});
+  auto* scroll = view->Object()->AddComponent<engine::ui::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->SetContent(rows);
   const float width = columns == 1 ? 900 : 460;
   const float step = columns == 1 ? 170 : 200;
   const auto& entries = Entries();
@@ -133,7 +145,9 @@ GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, 
     if (e.action == &SettingsScreens::OnAutoNextColor) labels.autoNext = label;
     if (e.action == &SettingsScreens::OnStatistics) labels.statistics = label;
   }
-  return content;
+  if (column != 0) ++row;
+  rows->SetSizeDelta({0, 40 + static_cast<float>(row) * step + DesignTokens::kSpaceL});
+  return view->Object();
 }
 
 GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
