@@ -305,9 +305,11 @@ void BuildRatePrompt(GameObject* prompt) {
   text->SetWrap(true);
   auto* rate = prompt->AddComponent<RateUI>();
   GameObject* yes = BrowsePrefabs::PillButton("RateYesBtn", card, "Rate now", UIFactory::Accent(), Color::White(), {});
+  UIFactory::ApplyButtonStyle(*yes, ButtonStyle::Primary);
   RectTransform::Of(yes)->Place({0.5f, 0}, {380, 120}, {-200, 50}, {0.5f, 0});
   Wire(yes, rate, &RateUI::Yes);
   GameObject* no = BrowsePrefabs::PillButton("RateNoBtn", card, "Later", UIFactory::Backdrop(), UIFactory::Ink(), {});
+  UIFactory::ApplyButtonStyle(*no, ButtonStyle::Secondary);
   RectTransform::Of(no)->Place({0.5f, 0}, {380, 120}, {200, 50}, {0.5f, 0});
   Wire(no, rate, &RateUI::No);
   prompt->SetActive(false);
