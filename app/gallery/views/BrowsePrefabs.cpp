@@ -89,7 +89,7 @@ void BuildGridRow(GameObject& root) {
 
 void BuildCheckmark(GameObject& root) {
   RectTransform::Of(&root)->Place({1, 1}, {96, 96}, {-46, -46});
-  Image* dot = UIFactory::Image("Dot", &root, UIFactory::Html("#3DBE7A"));
+  Image* dot = UIFactory::Image("Dot", &root, DesignTokens::Success());
   dot->SetSprite(RoundedSprites::Circle(128));
   dot->GetRectTransform()->Stretch();
   dot->raycastTarget = false;

@@ -4,6 +4,7 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
+#include "app/ui-kit/DesignTokens.h"
 #include "app/ui-kit/QuitPrompt.h"
 #include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
@@ -246,7 +247,7 @@ void GalleryScreen::ShowOnly(engine::GameObject* panel, int tab) {
 }
 
 void GalleryScreen::HighlightTab(int tab) {
-  engine::Color accent = SVG::Utils::GetColorFromHex("#C17DC8");
+  engine::Color accent = DesignTokens::Accent();
   for (size_t i = 0; i < tabButtons.size(); ++i) {
     engine::GameObject* button = tabButtons[i].Get();
     if (!button) continue;

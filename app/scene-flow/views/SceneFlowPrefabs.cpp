@@ -131,7 +131,7 @@ void BuildSplash(GameObject& root) {
 void BuildStartScreen(GameObject& root) {
   RectTransform::Of(&root)->Stretch();
   UIFactory::Image("Background", &root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  Image* picture = UIFactory::RoundedPanel("Image", &root, UIFactory::Html("#F3E9F6"), 90, true);
+  Image* picture = UIFactory::RoundedPanel("Image", &root, DesignTokens::AccentSoft(), 90, true);
   picture->GetRectTransform()->Place({0.5f, 0.5f}, {820, 820}, {0, kMarkY});
   root.FindChild("ImageShadow")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {880, 880}, {0, kMarkY - 12});
   Mark(picture->Object(), 0, kMarkScale);
