@@ -143,6 +143,7 @@ void BuildCategoryRow(GameObject& root, bool withIcon) {
   title->GetRectTransform()->Stretch(textLeft, 0, 24, 0);
   title->SetAlignment(withIcon ? engine::ui::TextAnchor::MiddleLeft : engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 24, UIFactory::kBodySize);
+  if (!withIcon) title->SetWrap(false);  // a strip pill's name shrinks to one line ("Free patterns")
   cell->txtTitle = title->GetRef<engine::ui::Text>();
   // The row itself takes the press, so scripts press it by the row's name.
   engine::Ref<CategoryCell> ref = cell->GetRef<CategoryCell>();
