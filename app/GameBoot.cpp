@@ -1,6 +1,8 @@
 #include "app/GameBoot.h"
 
 #include "app/automation/BackupCommands.h"
+#include "app/ui-kit/UIFactory.h"
+
 #include "app/automation/CatalogueCommands.h"
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
@@ -51,7 +53,7 @@ void GameBoot::Start(const Options& options) {
   if (engine::Application::CachePath() != engine::Application::DataPath())
     engine::AtomicFile::RemoveLeftovers(engine::Application::CachePath());
   // The desktop's share sheet and photo gallery stand in for the device's.
-  engine::Device::SetShareSheet(std::make_shared<engine::DesktopShareSheet>());
+  engine::Device::SetShareSheet(UIFactory::StyledDesktopShareSheet());
   AppScene::Register();
   SplashScene::Register();
   // The splash: its gallery manager loads the player record and sends the start-up

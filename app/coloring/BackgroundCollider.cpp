@@ -18,5 +18,9 @@ void BackgroundCollider::OnColliderPointerClick() {
   pressed = pressIsTap = false;
   SVGManager* manager = SVGManager::InstanceOrNull();
   if (!manager || !tap) return;
+  // A finished picture has nothing left to find: a tap on it is a look, not a miss (the
+  // message would sit over the won state's buttons).
+  const ColoringSession& session = manager->Session();
+  if (!session.colorsList.empty() && session.IsComplete()) return;
   if (!engine::Input::IsPointerOverUI(engine::Input::GetTouch(0).fingerId)) SVGManager::OnTapContextUsed.Raise(kEmptyAreaText);
 }

@@ -38,12 +38,71 @@ void ColoringCamera::CalculateCameraZoom(float viewBoxWidth) {
 }
 
 void ColoringCamera::FrameViewBox(const engine::Rect& viewBox, SVGManager::PictureView& view) {
-  CalculateCameraZoom(viewBox.width);
+  framedViewBox = viewBox;
+  framed = true;
+  FitFullView();
   SetSize(maxZoom);
-  minZoom = maxZoom * 0.04f;
   view.framed = true;
   view.camera = cam;
   view.closestZoom = minZoom;
+}
+
+void ColoringCamera::FitFullView() {
+  fittedWidth = engine::Screen::Width();
+  fittedHeight = engine::Screen::Height();
+  CalculateCameraZoom(framedViewBox.width);
+  engine::Vector2 centre = PictureFrame::Centre(framedViewBox);
+  originalPos = {centre.x, centre.y, 0};
+  float height = static_cast<float>(fittedHeight);
+  float free = height - reservedBottom - reservedTop;
+  float pictureHeight = framedViewBox.height / 100.0f;
+  if (free > 0 && height > 0 && maxZoom > 0 && pictureHeight > 0) {
+    // Where the picture's lower and upper edges fall (pixels from the bottom) at the
+    // full view centred on the picture.
+    float pixelsPerUnit = height / (2.0f * maxZoom);
+    float halfPixels = pictureHeight * 0.5f * pixelsPerUnit;
+    bool clears = height * 0.5f - halfPixels >= reservedBottom && height * 0.5f + halfPixels <= height - reservedTop;
+    if (!clears) {
+      maxZoom = std::max(maxZoom, pictureHeight * height / (2.0f * free * fillPercent));
+      pixelsPerUnit = height / (2.0f * maxZoom);
+      // The picture's centre at the middle of the free band, not of the screen.
+      float shiftPixels = (reservedBottom + free * 0.5f) - height * 0.5f;
+      originalPos.y = centre.y - shiftPixels / pixelsPerUnit;
+    }
+  }
+  minZoom = maxZoom * 0.04f;
+}
+
+void ColoringCamera::SetReservedEdges(float bottomPixels, float topPixels) {
+  if (std::fabs(bottomPixels - reservedBottom) < 0.5f && std::fabs(topPixels - reservedTop) < 0.5f) return;
+  reservedBottom = std::max(0.0f, bottomPixels);
+  reservedTop = std::max(0.0f, topPixels);
+  Refit();
+}
+
+void ColoringCamera::Refit() {
+  if (!framed) return;
+  bool atFullView = !IsMovedState();
+  float sizeBefore = Size(), widthBefore = GetCameraPixelWidth();
+  FitFullView();
+  startpos = originalPos;
+  if (atFullView || isLerping) {
+    SetSize(maxZoom);
+    Object()->SetPosition(originalPos);
+  } else {
+    SetSize(Clamp(sizeBefore, minZoom, maxZoom));
+    ClampPosition(Object()->Position());
+  }
+  // Only a refit that changes what is seen tells the labels (a layout that changes
+  // nothing leaves the first pinch's report to the pinch).
+  if (std::fabs(GetCameraPixelWidth() - widthBefore) > 0.1f) ReportWidthIfChanged();
+}
+
+void ColoringCamera::ReportWidthIfChanged() {
+  float width = GetCameraPixelWidth();
+  if (std::fabs(width - storedWidthSize) <= 0.1f) return;
+  OnCameraOrthoSizeChange.Raise(width);
+  storedWidthSize = width;
 }
 
 void ColoringCamera::UpdateBounds() {
@@ -55,9 +114,11 @@ void ColoringCamera::UpdateBounds() {
   xBoundsMax = centre.x + half.x;
   yBoundsMin = centre.y - half.y;
   yBoundsMax = centre.y + half.y;
-  // The full view looks at the picture's centre: the glide returns there and the camera
-  // starts there whenever it is enabled.
+  // The full view looks at the picture's centre (between the reserved edges where they
+  // would cover it): the glide returns there and the camera starts there whenever it is
+  // enabled.
   originalPos = {centre.x, centre.y, 0};
+  if (framed) FitFullView();
   startpos = originalPos;
   Object()->SetPosition(originalPos);
 }
@@ -105,7 +166,11 @@ void ColoringCamera::OnDisable() {
   completedListener.Reset();
 }
 
-void ColoringCamera::LateUpdate() { MoveCamera(); }
+void ColoringCamera::LateUpdate() {
+  // A window resized since the last fit: the full view is fitted to its new shape.
+  if (framed && (engine::Screen::Width() != fittedWidth || engine::Screen::Height() != fittedHeight)) Refit();
+  MoveCamera();
+}
 
 void ColoringCamera::FixedUpdate() {
   if (isLerping) Lerp();
@@ -214,13 +279,6 @@ void ColoringCamera::ZoomOrthoCamera(engine::Vector3 zoomTowards, float amount) 
   p.x += k * (zoomTowards.x - p.x);
   p.y += k * (zoomTowards.y - p.y);
   ClampPosition(p);
-}
-
-void ColoringCamera::ReportWidthIfChanged() {
-  float width = GetCameraPixelWidth();
-  if (std::fabs(width - storedWidthSize) <= 0.1f) return;
-  OnCameraOrthoSizeChange.Raise(width);
-  storedWidthSize = width;
 }
 
 void ColoringCamera::StepZoom(float factor) {

@@ -60,6 +60,15 @@ class ColoringCamera : public engine::Component {
   // The camera's centre may move within the picture's view box; the home position (the
   // full view's centre) is the view box's centre.
   void UpdateBounds();
+  // The screen pixels the interface keeps at the bottom (the palette) and at the top (the
+  // top bar), set by the coloring screen as its layout changes. A full view whose picture
+  // would reach under them is fitted between them instead (a wide window, a tall
+  // picture); where the picture already clears them the full view is as above.
+  void SetReservedEdges(float bottomPixels, float topPixels);
+  // Fits the full view to the screen as it is now (after a resize): the zoom range is
+  // worked out again; a camera at the full view stays at it, a moved one keeps its place
+  // within the new range and bounds.
+  void Refit();
   // Starts (or restarts) the glide back to the full view.
   void StartLerpToCenter();
   // Jumps to one unfilled shape of the selected colour, chosen at random.
@@ -102,5 +111,11 @@ class ColoringCamera : public engine::Component {
   void ClampPosition(engine::Vector3 position);
   void CacheWhileMoving(bool moving);
   void ReportWidthIfChanged();
+  // The full view's size and centre for the framed view box, with the reserved edges.
+  void FitFullView();
+  engine::Rect framedViewBox;
+  bool framed = false;
+  int fittedWidth = 0, fittedHeight = 0;
+  float reservedBottom = 0, reservedTop = 0;
   engine::Subscription viewBoxListener, boundsListener, hintListener, completedListener;
 };

@@ -89,6 +89,7 @@ void NumbersManager::OnEnable() {
   }
   loadedListener = SVGManager::OnShapesLoaded.Add([this] { Initialize(); });
   filledListener = SVGManager::OnShapeFilled.Add([this](int shapeId) { DestroyNumber(shapeId); });
+  wrongListener = SVGManager::OnWrongShapePressed.Add([this](int shapeId) { FlashNumber(shapeId); });
   if (!container) {
     engine::GameObject* made = engine::GameObject::Create("numbers", Object());
     made->SetLocalScale({1, 1, 1});
@@ -111,11 +112,34 @@ void NumbersManager::OnDisable() {
   sizeListener.Reset();
   loadedListener.Reset();
   filledListener.Reset();
+  wrongListener.Reset();
   if (ColoringCamera* camera = lentTo.Get()) camera->labelOf = nullptr;
   lentTo.Reset();
 }
 
 void NumbersManager::Initialize() { AdjustCanvas(); }
+
+namespace {
+constexpr float kFlashSeconds = 0.15f;  // the interface's fast motion (DesignTokens::kMotionFast)
+}  // namespace
+
+void NumbersManager::FlashNumber(int shapeId) {
+  // A wrong press: the shape's number swells and settles, pointing at the number to pick.
+  engine::GameObject* label = GetNumberBuId(shapeId);
+  if (!label) return;
+  if (auto it = flashing.find(shapeId); it != flashing.end() && engine::ui::Tween::IsActive(it->second)) return;
+  engine::Vector3 rest = label->LocalScale();
+  ++flashes;
+  engine::Ref<NumbersManager> self = GetRef<NumbersManager>();
+  flashing[shapeId] = engine::ui::Tween::ScaleTo(
+      label, rest * 1.35f, kFlashSeconds * 0.5f, engine::ui::Ease::OutQuad,
+      [self, ref = label->GetRef(), rest, shapeId] {
+        engine::GameObject* o = ref.Get();
+        NumbersManager* labels = self.Get();
+        if (!o || !labels) return;
+        labels->flashing[shapeId] = engine::ui::Tween::ScaleTo(o, rest, kFlashSeconds, engine::ui::Ease::OutBack);
+      });
+}
 
 void NumbersManager::AdjustCanvas() {
   SVGManager* manager = SVGManager::InstanceOrNull();

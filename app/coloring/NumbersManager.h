@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+
+#include "engine/ui/tween.h"
+
 #include <string>
 #include <vector>
 
@@ -53,6 +57,9 @@ class NumbersManager : public Singleton<NumbersManager> {
   void CheckNumbersInUse();
   // The live label object of shape id, or null.
   engine::GameObject* GetNumberBuId(int id) const;
+  // A wrong press's flash of the shape's number (a swell and back), once at a time.
+  void FlashNumber(int shapeId);
+  int flashes = 0;  // flashes started (for tests)
   // Removes the (first live) label of shape i.
   void DestroyNumber(int i);
   void UpLayer();
@@ -73,6 +80,7 @@ class NumbersManager : public Singleton<NumbersManager> {
   ColoringCamera* Camera() const;
   void CreateLabel(size_t index);
 
-  engine::Subscription movedListener, stopListener, sizeListener, loadedListener, filledListener;
+  engine::Subscription movedListener, stopListener, sizeListener, loadedListener, filledListener, wrongListener;
+  std::map<int, engine::ui::Tween::Handle> flashing;
   engine::Ref<ColoringCamera> lentTo;  // the camera that finds its hint labels here
 };

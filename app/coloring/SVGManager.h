@@ -113,6 +113,10 @@ class SVGManager : public Singleton<SVGManager> {
   // Something about this opening the player should know, in one line (a damaged
   // progress file set aside): the screen shows it in its message box.
   static inline engine::Event<const std::string&> OnNotice;
+  // A numbered shape pressed with another colour selected (the labels flash its number).
+  static inline engine::Event<int> OnWrongShapePressed;
+  // The notice of a hint asked for a colour that has no shape left to fill.
+  static constexpr const char* kColourFinishedNotice = "This colour is finished. Pick another one.";
   // A tap told the player something (raised by the background collider): the screen's
   // tap-context box shows it.
   static inline engine::Event<const std::string&> OnTapContextUsed;
@@ -206,6 +210,9 @@ class SVGManager : public Singleton<SVGManager> {
   void ActivateFreeColor(const engine::Ref<FreeColor>& swatch);
   void Undo();
   void Redo();
+  // Whether a freestyle undo or redo has a step to take.
+  bool CanUndo() const { return !paintHistory.coloredShapes.empty() && paintHistoryPosition > 0; }
+  bool CanRedo() const { return paintHistoryPosition < static_cast<int>(paintHistory.coloredShapes.size()); }
   // Writes the colours painted in this visit into the freestyle progress record.
   void SaveFreestyleColors();
   // The first shape object whose shape number is id, or null.

@@ -73,7 +73,10 @@ bool SVGManager::DecidePress(SVGShape& shape) {
     return true;
   }
   if (CheckShapeComplete(shape.shapeID)) return false;
-  if (shape.baseColorID != currentColor) return false;
+  if (shape.baseColorID != currentColor) {
+    OnWrongShapePressed.Raise(shape.shapeID);
+    return false;
+  }
   shape.FillShape();  // reports back through SVGShape::OnFilled
   return true;
 }
@@ -145,7 +148,17 @@ void SVGManager::CheckAllColorsComplete() {
   if (!IsFreestyle()) OnProgressChanged.Raise(session.Percentage());
 }
 
-void SVGManager::UseHint() { OnHintRequested.Raise(); }
+void SVGManager::UseHint() {
+  // The hint aims at the selected colour; when that one has nothing left (auto-next off
+  // keeps a finished colour selected) a short message says so instead of nothing at all.
+  if (session.currentColor >= 0 && static_cast<size_t>(session.currentColor) < session.colorsList.size() &&
+      !session.IsComplete()) {
+    ColoringSession::ColorCount count = session.CountColor(session.currentColor);
+    if (count.maxShapes > 0 && count.currentFilled >= count.maxShapes)
+      OnNotice.Raise(kColourFinishedNotice);
+  }
+  OnHintRequested.Raise();
+}
 
 engine::Task SVGManager::AuroColoring() {
   for (size_t i = 0; i < shapes.size(); ++i) {

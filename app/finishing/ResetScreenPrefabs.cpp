@@ -23,8 +23,8 @@ constexpr float kRowHeight = 170;
 constexpr float kWide = 860;
 constexpr float kHalf = 415;
 
-Color Soft() { return UIFactory::Html("#E9DDF0"); }
-Color Danger() { return UIFactory::Html("#D9667A"); }
+Color Soft() { return DesignTokens::AccentSoft(); }
+Color Danger() { return DesignTokens::Danger(); }
 
 // A button placed in a panel's row (row 0 at the top), wired to a screen operation.
 GameObject* ActionButton(const std::string& name, GameObject* parent, const std::string& label, Color color,

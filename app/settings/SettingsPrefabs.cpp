@@ -7,7 +7,9 @@
 #include "app/common/Translate.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/common/ScreenNames.h"
+#include "app/settings/SettingSwitch.h"
 #include "app/settings/SettingsScreens.h"
+#include "engine/ui/rounded_sprites.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_mask.h"
@@ -52,9 +54,57 @@ const std::vector<Entry>& Entries() {
       {"RestoreBt", TrNoop("Restore from a backup"), &SettingsScreens::RestoreWorks, false},
       {SettingsScreens::kColourAidButton, SettingsScreens::kColourAidOff, &SettingsScreens::OnColourAid, true},
       {SettingsScreens::kLargerNumbersButton, SettingsScreens::kLargerNumbersOff, &SettingsScreens::OnLargerNumbers, true},
-      {SettingsScreens::kInterfaceScaleButton, TrNoop("Interface size: from the desktop"), &SettingsScreens::OnInterfaceScale, true},
+      {SettingsScreens::kInterfaceScaleButton, TrNoop("Interface size: from the desktop"), &SettingsScreens::OnInterfaceScale, false},
+      {"ResetAllBtn", TrNoop("Reset all"), &SettingsScreens::ResetAll, false},
   };
   return entries;
+}
+
+// The name a switch row shows for its setting, and the state label that reads "on".
+struct SwitchNaming {
+  const char* name;
+  const char* onText;
+};
+SwitchNaming NamingOf(Action action) {
+  if (action == &SettingsScreens::DisableNotification) return {TrNoop("Notifications"), SettingsScreens::kDisableNotification};
+  if (action == &SettingsScreens::OnAutoNextColor) return {TrNoop("Auto next number"), SettingsScreens::kAutoNextOn};
+  if (action == &SettingsScreens::OnColourAid) return {TrNoop("Colour symbols"), SettingsScreens::kColourAidOn};
+  if (action == &SettingsScreens::OnLargerNumbers) return {TrNoop("Larger numbers"), SettingsScreens::kLargerNumbersOn};
+  return {TrNoop("Usage statistics"), SettingsScreens::kStatisticsOn};
+}
+
+// Turns a settings button into a switch row: the setting's name, the state label under it
+// (the screen's own text), and a switch at the right end that shows the state.
+void MakeSwitchRow(GameObject* button, Action action) {
+  UIFactory::ApplyButtonStyle(*button, ButtonStyle::Secondary);
+  if (auto* face = button->GetComponent<engine::ui::Image>()) face->color = DesignTokens::Panel();
+  auto* state = button->FindChild("Text")->GetComponent<engine::ui::Text>();
+  state->GetRectTransform()->Stretch(DesignTokens::kSpaceL, DesignTokens::kSpaceS, DesignTokens::kSwitchWidth + 60, 70);
+  state->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+  state->SetBestFit(true, DesignTokens::kSmallSize - 6, DesignTokens::kCaptionSize - 6);
+  state->SetStyle(engine::ui::FontStyle::Normal);
+  state->color = DesignTokens::SoftInk();
+  SwitchNaming naming = NamingOf(action);
+  engine::ui::Text* name = UIFactory::Label("Name", button, Tr(naming.name), DesignTokens::kBodySize, DesignTokens::Ink(), true);
+  name->GetRectTransform()->Stretch(DesignTokens::kSpaceL, 56, DesignTokens::kSwitchWidth + 60, DesignTokens::kSpaceS);
+  name->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+  name->SetBestFit(true, DesignTokens::kSmallSize, DesignTokens::kBodySize);
+  name->SetWrap(false);  // the name shrinks rather than breaks (the tablet's narrow columns)
+  state->SetWrap(false);
+  engine::ui::Image* track = UIFactory::Image("SwitchTrack", button, DesignTokens::Line());
+  engine::ui::RoundedSprites::MakeRounded(*track, static_cast<int>(DesignTokens::kSwitchHeight / 2));
+  track->GetRectTransform()->Place({1, 0.5f}, {DesignTokens::kSwitchWidth, DesignTokens::kSwitchHeight},
+                                   {-DesignTokens::kSpaceL, 0}, {1, 0.5f});
+  track->raycastTarget = false;
+  engine::ui::Image* knob = UIFactory::Image("SwitchKnob", track->Object(), DesignTokens::Panel());
+  engine::ui::RoundedSprites::MakeRounded(*knob, static_cast<int>(DesignTokens::kSwitchHeight / 2 - 8));
+  knob->GetRectTransform()->Place({0.5f, 0.5f}, {DesignTokens::kSwitchHeight - 16, DesignTokens::kSwitchHeight - 16});
+  knob->raycastTarget = false;
+  auto* look = button->AddComponent<SettingSwitch>();
+  look->stateLabel = state->GetRef<engine::ui::Text>();
+  look->track = track->GetRef<engine::ui::Image>();
+  look->knob = knob->GetRef<engine::ui::Image>();
+  look->onText = Tr(naming.onText);  // the state label shows the translated text
 }
 
 // The labels of one layout's switches.
@@ -64,44 +114,49 @@ struct SwitchLabels {
   engine::ui::Text* statistics = nullptr;
 };
 
+// Settings rows are secondary buttons, switches aside; "Reset all" destroys.
+ButtonStyle StyleOf(const Entry& e) {
+  return e.action == &SettingsScreens::ResetAll ? ButtonStyle::Destructive : ButtonStyle::Secondary;
+}
+
 // One layout: the buttons in columns; fills the labels of the switches.
+// The entries scroll when they are taller than the screen (a landscape window).
 GameObject* Layout(const char* name, GameObject* root, SettingsScreens* screen, int columns, SwitchLabels& labels) {
-  GameObject* layout = UIFactory::Element(name, root);
-  RectTransform::Of(layout)->Stretch(0, 0, 0, 300);
-  // The buttons scroll when a large interface size leaves them too little room.
-  UIFactory::Image("Viewport", layout, Color(1, 1, 1, 0))->GetRectTransform()->Stretch();
-  GameObject* viewport = layout->FindChild("Viewport");
-  viewport->AddComponent<engine::ui::RectMask>();
-  GameObject* content = UIFactory::Element("Items", viewport);
-  RectTransform* items = RectTransform::Of(content);
-  items->SetAnchors({0, 1}, {1, 1});
-  items->SetPivot({0.5f, 1});
-  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
+  engine::ui::Image* view = UIFactory::Image(name, root, {1, 1, 1, 0});  // drags between rows reach the view
+  view->GetRectTransform()->Stretch(0, 0, 0, 260);
+  view->Object()->AddComponent<engine::ui::RectMask>();
+  GameObject* content = UIFactory::Element("Rows", view->Object());
+  RectTransform* rows = RectTransform::Of(content);
+  rows->SetAnchors({0, 1}, {1, 1});
+  rows->SetPivot({0.5f, 1});
+  auto* scroll = view->Object()->AddComponent<engine::ui::ScrollRect>();
   scroll->horizontal = false;
   scroll->vertical = true;
-  scroll->SetContent(items);
+  scroll->SetContent(rows);
   const float width = columns == 1 ? 900 : 460;
   const auto& entries = Entries();
-  int rows = static_cast<int>((entries.size() + columns - 1) / columns);
-  // Rows close up (down to 150, a button and a gap) when more entries than fit are listed;
-  // past that the list scrolls.
-  const float step = std::max(150.0f, std::min(columns == 1 ? 170.0f : 200.0f, 1380.0f / std::max(rows - 1, 1)));
+  const float step = columns == 1 ? 170 : 200;
+  // The switch rows span the width (their name, state and switch need it); the other
+  // entries follow in the layout's columns, row by row.
+  int row = 0, column = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    int column = static_cast<int>(i) / rows;
-    int row = static_cast<int>(i) % rows;
     const Entry& e = entries[i];
-    Color color = e.accent ? UIFactory::Accent() : UIFactory::Ink();
-    GameObject* button = UIFactory::Button(e.name, content, Tr(e.label), color);
-    float x = columns == 1 ? 0 : (column == 0 ? -250.0f : 250.0f);
-    RectTransform::Of(button)->Place({0.5f, 1}, {width, std::min(140.0f, step - 16)}, {x, -40 - row * step}, {0.5f, 1});
+    GameObject* button = UIFactory::StyledButton(e.name, content, Tr(e.label), StyleOf(e));
+    bool wide = e.accent || columns == 1;
+    if (wide && column != 0) column = 0, ++row;
+    float x = wide ? 0 : (column == 0 ? -250.0f : 250.0f);
+    RectTransform::Of(button)->Place({0.5f, 1}, {wide ? 900.0f : width, 140}, {x, -40 - row * step}, {0.5f, 1});
+    if (wide || ++column == columns) column = 0, ++row;
+    if (e.accent) MakeSwitchRow(button, e.action);
     Wire(button, screen, e.action);
     auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>();
     if (e.action == &SettingsScreens::DisableNotification) labels.notification = label;
     if (e.action == &SettingsScreens::OnAutoNextColor) labels.autoNext = label;
     if (e.action == &SettingsScreens::OnStatistics) labels.statistics = label;
   }
-  items->SetSizeDelta({0, 80 + rows * step});
-  return layout;
+  if (column != 0) ++row;
+  rows->SetSizeDelta({0, 40 + static_cast<float>(row) * step + DesignTokens::kSpaceL});
+  return view->Object();
 }
 
 GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
@@ -130,6 +185,7 @@ GameObject* PolicyPanel(GameObject* root, SettingsScreens* screen) {
   Wire(link, screen, &SettingsScreens::OpenPolicyPage);
   GameObject* close = UIFactory::Button("PolicyCloseBt", c, Tr("Close"), UIFactory::Ink());
   RectTransform::Of(close)->Place({0.5f, 0}, {700, 130}, {0, 60}, {0.5f, 0});
+  UIFactory::ApplyButtonStyle(*close, ButtonStyle::Secondary);
   Wire(close, screen, &SettingsScreens::ClosePolicy);
   panel->SetActive(false);
   return panel;
@@ -144,6 +200,7 @@ void BuildSettings(GameObject& root) {
       ->Place({0.5f, 1}, {700, 120}, {0, -110}, {0.5f, 1});
   GameObject* back = UIFactory::Button("BackBt", &root, Tr("Back"), UIFactory::Ink());
   RectTransform::Of(back)->Place({0, 1}, {220, 110}, {40, -115}, {0, 1});
+  UIFactory::ApplyButtonStyle(*back, ButtonStyle::Secondary);
   UIFactory::MirrorForReading(back);
   Wire(back, screen, &SettingsScreens::OnBack);
 

@@ -7,6 +7,7 @@
 #include "app/gallery/RestoredWorks.h"
 #include "app/common/Translate.h"
 #include "app/persistence/AccessibilityPrefs.h"
+#include "app/gallery/views/GalleryScreen.h"
 #include "app/ui-kit/TextShareSheet.h"
 #include "app/common/MailText.h"
 #include "app/common/MPConstants.h"
@@ -51,7 +52,7 @@ void SettingsScreens::Start() {
 void SettingsScreens::SetEntryLabel(const char* buttonName, const std::string& text) {
   for (const engine::Ref<engine::GameObject>& layout : {contentPhone, contentTablet})
     if (engine::GameObject* content = layout.Get())
-      if (engine::GameObject* button = content->FindChild(std::string("Viewport/Items/") + buttonName))
+      if (engine::GameObject* button = content->FindChild(std::string("Rows/") + buttonName))
         if (engine::GameObject* label = button->FindChild("Text"))
           if (auto* t = label->GetComponent<engine::ui::Text>()) t->SetText(text);
 }
@@ -123,6 +124,8 @@ void SettingsScreens::OnAutoNextColor() {
 void SettingsScreens::RateUs() {
   if (!SVG::Utils::OnRateApp()) OfferAddress(SVG::Utils::RateUrl());
 }
+
+void SettingsScreens::ResetAll() { GalleryScreen::OnResetAllPress(); }
 
 void SettingsScreens::ShareApp() {
   if (!engine::Network::IsReachable()) return;

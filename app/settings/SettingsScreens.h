@@ -70,6 +70,8 @@ class SettingsScreens : public AScreen {
   // WorksBackup::DefaultBackupPath(); the outcome shows on a toast.
   void BackUpWorks();
   void RestoreWorks();
+  // Asks before resetting every coloured artwork (moved here from the gallery's header).
+  void ResetAll();
 
   // Percent-encodes text for a "mailto:" address: UTF-8, every reserved byte escaped,
   // spaces as "%20".

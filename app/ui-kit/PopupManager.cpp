@@ -1,5 +1,7 @@
 #include "app/ui-kit/PopupManager.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/button.h"
@@ -8,17 +10,25 @@
 #include "engine/ui/tween.h"
 
 namespace {
-engine::Color Html(const char* text) { return engine::Color::TryParseHtmlString(text).value_or(engine::Color::White()); }
-constexpr float kActionSpacing = 40.0f;
+constexpr float kActionSpacing = DesignTokens::kSpaceL;
+
+ButtonStyle StyleOfCode(ColorCode code) {
+  switch (code) {
+    case ColorCode::CC_ORANGE: return ButtonStyle::Secondary;
+    case ColorCode::CC_RED: return ButtonStyle::Destructive;
+    case ColorCode::CC_GREEN:
+    default: return ButtonStyle::Primary;
+  }
+}
 }  // namespace
 
 std::pair<engine::Color, engine::Color> PopupManager::GetColor(ColorCode code) {
-  switch (code) {
-    case ColorCode::CC_ORANGE: return {Html("#FFD300ff"), Html("#FF5F00ff")};
-    case ColorCode::CC_RED: return {Html("#FF0069FF"), Html("#FF3400FF")};
-    case ColorCode::CC_GREEN:
-    default: return {Html("#05e400ff"), Html("#10570dff")};
-  }
+  ButtonStyle style = StyleOfCode(code);
+  return {UIFactory::ButtonFace(style), UIFactory::ButtonLabel(style)};
+}
+
+ButtonStyle PopupManager::StyleOf(const PopupAction& action) {
+  return action.actionType == ActionType::No ? ButtonStyle::Secondary : StyleOfCode(action.colorCode);
 }
 
 void PopupManager::Show(const Popup& _popup, bool isAlphaNeeded) {
@@ -56,7 +66,7 @@ void PopupManager::Show(const Popup& _popup, bool isAlphaNeeded) {
 
   // Entrance: from 0.75 to full size with a small overshoot.
   panel->SetLocalScale({0.75f, 0.75f, 0.75f});
-  engine::ui::Tween::ScaleTo(panel, {1, 1, 1}, 0.25f, engine::ui::Ease::OutBack);
+  engine::ui::Tween::ScaleTo(panel, {1, 1, 1}, DesignTokens::kMotionBase, engine::ui::Ease::OutBack);
 
   if (engine::ui::Image* image = signImage.Get()) {
     if (popup.signType == SignType::Caution) image->SetSprite(engine::ui::SpriteResources::Load(kCautionPath));
@@ -74,6 +84,12 @@ void PopupManager::Show(const Popup& _popup, bool isAlphaNeeded) {
       if (container) container->SetActive(true);
       text->SetText(popup.message);
     }
+  }
+  // A question with neither message nor sign ("Quit Numbrush?") takes a short card: the
+  // title over its buttons, no empty middle.
+  if (popup.message.empty() && popup.signType == SignType::None) {
+    auto* rect = engine::ui::RectTransform::Of(panel);
+    rect->SetSizeDelta({rect->SizeDelta().x, kCompactHeight});
   }
   if (engine::ui::Text* text = title.Get()) {
     text->SetText(popup.title);
@@ -100,6 +116,7 @@ void PopupManager::AddButton(const PopupAction& action, size_t index, size_t cou
   engine::GameObject* button = engine::Resources::Instantiate(kButtonTemplatePath, row);
   if (!button) return;
   button->SetActive(true);
+  button->SetName(kActionNamePrefix + std::to_string(index));  // "press PopupAction0" in scripts
   // Equal widths across the row, with a gap between buttons.
   auto* rt = engine::ui::RectTransform::Of(button);
   float n = static_cast<float>(count), i = static_cast<float>(index);
@@ -108,9 +125,12 @@ void PopupManager::AddButton(const PopupAction& action, size_t index, size_t cou
   float left = index == 0 ? 0 : kActionSpacing * 0.5f, right = index + 1 == count ? 0 : kActionSpacing * 0.5f;
   rt->SetSizeDelta({-(left + right), 0});
   rt->SetAnchoredPosition({(left - right) * 0.5f, 0});
-  if (auto* image = button->GetComponent<engine::ui::Image>()) image->color = GetColor(action.colorCode).second;
+  UIFactory::ApplyButtonStyle(*button, StyleOf(action));
   if (button->ChildCount() > 0)
-    if (auto* label = button->Child(0)->GetComponent<engine::ui::Text>()) label->SetText(action.name);
+    if (auto* label = button->Child(0)->GetComponent<engine::ui::Text>()) {
+      label->SetText(action.name);
+      label->SetWrap(false);  // a label gives way in size, never breaks in two ("Copy link")
+    }
   if (auto* b = button->GetComponent<engine::ui::Button>()) {
     std::shared_ptr<PopupManager> self = shared_from_this_or_null();
     if (!self) engine::Log::Error("[Popup] PopupManager must be created with std::make_shared");
@@ -148,5 +168,5 @@ void PopupManager::Hide() {
     return;
   }
   engine::ui::Tween::KillAll(panel);
-  engine::ui::Tween::ScaleTo(panel, {0.75f, 0.75f, 0.75f}, 0.25f, engine::ui::Ease::InBack, finish);
+  engine::ui::Tween::ScaleTo(panel, {0.75f, 0.75f, 0.75f}, DesignTokens::kMotionBase, engine::ui::Ease::InBack, finish);
 }

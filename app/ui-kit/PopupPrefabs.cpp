@@ -24,8 +24,8 @@ std::shared_ptr<engine::Sprite> MakeCaution() {
   auto texture = engine::Texture2D::Create(size, size, engine::TextureFormat::RGBA32);
   texture->SetName("caution");
   auto px = texture->RawPixels();
-  engine::Color fill = UIFactory::Html("#FFB020");
-  engine::Color mark = UIFactory::Html("#2E2A3F");
+  engine::Color fill = DesignTokens::Warning();
+  engine::Color mark = DesignTokens::Ink();
   auto triangle = [](float x, float y) {
     // Equilateral triangle of circumradius 0.8 centred near (0, -0.1), rounded by 0.08.
     const float k = std::sqrt(3.0f);

@@ -21,8 +21,8 @@ void ShellPrefabs::Register() {
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetPivot({0.5f, 1});
     rt->SetSizeDelta({860, 150});
-    rt->SetAnchoredPosition({0, -120});
-    UIFactory::RoundedPanel("Panel", &root, UIFactory::Ink(), 75, true)->GetRectTransform()->Stretch();
+    rt->SetAnchoredPosition({0, -DesignTokens::kToastTop});
+    UIFactory::RoundedPanel("Panel", &root, DesignTokens::ToastFace(), 75, true)->GetRectTransform()->Stretch();
     root.FindChild("PanelShadow")->GetComponent<RectTransform>()->Stretch(-36, -48, -36, -24);
     auto* dot = UIFactory::Image("Dot", &root, UIFactory::Accent());
     engine::ui::RoundedSprites::MakeRounded(*dot, 30);
@@ -34,7 +34,7 @@ void ShellPrefabs::Register() {
     text->SetBestFit(true, 26, UIFactory::kBodySize);
     auto* toast = root.AddComponent<UINotification>();
     toast->txtMsg = text->GetRef<engine::ui::Text>();
-    toast->delayToClose = 2.5f;
+    toast->delayToClose = DesignTokens::kToastSeconds;
     // A tap on the toast closes it.
     auto* button = root.FindChild("Panel")->AddComponent<engine::ui::Button>();
     engine::Ref<UINotification> ref = toast->GetRef<UINotification>();

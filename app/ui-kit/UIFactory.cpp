@@ -2,6 +2,7 @@
 
 #include "app/ui-kit/UIButtonScale.h"
 #include "engine/device/translations.h"
+#include "engine/device/desktop_share_sheet.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/easing.h"
@@ -9,18 +10,12 @@
 #include "engine/ui/rounded_sprites.h"
 
 namespace {
-constexpr int kShadowBlur = 28;
+constexpr int kShadowBlur = DesignTokens::kShadowBlur;
 }  // namespace
 
 engine::Color UIFactory::Html(const char* text) {
   return engine::Color::TryParseHtmlString(text).value_or(engine::Color::White());
 }
-engine::Color UIFactory::Accent() { return Html("#C17DC8"); }
-engine::Color UIFactory::Ink() { return Html("#2E2A3F"); }
-engine::Color UIFactory::SoftInk() { return Html("#6E6A80"); }
-engine::Color UIFactory::Panel() { return Html("#FFFFFF"); }
-engine::Color UIFactory::Backdrop() { return Html("#F6F1FA"); }
-engine::Color UIFactory::Dim() { return {0.11f, 0.08f, 0.16f, 0.55f}; }
 
 engine::GameObject* UIFactory::Element(const std::string& name, engine::GameObject* parent) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
@@ -37,7 +32,9 @@ engine::ui::Image* UIFactory::Image(const std::string& name, engine::GameObject*
 engine::ui::Image* UIFactory::RoundedPanel(const std::string& name, engine::GameObject* parent, engine::Color color,
                                            int radius, bool shadow) {
   if (shadow) {
-    auto* s = Image(name + "Shadow", parent, {0.2f, 0.1f, 0.3f, 0.22f});
+    engine::Color tint = DesignTokens::Shadow();
+    tint.a = DesignTokens::kShadowAlpha;
+    auto* s = Image(name + "Shadow", parent, tint);
     s->SetSprite(engine::ui::RoundedSprites::Shadow(radius, kShadowBlur),
                  engine::ui::RoundedSprites::ShadowBorder(radius, kShadowBlur));
     s->SetType(engine::ui::ImageType::Sliced);
@@ -83,9 +80,35 @@ void UIFactory::MirrorForReading(engine::GameObject* element) {
   if (element && engine::Translations::IsRightToLeft()) engine::ui::RectTransform::Of(element)->MirrorHorizontally();
 }
 
+engine::Color UIFactory::ButtonFace(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::Secondary: return DesignTokens::AccentSoft();
+    case ButtonStyle::Destructive: return DesignTokens::Danger();
+    case ButtonStyle::Primary:
+    default: return DesignTokens::Accent();
+  }
+}
+
+engine::Color UIFactory::ButtonLabel(ButtonStyle style) {
+  return style == ButtonStyle::Secondary ? DesignTokens::AccentDeep() : DesignTokens::OnAccent();
+}
+
+engine::GameObject* UIFactory::StyledButton(const std::string& name, engine::GameObject* parent,
+                                            const std::string& label, ButtonStyle style) {
+  engine::GameObject* o = Button(name, parent, label, ButtonFace(style));
+  ApplyButtonStyle(*o, style);
+  return o;
+}
+
+void UIFactory::ApplyButtonStyle(engine::GameObject& button, ButtonStyle style) {
+  if (auto* face = button.GetComponent<engine::ui::Image>()) face->color = ButtonFace(style);
+  if (engine::GameObject* label = button.FindChild("Text"))
+    if (auto* text = label->GetComponent<engine::ui::Text>()) text->color = ButtonLabel(style);
+}
+
 engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::GameObject* parent, int radius) {
   engine::GameObject* sliderObject = Element(name, parent);
-  engine::ui::Image* track = Image("Track", sliderObject, Html("#EFE6F4"));
+  engine::ui::Image* track = Image("Track", sliderObject, DesignTokens::AccentSoft());
   engine::ui::RoundedSprites::MakeRounded(*track, radius);
   track->GetRectTransform()->Stretch();
   track->raycastTarget = false;
@@ -101,6 +124,24 @@ engine::ui::Slider* UIFactory::ProgressBar(const std::string& name, engine::Game
   slider->SetFillFromRight(engine::Translations::IsRightToLeft());
   slider->SetValue(0, false);
   return slider;
+}
+
+std::shared_ptr<engine::DesktopShareSheet> UIFactory::StyledDesktopShareSheet() {
+  auto sheet = std::make_shared<engine::DesktopShareSheet>();
+  engine::DesktopShareSheet::Style style;
+  style.ink = DesignTokens::Ink();
+  style.panel = DesignTokens::Panel();
+  style.entryFace = DesignTokens::AccentSoft();
+  style.cancelFace = DesignTokens::Backdrop();
+  style.cancelInk = DesignTokens::SoftInk();
+  style.dim = DesignTokens::Dim();
+  style.titleSize = DesignTokens::kTitleSize;
+  style.entrySize = DesignTokens::kBodySize;
+  style.panelRadius = DesignTokens::kPanelRadius;
+  style.entryRadius = DesignTokens::kButtonRadius;
+  style.boldLabels = true;
+  sheet->SetStyle(style);
+  return sheet;
 }
 
 void UIFactory::MakeCanvas(engine::GameObject& root, int sortingOrder) {

@@ -1,9 +1,11 @@
 #include "app/ui-kit/UIScreenManager.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/ui-kit/PopupManager.h"
 #include "app/ui-kit/AScreen.h"
+#include "app/ui-kit/QuitPrompt.h"
 #include "app/ui-kit/UINotification.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
@@ -16,6 +18,11 @@
 #include "engine/ui/rect_transform.h"
 
 namespace {
+std::string SavedInFolderText(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return "Saved in " + (folder.empty() ? path : folder);
+}
+
 engine::Ref<UIScreenManager>& Registered() {
   static engine::Ref<UIScreenManager> instance;
   return instance;
@@ -49,7 +56,12 @@ UINotification* StandaloneSaveToast() {
 void ShowSaveResult(bool success, const std::string& path, UINotification* own) {
   engine::Log::Info(engine::Format("[Gallery] Success: {0}, Path: {1}", success ? "True" : "False", path));
   if (!success) return;
-  if (UINotification* toast = own ? own : StandaloneSaveToast()) toast->OnShow();
+  UINotification* toast = own ? own : StandaloneSaveToast();
+  if (!toast) return;
+  // On the desktop the player looks for the file in a folder: the message names it.
+  if (engine::ui::Text* label = toast->txtMsg.Get(); label && QuitPrompt::OnDesktop() && !path.empty())
+    label->SetText(SavedInFolderText(path));
+  toast->OnShow();
 }
 }  // namespace
 

@@ -23,15 +23,14 @@ constexpr int kSortingOrder = 500;
 constexpr float kEntryHeight = 150;
 constexpr float kGap = 24;
 
-const Color kInk{0.18f, 0.16f, 0.25f, 1};
-const Color kGreyedInk{0.18f, 0.16f, 0.25f, 0.35f};
-
-ui::Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Color color) {
+ui::Text* Label(GameObject* parent, const std::string& name, const std::string& text, float size, Color color,
+                bool bold) {
   GameObject* object = GameObject::Create(name, parent);
   ui::RectTransform::Of(object)->Stretch();
   auto* label = object->AddComponent<ui::Text>();
   label->SetText(text);
   label->SetFontSize(size);
+  label->SetStyle(bold ? ui::FontStyle::Bold : ui::FontStyle::Normal);
   label->SetAlignment(ui::TextAnchor::MiddleCenter);
   label->color = color;
   label->raycastTarget = false;
@@ -79,10 +78,11 @@ ShareResult DesktopShareSheet::ShareFile(const std::string& path, const std::str
   // The dimmed game behind the sheet; a tap on it closes the sheet.
   GameObject* dim = GameObject::Create("Dim", root);
   ui::RectTransform::Of(dim)->Stretch();
-  dim->AddComponent<ui::Image>()->color = Color(0.11f, 0.08f, 0.16f, 0.45f);
+  dim->AddComponent<ui::Image>()->color = style.dim;
   dim->AddComponent<ui::Button>()->onClick.AddPermanent([this] { Close(); });
 
-  float panelHeight = 150 + static_cast<float>(entries.size()) * (kEntryHeight + kGap) + kGap;
+  // The entries, then "Cancel" a gap below them.
+  float panelHeight = 150 + static_cast<float>(entries.size() + 1) * (kEntryHeight + kGap) + 2 * kGap;
   GameObject* panel = GameObject::Create("Panel", root);
   ui::RectTransform* panelRect = ui::RectTransform::Of(panel);
   panelRect->SetAnchors({0, 0}, {1, 0});
@@ -90,10 +90,13 @@ ShareResult DesktopShareSheet::ShareFile(const std::string& path, const std::str
   panelRect->SetSizeDelta({-80, panelHeight});
   panelRect->SetAnchoredPosition({0, 40});
   auto* panelImage = panel->AddComponent<ui::Image>();
-  ui::RoundedSprites::MakeRounded(*panelImage, 48);
+  panelImage->color = style.panel;
+  ui::RoundedSprites::MakeRounded(*panelImage, style.panelRadius);
   GameObject* titleObject = GameObject::Create("Title", panel);
   ui::RectTransform::Of(titleObject)->Place({0.5f, 1}, {900, 110}, {0, -70});
-  Label(titleObject, "Text", "Share", 52, kInk);
+  Label(titleObject, "Text", "Share", style.titleSize, style.ink, true);
+  Color greyedInk = style.ink;
+  greyedInk.a = 0.35f;
 
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
@@ -105,10 +108,10 @@ ShareResult DesktopShareSheet::ShareFile(const std::string& path, const std::str
     rect->SetSizeDelta({-80, kEntryHeight});
     rect->SetAnchoredPosition({0, -150 - static_cast<float>(i) * (kEntryHeight + kGap)});
     auto* image = object->AddComponent<ui::Image>();
-    image->color = Color(0.96f, 0.94f, 0.98f, 1);
-    ui::RoundedSprites::MakeRounded(*image, 40);
+    image->color = style.entryFace;
+    ui::RoundedSprites::MakeRounded(*image, style.entryRadius);
     auto* button = object->AddComponent<ui::Button>();
-    Label(object, "Text", entry.label, 44, available ? kInk : kGreyedInk);
+    Label(object, "Text", entry.label, style.entrySize, available ? style.ink : greyedInk, style.boldLabels);
     if (!available) {
       button->SetInteractable(false);
       continue;
@@ -120,6 +123,17 @@ ShareResult DesktopShareSheet::ShareFile(const std::string& path, const std::str
       Close();
     });
   }
+  GameObject* cancel = GameObject::Create("Cancel", panel);
+  ui::RectTransform* cancelRect = ui::RectTransform::Of(cancel);
+  cancelRect->SetAnchors({0, 0}, {1, 0});
+  cancelRect->SetPivot({0.5f, 0});
+  cancelRect->SetSizeDelta({-80, kEntryHeight});
+  cancelRect->SetAnchoredPosition({0, kGap * 1.5f});
+  auto* cancelImage = cancel->AddComponent<ui::Image>();
+  cancelImage->color = style.cancelFace;
+  ui::RoundedSprites::MakeRounded(*cancelImage, style.entryRadius);
+  Label(cancel, "Text", kCancelLabel, style.entrySize, style.cancelInk, style.boldLabels);
+  cancel->AddComponent<ui::Button>()->onClick.AddPermanent([this] { Close(); });
   return ShareResult::Done;
 }
 

@@ -332,6 +332,8 @@ WonPanel BuildWonPanel(GameObject& root) {
                                  {-230, kAboveStrip});
   GameObject* save = PillButton("SaveGalleryBtn", &root, Tr("Save"), UIFactory::Panel(), {0.5f, 0}, {420, 132},
                                 {230, kAboveStrip});
+  UIFactory::ApplyButtonStyle(*share, ButtonStyle::Primary);
+  UIFactory::ApplyButtonStyle(*save, ButtonStyle::Secondary);
 
   return {congrats, share, save};
 }
@@ -379,7 +381,7 @@ PaletteArea BuildPaletteArea(GameObject& root) {
   art->SetAnchoredPosition({0, ColoringPrefabs::kPaletteHeight});
   UIFactory::RoundedPanel("Sheet", area, UIFactory::Panel(), 64, true)->GetRectTransform()->Stretch(0, -80, 0, 0);
   area->FindChild("SheetShadow")->GetComponent<RectTransform>()->Stretch(-28, -110, -28, -22);
-  Image* handle = UIFactory::Image("Grip", area, Html("#E4DAEB"));
+  Image* handle = UIFactory::Image("Grip", area, DesignTokens::Line());
   RoundedSprites::MakeRounded(*handle, 5);
   handle->GetRectTransform()->Place({0.5f, 1}, {96, 10}, {0, -18});
   handle->raycastTarget = false;
@@ -395,7 +397,7 @@ LoadingOverlay BuildLoadingOverlay(GameObject& root) {
   Image* cover = UIFactory::Image("Overlay", &root, UIFactory::Backdrop());
   cover->GetRectTransform()->Stretch();
   auto* group = cover->Object()->AddComponent<engine::ui::CanvasGroup>();
-  Circle("Ring", cover->Object(), Html("#EADCF0"), 150, {0, 60});
+  Circle("Ring", cover->Object(), DesignTokens::AccentSoft(), 150, {0, 60});
   Image* arc = Circle("Spinner", cover->Object(), UIFactory::Accent(), 150, {0, 60});
   arc->SetType(engine::ui::ImageType::Filled);
   arc->SetFillAmount(0.28f);

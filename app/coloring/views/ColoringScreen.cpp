@@ -1,5 +1,6 @@
 #include "app/coloring/views/ColoringScreen.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -22,7 +23,9 @@
 #include "engine/input/input.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/animation_player.h"
+#include "engine/core/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -170,12 +173,36 @@ void ColoringScreen::Show() {
 }
 
 void ColoringScreen::Update() {
+  ReserveEdgesForCamera();
   // A screen manager that runs this screen turns the back key into its back step, which
   // reaches OnBack: reading the key here too would go back twice per press.
   UIScreenManager* screens = UIScreenManager::InstanceOrNull();
   bool managed = screens && screens->GetActiveScreen(ScreenName()) == this;
   if (!managed && engine::Input::GetKeyDown(engine::Key::Back) && !UIScreenManager::CloseOverlay())
     OnBackButtonPress();
+}
+
+float ColoringScreen::ScreenEdgeOf(const engine::GameObject* element, bool top) const {
+  engine::ui::Canvas* canvas = nullptr;
+  for (const engine::GameObject* g = element; g; g = g->Parent())
+    if (auto* c = g->GetComponent<engine::ui::Canvas>()) canvas = c;
+  if (!canvas) return 0;
+  engine::Rect r = engine::ui::RectTransform::Of(const_cast<engine::GameObject*>(element))->GetRect();
+  engine::Vector3 local{r.x, top ? r.y + r.height : r.y, 0};
+  return (canvas->ToScreen() * element->LocalToWorld()).MultiplyPoint(local).y;
+}
+
+void ColoringScreen::ReserveEdgesForCamera() {
+  // The picture's full view keeps clear of the palette sheet and the top bar, wherever a
+  // resize or the device's shape puts them.
+  SVGManager* manager = SVGManager::InstanceOrNull();
+  ColoringCamera* camera = manager ? manager->cam.Get() : nullptr;
+  engine::ui::RectTransform* area = paletteReference.Get();
+  engine::ui::Button* back = backBtn.Get();
+  if (!camera || !area || !back) return;
+  float bottom = ScreenEdgeOf(area->Object(), true);
+  float top = static_cast<float>(engine::Screen::Height()) - ScreenEdgeOf(back->Object(), false);
+  camera->SetReservedEdges(bottom, top);
 }
 
 void ColoringScreen::OnDisable() {
@@ -195,6 +222,7 @@ void ColoringScreen::OnDisable() {
   paletteSize = 0;
   progress = 0;
   won = false;
+  freestyleDone = false;
   overlayShown = true;
 }
 
@@ -410,6 +438,7 @@ void ColoringScreen::ActivateWon(bool announce) {
   if (MyFireBase* services = MyFireBase::InstanceOrNull(); services && announce)
     services->SetCompletedArtwork(manager ? manager->svgFileName : std::string());
   SetShown(hintBtn, false);
+  DisableContext();  // a message from the last taps would sit over the share button
   SetShown(ShareBtn, true);
   SetShown(SaveGalleryBtn, true);
   SetShown(congratulations, true);
@@ -425,10 +454,25 @@ void ColoringScreen::ShowDescription() {
   const HDWallpaperPtr& current = GalleryManager::Instance()->CurrentSVG();
   if (engine::ui::Text* text = TextDescription.Get()) {
     text->SetText(current ? current->image_description : std::string());
+    FitDescriptionPanel(*text);
     SetShown(text->Object()->Parent(), true);
   }
   descriptionShown = true;
   Invoke("DeactivateDescription", kDescriptionSeconds, [this] { DeactivateDescription(); });
+}
+
+void ColoringScreen::FitDescriptionPanel(engine::ui::Text& text) {
+  // The card is as tall as its text wrapped at the card's width (within a short and a
+  // tall limit), so a line of text does not float in a big card.
+  engine::GameObject* panel = text.Object()->Parent();
+  if (!panel) return;
+  auto* card = engine::ui::RectTransform::Of(panel);
+  constexpr float kPadding = 30, kMinHeight = 140, kMaxHeight = 560;
+  float wrapWidth = card->SizeDelta().x - 2 * 44;
+  float textHeight = text.PreferredSize(wrapWidth).y;
+  if (!(textHeight > 0)) return;  // no font: the card keeps its size
+  float height = std::clamp(textHeight + 2 * kPadding, kMinHeight, kMaxHeight);
+  card->SetSizeDelta({card->SizeDelta().x, height});
 }
 
 void ColoringScreen::DeactivateDescription() {
@@ -447,6 +491,14 @@ void ColoringScreen::OnShare() {
 
 void ColoringScreen::SaveToGallery() {
   if (SVGManager* manager = SVGManager::InstanceOrNull()) manager->SaveToGallery();
+}
+
+void ColoringScreen::FinishFreestyle() {
+  if (freestyleDone) return;
+  freestyleDone = true;
+  SetShown(congratulations, true);
+  if (SVGManager* manager = SVGManager::InstanceOrNull()) SetShown(manager->particles, true);
+  Invoke("FinishFreestyle", kFreestyleDoneSeconds, [this] { OnBackButtonPress(); });
 }
 
 void ColoringScreen::OnBackButtonPress() { OnBack(); }

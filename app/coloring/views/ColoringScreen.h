@@ -83,6 +83,13 @@ class ColoringScreen : public AScreen {
   // What the session's events do on the screen.
   void PopulatePalette();
   const std::vector<engine::Ref<PaletteButton>>& PaletteButtons() const { return buttons; }
+  // Freestyle's ✓: a short "done" moment (the congratulations and the confetti, as a
+  // numbered finish has), then back to the main part; a second press does nothing more.
+  void FinishFreestyle();
+  static constexpr float kFreestyleDoneSeconds = 1.0f;
+  bool freestyleDone = false;
+  // The screen-pixel height (from the bottom) of an element's upper or lower edge.
+  float ScreenEdgeOf(const engine::GameObject* element, bool top) const;
   // The button of a colour number, or null.
   PaletteButton* Button(int colorID) const;
   void SetProgress(int value);
@@ -152,6 +159,10 @@ class ColoringScreen : public AScreen {
   engine::GameObject* PaletteContent() const;
   void SetShown(engine::GameObject* object, bool shown);
   void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) { SetShown(object.Get(), shown); }
+  // Tells the camera how much of the screen the palette and the top bar take.
+  void ReserveEdgesForCamera();
+  // The description card's height from its text.
+  void FitDescriptionPanel(engine::ui::Text& text);
   template <typename T>
   void SetShown(const engine::Ref<T>& part, bool shown) {
     if (T* p = part.Get()) SetShown(p->Object(), shown);

@@ -39,4 +39,4 @@ void FreeColor::OnClick() {
   manager->ActivateFreeColor(GetRef<FreeColor>());
 }
 
-void FreeColor::OnPointerDown(engine::ui::PointerEventData&) { OnClick(); }
+void FreeColor::OnPointerClick(engine::ui::PointerEventData&) { OnClick(); }

@@ -12,8 +12,9 @@ class Image;
 }
 
 // One swatch of the freestyle palette strip: its colour and its selection mark. A
-// press on it makes its colour the paint colour.
-class FreeColor : public engine::Component, public engine::ui::IPointerDownHandler {
+// press on it makes its colour the paint colour (when the finger lifts without having
+// dragged the strip).
+class FreeColor : public engine::Component, public engine::ui::IPointerClickHandler {
  public:
   engine::Ref<engine::ui::Image> active;  // the selection mark, shown while selected
   engine::Ref<engine::ui::Image> core;    // the colour over a grey disc, for light colours
@@ -26,5 +27,5 @@ class FreeColor : public engine::Component, public engine::ui::IPointerDownHandl
   void OnClick();
   void Deactivate();
 
-  void OnPointerDown(engine::ui::PointerEventData& data) override;
+  void OnPointerClick(engine::ui::PointerEventData& data) override;
 };

@@ -8,7 +8,8 @@ namespace engine::ui {
 class Button;
 }
 
-// The freestyle interface's buttons: undo, redo and ready (leave).
+// The freestyle interface's buttons: undo, redo and ready (leave). Undo and redo look
+// disabled (faded, taking no presses) while there is nothing to undo or redo.
 class FreestyleColoringScreen : public engine::Component {
  public:
   engine::Ref<engine::ui::Button> undo;
@@ -20,6 +21,7 @@ class FreestyleColoringScreen : public engine::Component {
   void OnReady();
 
  protected:
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -87,7 +87,7 @@ void PaletteButton::Unselect() {
   if (!done) SetRing(false);
 }
 
-void PaletteButton::OnPointerDown(engine::ui::PointerEventData&) { Choose(); }
+void PaletteButton::OnPointerClick(engine::ui::PointerEventData&) { Choose(); }
 
 void PaletteButton::SetComplete(bool isHideDelay) {
   done = true;

@@ -21,9 +21,7 @@ class Text;
 // the colour in SVGManager; the selected swatch is lifted above the others. The button
 // does not know its palette: the palette (the coloring screen) hears OnChoose and
 // OnSelect and keeps which button is selected.
-class PaletteButton : public engine::Component,
-                      public engine::ui::IPointerDownHandler,
-                      public engine::ui::IPointerClickHandler {
+class PaletteButton : public engine::Component, public engine::ui::IPointerClickHandler {
  public:
   static constexpr const char* kDoneClip = "PaletteButtonDone";
 
@@ -68,9 +66,9 @@ class PaletteButton : public engine::Component,
   // The number's colour on a swatch colour: black when the mean channel is at least 0.5.
   static engine::Color NumberColor(engine::Color swatch);
 
-  void OnPointerDown(engine::ui::PointerEventData& data) override;
-  // Presses select on the way down; the click itself only ends them.
-  void OnPointerClick(engine::ui::PointerEventData&) override {}
+  // A press selects when the finger lifts without having dragged: a drag of the strip
+  // that begins on a swatch scrolls and selects nothing.
+  void OnPointerClick(engine::ui::PointerEventData& data) override;
 
  protected:
   void Awake() override;

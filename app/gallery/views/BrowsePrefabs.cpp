@@ -90,7 +90,7 @@ void BuildGridRow(GameObject& root) {
 
 void BuildCheckmark(GameObject& root) {
   RectTransform::Of(&root)->Place({1, 1}, {96, 96}, {-46, -46});
-  Image* dot = UIFactory::Image("Dot", &root, UIFactory::Html("#3DBE7A"));
+  Image* dot = UIFactory::Image("Dot", &root, DesignTokens::Success());
   dot->SetSprite(RoundedSprites::Circle(128));
   dot->GetRectTransform()->Stretch();
   dot->raycastTarget = false;
@@ -144,6 +144,7 @@ void BuildCategoryRow(GameObject& root, bool withIcon) {
   title->GetRectTransform()->Stretch(textLeft, 0, 24, 0);
   title->SetAlignment(withIcon ? engine::ui::TextAnchor::MiddleLeft : engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 24, UIFactory::kBodySize);
+  if (!withIcon) title->SetWrap(false);  // a strip pill's name shrinks to one line ("Free patterns")
   cell->txtTitle = title->GetRef<engine::ui::Text>();
   // The row itself takes the press, so scripts press it by the row's name.
   engine::Ref<CategoryCell> ref = cell->GetRef<CategoryCell>();

@@ -1,6 +1,9 @@
 #include "app/gallery/views/GalleryPrefabs.h"
 
 #include "app/common/Translate.h"
+#include <algorithm>
+#include <vector>
+
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/ui-kit/UIFactory.h"
 #include "app/gallery/views/ContentMovment.h"
@@ -59,6 +62,19 @@ engine::ui::Text* Notice(GameObject* parent, const std::string& text) {
   return label;
 }
 
+// The chip a pulled grid shows at its top while its new list is on the way.
+GameObject* RefreshIndicator(GameObject* parent) {
+  Image* chip = UIFactory::RoundedPanel("RefreshIndicator", parent, DesignTokens::ToastFace(), DesignTokens::kPillRadius, false);
+  chip->GetRectTransform()->Place({0.5f, 1}, {420, 96}, {0, -DesignTokens::kSpaceM}, {0.5f, 1});
+  chip->raycastTarget = false;
+  engine::ui::Text* label = UIFactory::Label("Text", chip->Object(), "Refreshing\u2026", DesignTokens::kCaptionSize,
+                                             DesignTokens::OnAccent(), true);
+  label->GetRectTransform()->Stretch();
+  label->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  chip->Object()->SetActive(false);
+  return chip->Object();
+}
+
 // A tab of a pair (the works panel): a toggle with a rounded face and a "Label" child.
 engine::ui::Toggle* TabToggle(const std::string& name, GameObject* parent, const std::string& text, float x, float width) {
   GameObject* o = UIFactory::Element(name, parent);
@@ -103,6 +119,7 @@ void BuildRecentPanel(GameObject* panel) {
   recent->mListView = RefOf(list);
   recent->content = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
   recent->textInternet = Notice(panel, Tr("No internet connection. Pull down to try again."))->Object()->GetRef();
+  recent->refreshIndicator = RefreshIndicator(panel)->GetRef();
 
   // The daily panel: the featured artwork on top, the coming-soon card at the bottom.
   GameObject* daily = UIFactory::Element("DailyPanel", panel);
@@ -186,6 +203,7 @@ void BuildCategoryPanel(GameObject* panel, GalleryScreen* screen) {
   screen->categoryContainer = RefOf(list->GetComponent<engine::ui::ScrollRect>()->Content());
   screen->categoryTitle = RefOf(title);
   screen->textInternet = Notice(panel, Tr("No internet connection. Pull down to try again."))->Object()->GetRef();
+  screen->refreshIndicator = RefreshIndicator(panel)->GetRef();
 }
 
 void BuildStoryPanel(GameObject* panel) {
@@ -229,7 +247,24 @@ void BuildStoryPanel(GameObject* panel) {
   page->SetActive(false);
 }
 
-void BuildWorksPanel(GameObject* panel) {
+// The works panel's empty state: a line of text and the way to pictures to start.
+GameObject* BuildWorksEmptyState(GameObject* area, GalleryScreen* screen) {
+  GameObject* empty = UIFactory::Element("EmptyState", area);
+  // Centred in the grid's room, which is short on a landscape window.
+  RectTransform::Of(empty)->Place({0.5f, 0.5f}, {900, 250});
+  engine::ui::Text* line = UIFactory::Label("Text", empty, Tr("Your pictures will appear here"),
+                                            DesignTokens::kHeadingSize, DesignTokens::SoftInk(), true);
+  line->GetRectTransform()->Place({0.5f, 1}, {900, 100}, {0, 0}, {0.5f, 1});
+  line->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+  line->SetBestFit(true, DesignTokens::kSmallSize, DesignTokens::kHeadingSize);
+  GameObject* go = UIFactory::StyledButton("EmptyLatestBtn", empty, Tr("Go to Latest"), ButtonStyle::Primary);
+  RectTransform::Of(go)->Place({0.5f, 1}, {520, DesignTokens::kButtonHeight}, {0, -110}, {0.5f, 1});
+  Wire(go, screen, &GalleryScreen::ShowLatestTab);
+  empty->SetActive(false);
+  return empty;
+}
+
+void BuildWorksPanel(GameObject* panel, GalleryScreen* screen) {
   auto* works = panel->AddComponent<MyFeedsScreen>();
   GameObject* content = UIFactory::Element("Container", panel);
   RectTransform::Of(content)->Stretch();
@@ -251,9 +286,10 @@ void BuildWorksPanel(GameObject* panel) {
   OnChosen(inProgress, works, &MyFeedsScreen::SetCurrentdWorks);
   OnChosen(finished, works, &MyFeedsScreen::SetFinishedWorks);
   GameObject* area = UIFactory::Element("GridArea", content);
-  RectTransform::Of(area)->Stretch(0, 0, 0, 260);
+  RectTransform::Of(area)->Stretch(0, 170, 0, 260);  // the row of My pictures and Import below
   works->mListView = RefOf(Grid("WorksList", area));
   MyPicturesPanel::AddButtons(content);
+  works->emptyState = BuildWorksEmptyState(area, screen)->GetRef();
 }
 
 void BuildRatePrompt(GameObject* prompt) {
@@ -274,9 +310,11 @@ void BuildRatePrompt(GameObject* prompt) {
   text->SetWrap(true);
   auto* rate = prompt->AddComponent<RateUI>();
   GameObject* yes = BrowsePrefabs::PillButton("RateYesBtn", card, Tr("Rate now"), UIFactory::Accent(), Color::White(), {});
+  UIFactory::ApplyButtonStyle(*yes, ButtonStyle::Primary);
   RectTransform::Of(yes)->Place({0.5f, 0}, {380, 120}, {-200, 50}, {0.5f, 0});
   Wire(yes, rate, &RateUI::Yes);
   GameObject* no = BrowsePrefabs::PillButton("RateNoBtn", card, Tr("Later"), UIFactory::Backdrop(), UIFactory::Ink(), {});
+  UIFactory::ApplyButtonStyle(*no, ButtonStyle::Secondary);
   RectTransform::Of(no)->Place({0.5f, 0}, {380, 120}, {200, 50}, {0.5f, 0});
   Wire(no, rate, &RateUI::No);
   prompt->SetActive(false);
@@ -289,7 +327,7 @@ void BuildGalleryScreen(GameObject& root) {
   auto* screen = root.AddComponent<GalleryScreen>();
   screen->isRootScreen = true;
 
-  // Header: menu, title, reset-all.
+  // Header: menu, title, settings ("Reset all" is in the settings, out of the way).
   GameObject* header = UIFactory::Element("Header", &root);
   RectTransform* hrt = RectTransform::Of(header);
   hrt->SetAnchors({0, 1}, {1, 1});
@@ -300,16 +338,13 @@ void BuildGalleryScreen(GameObject& root) {
   RectTransform::Of(menu)->Place({0, 0.5f}, {340, 110}, {30, 0}, {0, 0.5f});
   Wire(menu, screen, &GalleryScreen::OnMenuPress);
   engine::ui::Text* title = UIFactory::Label("Title", header, "Numbrush", UIFactory::kTitleSize, UIFactory::Accent(), true);
-  title->GetRectTransform()->Place({0.5f, 0.5f}, {300, 110}, {-10, 0});
+  title->GetRectTransform()->Place({0.5f, 0.5f}, {420, 110}, {0, 0});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   title->SetBestFit(true, 36, UIFactory::kHeadingSize);
   GameObject* settings = BrowsePrefabs::PillButton("SettingsBtn", header, "\u2699", UIFactory::Panel(), UIFactory::Ink(), [] {
     UIScreenManager::Instance()->Show(ScreenNames::SETTINGS_SCREEN);
   });
-  RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-280, 0}, {1, 0.5f});
-  GameObject* reset = BrowsePrefabs::PillButton("ResetAllBtn", header, Tr("Reset all"), UIFactory::Panel(), UIFactory::Ink(), {});
-  RectTransform::Of(reset)->Place({1, 0.5f}, {230, 110}, {-30, 0}, {1, 0.5f});
-  Wire(reset, screen, &GalleryScreen::OnResetAllPress);
+  RectTransform::Of(settings)->Place({1, 0.5f}, {110, 110}, {-30, 0}, {1, 0.5f});
 
   // Tabs.
   GameObject* tabs = UIFactory::Element("Tabs", &root);
@@ -328,20 +363,39 @@ void BuildGalleryScreen(GameObject& root) {
                        {"TabFreestyle", TrNoop("Freestyle"), &GalleryScreen::ShowFreestyleTab},
                        {"TabStories", TrNoop("Stories"), &GalleryScreen::ShowStoriesTab},
                        {"TabMyWorks", TrNoop("My works"), &GalleryScreen::ShowMyWorksTab}};
-  const float tabWidth = 196, gap = 10;
-  float x = -2 * (tabWidth + gap);
+  // Each pill as wide as its label and some room, the row centred; a row wider than the
+  // screen's room gives every pill the same share less.
+  const float gap = DesignTokens::kSpaceS, padding = DesignTokens::kSpaceM, room = 1080 - 2 * DesignTokens::kSpaceM;
+  std::vector<GameObject*> pills;
+  std::vector<float> widths;
   for (const Tab& tab : kTabs) {
     GameObject* button = BrowsePrefabs::PillButton(tab.name, tabs, Tr(tab.label), UIFactory::Panel(), UIFactory::Accent(), {});
-    RectTransform::Of(button)->Place({0.5f, 0.5f}, {tabWidth, 96}, {x, 0});
-    UIFactory::MirrorForReading(button);  // right to left, the first tab is rightmost
+    float width = 0;
     if (auto* label = button->FindChild("Text")->GetComponent<engine::ui::Text>()) {
       label->SetBestFit(false);
-      label->SetFontSize(34);  // one size across the tabs
+      label->SetFontSize(DesignTokens::kCaptionSize);  // one size across the tabs
+      label->SetWrap(false);
       label->GetRectTransform()->Stretch(4, 0, 4, 0);
+      // Measured by its letters (an average sans letter is 0.58 em), not by the font
+      // found on the machine, so the row is laid out the same everywhere.
+      float letters = 0;
+      for (unsigned char c : label->GetText()) letters += (c & 0xC0) != 0x80;
+      width = letters * 0.58f * DesignTokens::kCaptionSize + 2 * padding;
     }
     Wire(button, screen, tab.action);
     screen->tabButtons.push_back(button->GetRef());
-    x += tabWidth + gap;
+    pills.push_back(button);
+    widths.push_back(width);
+  }
+  float total = gap * static_cast<float>(pills.size() - 1);
+  for (float w : widths) total += w;
+  float shrink = total > room ? (total - room) / static_cast<float>(pills.size()) : 0;
+  float x = -std::min(total, room) / 2;
+  for (size_t i = 0; i < pills.size(); ++i) {
+    float width = widths[i] - shrink;
+    RectTransform::Of(pills[i])->Place({0.5f, 0.5f}, {width, 96}, {x + width / 2, 0});
+    UIFactory::MirrorForReading(pills[i]);  // right to left, the first tab is rightmost
+    x += width + gap;
   }
 
   // The panels under the tabs.
@@ -361,7 +415,7 @@ void BuildGalleryScreen(GameObject& root) {
   BuildStoryPanel(story);
   story->SetActive(false);
   GameObject* works = panel("ScreenMyWorks");
-  BuildWorksPanel(works);
+  BuildWorksPanel(works, screen);
   works->SetActive(false);
   screen->ScreenRecent = recent->GetRef();
   screen->ScreenGallery = gallery->GetRef();

@@ -5,6 +5,8 @@
 #include "app/gallery/GalleryManager.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/ui-kit/PopupManager.h"
+#include "app/ui-kit/DesignTokens.h"
+#include "app/ui-kit/QuitPrompt.h"
 #include "app/gallery/views/CategoryCell.h"
 #include "app/gallery/views/GalleryItem.h"
 #include "app/gallery/views/GridRows.h"
@@ -49,7 +51,7 @@ void GalleryScreen::Awake() {
     if (IsShownGallery()) ShowCategoryArts(static_cast<int>(list.size()));
   });
   dailyForced = GalleryManager::OnDailyScreenForced.Add([this] {
-    if (IsShownGallery()) RefreshItems();
+    if (IsShownGallery()) ShowForcedDaily();
   });
   categoryGridReset = CategoryCell::OnCategoryGridReset.Add([this] {
     if (IsShownGallery()) ResetGrid();
@@ -168,6 +170,15 @@ void GalleryScreen::ResetGrid() {
   if (engine::ui::RecyclingListView* list = mListView.Get()) list->Reset();
 }
 
+void GalleryScreen::ShowForcedDaily() {
+  // Whatever panel was shown (a category grid, My works, the latest list), the daily tab
+  // is chosen with its highlight, and its grid is loaded for the daily list even when
+  // the panel was not loaded before.
+  ShowDailyTab();
+  engine::GameObject* panel = ScreenRecent.Get();
+  if (auto* recent = panel ? panel->GetComponent<RecentScreen>() : nullptr) recent->LoadListItems();
+}
+
 void GalleryScreen::RefreshItems() {
   engine::GameObject* panel = ScreenRecent.Get();
   auto* recent = panel ? panel->GetComponent<RecentScreen>() : nullptr;
@@ -175,6 +186,8 @@ void GalleryScreen::RefreshItems() {
 }
 
 void GalleryScreen::Update() {
+  if (engine::GameObject* chip = refreshIndicator.Get(); chip && chip->ActiveSelf() != isUpdating)
+    chip->SetActive(isUpdating);
   engine::ui::RectTransform* container = categoryContainer.Get();
   if (!container || !pull.Starts(container->AnchoredPosition().y, isUpdating)) return;
   GalleryManager* gallery = GalleryManager::Instance();
@@ -185,7 +198,7 @@ void GalleryScreen::Update() {
 
 void GalleryScreen::OnBack() {
   AScreen::OnBack();
-  if (UIScreenManager::Instance()->screenStacks.size() == 1) engine::Engine::Instance().RequestQuit();
+  if (UIScreenManager::Instance()->screenStacks.size() == 1) QuitPrompt::QuitOrAsk();
 }
 
 void GalleryScreen::OnMenuPress() {
@@ -235,7 +248,7 @@ void GalleryScreen::ShowOnly(engine::GameObject* panel, int tab) {
 }
 
 void GalleryScreen::HighlightTab(int tab) {
-  engine::Color accent = SVG::Utils::GetColorFromHex("#C17DC8");
+  engine::Color accent = DesignTokens::Accent();
   for (size_t i = 0; i < tabButtons.size(); ++i) {
     engine::GameObject* button = tabButtons[i].Get();
     if (!button) continue;

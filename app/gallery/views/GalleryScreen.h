@@ -30,6 +30,7 @@ class GalleryScreen : public AScreen {
   engine::Ref<engine::GameObject> ScreenGallery;
   engine::Ref<engine::GameObject> StoryScreen;
   engine::Ref<engine::GameObject> rateScreen;
+  engine::Ref<engine::GameObject> refreshIndicator;  // "Refreshing…" while a pull waits
   // The player's works panel (reached from its tab).
   engine::Ref<engine::GameObject> ScreenMyWorks;
   engine::Ref<engine::ui::RecyclingListView> mListView;
@@ -47,8 +48,11 @@ class GalleryScreen : public AScreen {
   void OnGetItemByIndex(engine::GameObject* row, int index);
   void ActivateCategories();
   void RefreshItems();
+  // A push message's daily mode: the daily tab chosen and its grid loaded, from any panel.
+  void ShowForcedDaily();
   void OnMenuPress();
-  void OnResetAllPress();
+  // Asks before resetting every artwork of the current mode (the settings' "Reset all").
+  static void OnResetAllPress();
   void CheckToShowRatePop() { CheckToShowRatePop(std::chrono::system_clock::now()); }
   void CheckToShowRatePop(TimePoint now);
 

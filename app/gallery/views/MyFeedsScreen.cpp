@@ -80,6 +80,7 @@ void MyFeedsScreen::UpdateUI(bool isCompleted) {
     case eState::Story: break;
   }
   mListItemTotalCount = displayData ? static_cast<int>(displayData->size()) : 0;
+  if (engine::GameObject* empty = emptyState.Get()) empty->SetActive(mListItemTotalCount == 0);
   mItemCountPerRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = mListView.Get()) {
     list->SetRowCount(GridRows::RowCount(mListItemTotalCount, mItemCountPerRow));  // back at the top

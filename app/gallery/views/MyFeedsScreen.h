@@ -19,6 +19,7 @@ class MyFeedsScreen : public engine::Component {
   std::vector<engine::Ref<engine::ui::Toggle>> states;   // [0] numbered, [1] freestyle
   std::vector<engine::Ref<engine::ui::Toggle>> toggles;  // [0] in progress, [1] finished
   engine::Ref<engine::ui::RecyclingListView> mListView;
+  engine::Ref<engine::GameObject> emptyState;  // shown over an empty list: a line and "Go to Latest"
   static inline int mItemCountPerRow = 2;
   int mListItemTotalCount = 0;
   // One of the gallery manager's works lists (null until the first choice).

@@ -177,6 +177,12 @@ void RecentScreen::UdateUI(TimePoint now) {
   }
 }
 
+void RecentScreen::ShowRefreshing() {
+  engine::GameObject* chip = refreshIndicator.Get();
+  bool waiting = isUpdating && !GalleryManager::Instance()->IsScreenState(eState::Daily);
+  if (chip && chip->ActiveSelf() != waiting) chip->SetActive(waiting);
+}
+
 void RecentScreen::Tick(TimePoint now) {
   GalleryManager* gallery = GalleryManager::Instance();
   if (gallery->IsScreenState(eState::Daily)) {

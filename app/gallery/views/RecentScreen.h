@@ -51,6 +51,9 @@ class RecentScreen : public engine::Component {
   void OnGetItemByIndex(engine::GameObject* row, int index);
   // The per-frame step at a given moment (the countdown, or pull-to-refresh).
   void Tick(TimePoint now);
+  // "Refreshing…" over the grid while a pull waits for its list.
+  engine::Ref<engine::GameObject> refreshIndicator;
+  void ShowRefreshing();
 
   // Days (with fractions) from the release to now; -999 without a readable release.
   static double DaysSinceRelease(std::optional<TimePoint> released, TimePoint now);
@@ -61,7 +64,10 @@ class RecentScreen : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override { artDataSubscription.Reset(); }
-  void Update() override { Tick(std::chrono::system_clock::now()); }
+  void Update() override {
+    Tick(std::chrono::system_clock::now());
+    ShowRefreshing();
+  }
 
  private:
   // Shows the grid when the network is reachable, the no-internet text otherwise;

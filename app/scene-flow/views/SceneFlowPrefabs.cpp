@@ -48,6 +48,10 @@ void BuildSceneSwitcher(GameObject& root) {
   switcher->cover = group->GetRef<engine::ui::CanvasGroup>();
 }
 
+// The splash's first picture and the start screen show the mark and the title at the
+// same place and size, so the crossfade between them reads as one screen.
+constexpr float kMarkY = 260, kMarkScale = 1.1f, kTitleY = -290;
+
 // The game's mark: a few overlapping swatches of the palette, as on a paint box.
 void Mark(GameObject* parent, float y, float scale) {
   GameObject* mark = UIFactory::Element("Mark", parent);
@@ -73,15 +77,19 @@ void BuildSplash(GameObject& root) {
   auto* overlayGroup = overlay->AddComponent<engine::ui::CanvasGroup>();
   overlayGroup->blocksRaycasts = false;
   UIFactory::Image("Background", overlay, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  Mark(overlay, 120, 1.0f);
+  Mark(overlay, kMarkY, kMarkScale);
   UIFactory::Label("Title", overlay, "Numbrush", 110, UIFactory::Ink(), true)
       ->GetRectTransform()
-      ->Place({0.5f, 0.5f}, {900, 160}, {0, -140});
+      ->Place({0.5f, 0.5f}, {900, 150}, {0, kTitleY});
 
   engine::ui::Slider* slider = UIFactory::ProgressBar("Progress", &root, 14);
   RectTransform::Of(slider->Object())->Place({0.5f, 0}, {760, 28}, {0, 160});
   engine::ui::Text* percent = UIFactory::Label("ProgressText", &root, "0%", UIFactory::kBodySize, UIFactory::SoftInk(), true);
   percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 230});
+  engine::ui::Text* retrying = UIFactory::Label("RetryingText", &root, "Trying again\u2026", UIFactory::kCaptionSize,
+                                                UIFactory::SoftInk());
+  retrying->GetRectTransform()->Place({0.5f, 0}, {700, 70}, {0, 300});
+  retrying->Object()->SetActive(false);
 
   // The no-internet panel over everything of the splash.
   GameObject* panel = UIFactory::Element("PanelInternet", &root);
@@ -103,8 +111,9 @@ void BuildSplash(GameObject& root) {
   RectTransform::Of(tryAgain)->Place({0.5f, 0}, {520, 130}, {0, 70}, {0.5f, 0});
 
   auto fade = AnimationClip::Create("SplashOverlayFadeOut");
-  fade->AddTrack("SplashOverlay", AnimatedProperty::Alpha, {{0, 1}, {0.4f, 0}}, engine::ui::Ease::InQuad);
-  fade->AddTrack("SplashOverlay", AnimatedProperty::Active, {{0, 1}, {0.39f, 1}, {0.4f, 0}});
+  constexpr float t = DesignTokens::kMotionSlow;
+  fade->AddTrack("SplashOverlay", AnimatedProperty::Alpha, {{0, 1}, {t, 0}}, engine::ui::Ease::InQuad);
+  fade->AddTrack("SplashOverlay", AnimatedProperty::Active, {{0, 1}, {t - 0.01f, 1}, {t, 0}});
   auto idle = AnimationClip::Create("Idle");
   auto controller = AnimatorController::Create();
   controller->AddState("Idle", idle).AddState("SplashOverlayFadeOut", fade);
@@ -114,6 +123,7 @@ void BuildSplash(GameObject& root) {
   auto* loader = root.AddComponent<SplashLoader>();
   loader->progress = slider->GetRef<engine::ui::Slider>();
   loader->textProgress = percent->GetRef<engine::ui::Text>();
+  loader->retrying = retrying->Object()->GetRef();
   loader->panelInternet = panel->GetRef();
   loader->TryAgainBt = tryAgain->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();
   loader->animator = animator->GetRef<engine::ui::Animator>();
@@ -122,18 +132,19 @@ void BuildSplash(GameObject& root) {
 void BuildStartScreen(GameObject& root) {
   RectTransform::Of(&root)->Stretch();
   UIFactory::Image("Background", &root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  Image* picture = UIFactory::RoundedPanel("Image", &root, UIFactory::Html("#F3E9F6"), 90, true);
-  picture->GetRectTransform()->Place({0.5f, 0.5f}, {820, 820}, {0, 260});
-  root.FindChild("ImageShadow")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {880, 880}, {0, 248});
-  Mark(picture->Object(), 0, 1.1f);
+  Image* picture = UIFactory::RoundedPanel("Image", &root, DesignTokens::AccentSoft(), 90, true);
+  picture->GetRectTransform()->Place({0.5f, 0.5f}, {820, 820}, {0, kMarkY});
+  root.FindChild("ImageShadow")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {880, 880}, {0, kMarkY - 12});
+  Mark(picture->Object(), 0, kMarkScale);
   UIFactory::Label("Title", &root, "Numbrush", 110, UIFactory::Ink(), true)
       ->GetRectTransform()
-      ->Place({0.5f, 0.5f}, {900, 150}, {0, -290});
+      ->Place({0.5f, 0.5f}, {900, 150}, {0, kTitleY});
   UIFactory::Label("Subtitle", &root, Tr("Colour by number"), UIFactory::kBodySize, UIFactory::SoftInk())
       ->GetRectTransform()
       ->Place({0.5f, 0.5f}, {900, 80}, {0, -390});
   GameObject* start = UIFactory::Button("btnStart", &root, Tr("Start"), UIFactory::Accent());
   RectTransform::Of(start)->Place({0.5f, 0}, {600, 150}, {0, 360}, {0.5f, 0});
+  start->SetActive(false);  // shown once the start-up loading is done
   auto* screen = root.AddComponent<StartScreen>();
   screen->isRootScreen = true;
   screen->btnStart = start->GetComponent<engine::ui::Button>()->GetRef<engine::ui::Button>();

@@ -57,6 +57,7 @@ void SplashLoader::SetMaxProgressValue(float value) {
 }
 
 void SplashLoader::SetProgressValue() {
+  if (engine::GameObject* label = retrying.Get()) label->SetActive(false);
   engine::ui::Slider* bar = progress.Get();
   if (!bar || bar->maxValue <= 0) return;
   float value = bar->Value();
@@ -77,6 +78,7 @@ engine::Task SplashLoader::CountPercentage(int from, int to) {
 }
 
 void SplashLoader::ActivatePanelInternet() {
+  if (engine::GameObject* label = retrying.Get()) label->SetActive(false);
   if (engine::GameObject* panel = panelInternet.Get()) {
     if (!panel->ActiveSelf()) engine::Log::Warning("[Splash] The catalogue cannot be reached; showing the no-internet panel");
     panel->SetActive(true);
@@ -88,8 +90,14 @@ bool SplashLoader::IsPanelInternetShown() const {
   return panel && panel->ActiveSelf();
 }
 
+bool SplashLoader::IsRetryingShown() const {
+  const engine::GameObject* label = retrying.Get();
+  return label && label->ActiveSelf();
+}
+
 void SplashLoader::OnTryAgain() {
   if (engine::GameObject* panel = panelInternet.Get()) panel->SetActive(false);
+  if (engine::GameObject* label = retrying.Get()) label->SetActive(true);
   GalleryManager::Instance()->InitImages();
   if (MyFireBase* services = MyFireBase::InstanceOrNull()) services->Init();
 }

@@ -22,6 +22,9 @@ class SplashLoader : public engine::Component {
   engine::Ref<engine::GameObject> panelInternet;
   engine::Ref<engine::ui::Button> TryAgainBt;
   engine::Ref<engine::ui::Text> textProgress;
+  // "Trying again…" over the bar from a try-again until the loading answers (a step of
+  // the bar, or the panel again), so the press visibly does something.
+  engine::Ref<engine::GameObject> retrying;
   // Plays "SplashOverlayFadeOut" when the start screen is shown.
   engine::Ref<engine::ui::Animator> animator;
   // Seconds after the splash appears until the start screen is shown.
@@ -39,6 +42,7 @@ class SplashLoader : public engine::Component {
   // The number the percentage shows.
   int ShownPercent() const { return shownPercent; }
   bool IsPanelInternetShown() const;
+  bool IsRetryingShown() const;
 
  protected:
   void Awake() override;

@@ -7,12 +7,14 @@
 #include "app/scene-flow/SceneSwitcher.h"
 #include "app/scene-flow/views/NetworkObjects.h"
 #include "app/common/SceneNames.h"
+#include "app/ui-kit/DesignTokens.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/common/PlatformDetect.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -30,6 +32,11 @@ void SplashScene::Register() {
 
 void SplashScene::Build(engine::Scene&) {
   engine::GameObject::Create("PlatformDetect")->AddComponent<PlatformDetect>();
+
+  // Clears to the splash's backdrop, so a frame drawn before the splash's interface is
+  // laid out (the window's very first) shows its colour rather than black.
+  auto* camera = engine::GameObject::Create("SplashCamera")->AddComponent<engine::Camera>();
+  camera->backgroundColor = DesignTokens::Backdrop();
 
   // The persistent managers: the first of each registers, copies remove themselves.
   engine::GameObject::Create("GalleryManager")->AddComponent<GalleryManager>();

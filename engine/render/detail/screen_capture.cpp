@@ -28,11 +28,15 @@ bool ScreenCapture::SavePng(const Texture2D& picture, const std::string& path, s
     error = "PNG encoding failed";
     return false;
   }
-  // The screenshot's folder is made when missing; the file is replaced through the
-  // storage module's one atomic writer.
+  // A screenshot goes only into a folder that exists (a mistyped path makes no folders);
+  // the file is replaced through the storage module's one atomic writer.
   std::filesystem::path target(path);
   std::error_code ignored;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ignored);
+  if (target.has_parent_path() && !std::filesystem::is_directory(target.parent_path(), ignored)) {
+    error = "cannot write " + path + ": the folder " + target.parent_path().string() +
+            " does not exist (make it first)";
+    return false;
+  }
   std::string_view content(reinterpret_cast<const char*>(png.data()), png.size());
   FileError result = AtomicFile::Write(path, content);
   if (result == FileError::None) return true;

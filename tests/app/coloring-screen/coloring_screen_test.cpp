@@ -1,11 +1,15 @@
 // The coloring screen over a played artwork: the palette strip and its buttons, the
 // automatic advance, restoring, the timed messages, the won state and freestyle mode.
 #include "app/coloring/views/FreeColor.h"
+#include "app/coloring/views/FreestyleColoringScreen.h"
+#include "engine/ui/canvas_group.h"
 #include "app/ui-kit/PopupManager.h"
 #include "app/coloring/views/ColoringPrefabs.h"
 #include "app/UIPrefabs.h"
 #include "app/coloring/views/UIHintButton.h"
+#include "app/coloring/NumbersManager.h"
 #include "app/coloring/SVGShape.h"
+#include "engine/core/engine.h"
 #include "app/coloring/views/PaletteScroll.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/common/MPConstants.h"
@@ -18,6 +22,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_script_commands.h"
+#include "tests/support/layout_golden.h"
 #include "tests/support/play_fixture.h"
 
 namespace {
@@ -263,6 +268,202 @@ TEST_F(ColoringScreenTest, OnlyATapOnThePictureSaysTheAreaIsEmpty) {
   EXPECT_EQ(EmptyAreaMessages(), 1);
 }
 
+// A drag along the palette strip that begins on a swatch scrolls the strip and selects
+// nothing; a tap on the same swatch still selects it (numbered and freestyle strips).
+TEST_F(ColoringScreenTest, DraggingThePaletteSelectsNoSwatch) {
+  auto dragFrom = [this](engine::Vector2 from) {
+    input->PointerDown(0, from);
+    harness->Step();
+    for (int i = 1; i <= 8; ++i) {
+      input->PointerMove(0, {from.x - 20.0f * static_cast<float>(i), from.y});
+      harness->Step();
+    }
+    input->PointerUp(0, {from.x - 160, from.y});
+    harness->RunFrames(3);
+  };
+  {
+    SCOPED_TRACE("numbered");
+    ColoringScreen& screen = OpenFour();
+    int before = Manager().currentColor;
+    PaletteButton* target = screen.Button(2);
+    ASSERT_NE(target, nullptr);
+    dragFrom(ScreenCentre(target->Object()));
+    EXPECT_FALSE(target->selected);
+    EXPECT_EQ(Manager().currentColor, before);
+    harness->RunFor(1.0);  // the strip settles
+    Tap(ScreenCentre(target->Object()));
+    EXPECT_TRUE(target->selected);
+    EXPECT_EQ(Manager().currentColor, 2);
+  }
+  {
+    SCOPED_TRACE("freestyle");
+    ColoringScreen& screen = OpenFour(eState::Freestyle);
+    harness->RunFrames(2);
+    FreeColor* target = nullptr;
+    for (FreeColor* swatch : screen.freestylePallet->GetComponentsInChildren<FreeColor>())
+      if (swatch->Object()->ActiveInHierarchy() && swatch != Manager().currentFreeColor.Get() && !target &&
+          swatch->Object()->SiblingIndex() >= 2)
+        target = swatch;
+    ASSERT_NE(target, nullptr);
+    FreeColor* before = Manager().currentFreeColor.Get();
+    dragFrom(ScreenCentre(target->Object()));
+    EXPECT_EQ(Manager().currentFreeColor.Get(), before);
+    harness->RunFor(1.0);
+    Tap(ScreenCentre(target->Object()));
+    EXPECT_EQ(Manager().currentFreeColor.Get(), target);
+  }
+}
+
+// A press on a shape of another colour gives a small feedback: the shape's number swells
+// and settles, once at a time; the right colour fills and flashes nothing.
+TEST_F(ColoringScreenTest, AWrongPressFlashesTheShapesNumber) {
+  std::vector<TestRect> marked = FourColours();
+  for (TestRect& r : marked) r.marker = true;
+  ASSERT_EQ(OpenRects("marked.svg", marked), SVGManager::LoadPhase::Ready);
+  harness->RunFrames(3);
+  ASSERT_TRUE(RunScript("select 1\n"));
+  auto* labels = engine::Engine::Instance().Scenes().FindObjectOfType<NumbersManager>();
+  ASSERT_NE(labels, nullptr);
+  std::vector<int> wrong;
+  engine::Subscription heard = SVGManager::OnWrongShapePressed.Add([&](int shape) { wrong.push_back(shape); });
+  TapSvg(240, 80);  // colour 2's square
+  ASSERT_EQ(wrong.size(), 1u);
+  ASSERT_NE(labels->GetNumberBuId(wrong[0]), nullptr);
+  EXPECT_EQ(labels->flashes, 1);
+  TapSvg(240, 80);  // still swelling: no second flash on top
+  EXPECT_EQ(labels->flashes, 1);
+  harness->RunFor(0.5);
+  TapSvg(240, 80);
+  EXPECT_EQ(labels->flashes, 2);
+  TapSvg(80, 80);  // colour 1's square: filled, no feedback
+  EXPECT_EQ(wrong.size(), 3u);
+  EXPECT_EQ(labels->flashes, 2);
+}
+
+// Freestyle's ✓ gives a short "done" moment before it leaves, as a numbered finish does.
+TEST_F(ColoringScreenTest, FreestyleReadyHasADoneMomentThenLeaves) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  ASSERT_TRUE(RunScript("press ReadyBtn\npress ReadyBtn\n"));
+  EXPECT_TRUE(Shown(screen.congratulations));
+  EXPECT_TRUE(Manager().particles->ActiveSelf());
+  EXPECT_EQ(screen.backPresses, 0);
+  harness->RunFor(ColoringScreen::kFreestyleDoneSeconds + 0.2);
+  EXPECT_EQ(screen.backPresses, 1);  // once, for the two presses
+}
+
+// The hint on a finished colour (auto-next off keeps it selected) says so; on a colour
+// with shapes left it only moves the camera, with no message.
+TEST_F(ColoringScreenTest, AHintOnAFinishedColourSaysItIsFinished) {
+  struct Case {
+    const char* name;
+    int autoColor;
+    bool expectNotice;
+  } cases[] = {
+      {"auto-next off keeps the finished colour", 1, true},
+      {"auto-next on moves to the next colour", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::PlayerPrefs::SetInt(MPConstants::AutoColor, c.autoColor);
+    ColoringScreen& screen = OpenFour();
+    ASSERT_TRUE(RunScript("select 1\n"));
+    FillColour(0);
+    int before = screen.tapContextCount;
+    ASSERT_TRUE(RunScript("press HintBtn\n"));
+    EXPECT_EQ(screen.tapContextCount - before, c.expectNotice ? 1 : 0);
+    if (c.expectNotice) {
+      EXPECT_EQ(screen.lastTapContext, SVGManager::kColourFinishedNotice);
+      EXPECT_TRUE(Shown(screen.tapContextContainer));
+    }
+  }
+  engine::PlayerPrefs::SetInt(MPConstants::AutoColor, 0);
+}
+
+// A finished picture is looked at, not searched: taps on its empty parts and on its
+// filled shapes show no message over the won state's buttons.
+TEST_F(ColoringScreenTest, TapsOnAFinishedPictureShowNoMessage) {
+  ColoringScreen& screen = OpenFour();
+  for (int c = 0; c < 4; ++c) FillColour(c);
+  ASSERT_TRUE(screen.won);
+  harness->RunFor(1.0);
+  int before = screen.tapContextCount;
+  for (engine::Vector2 svg : {engine::Vector2{250, 220}, engine::Vector2{80, 80}, engine::Vector2{400, 340}}) {
+    TapSvg(svg.x, svg.y);
+    EXPECT_EQ(screen.tapContextCount, before) << svg.x << "," << svg.y;
+    EXPECT_FALSE(Shown(screen.tapContextContainer));
+  }
+}
+
+// The full view clears the palette sheet and the top bar at every window shape, and a
+// resize fits it again: at the full view the camera follows the new shape, a zoomed-in
+// camera keeps its zoom within the new range. (The artwork of 512 x 512 and a tall one.)
+TEST_F(ColoringScreenTest, AResizeRefitsThePictureBetweenPaletteAndTopBar) {
+  struct Case {
+    const char* name;
+    const char* viewBox;
+    float width, height;  // SVG units
+  } cases[] = {{"square", "0 0 512 512", 512, 512}, {"tall", "0 0 512 900", 512, 900}};
+  struct Size {
+    int width, height;
+  } sizes[] = {{1600, 900}, {1536, 2048}, {900, 1600}, {1080, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(OpenRects(std::string(c.name) + ".svg", FourColours(), eState::Basic, c.viewBox),
+              SVGManager::LoadPhase::Ready);
+    harness->RunFrames(3);
+    ColoringScreen& screen = Screen();
+    for (Size size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+      engine::Screen::SetSize(size.width, size.height);
+      harness->RunFrames(3);
+      engine::Vector3 low = Camera().cam->WorldToScreenPoint({-2.56f, 2.56f - c.height / 100.0f, 0});
+      engine::Vector3 high = Camera().cam->WorldToScreenPoint({-2.56f + c.width / 100.0f, 2.56f, 0});
+      float paletteTop = screen.ScreenEdgeOf(screen.paletteReference->Object(), true);
+      float barBottom = screen.ScreenEdgeOf(screen.backBtn->Object(), false);
+      EXPECT_GE(low.y, paletteTop - 1);
+      EXPECT_LE(high.y, barBottom + 1);
+      EXPECT_GE(low.x, -1);
+      EXPECT_LE(high.x, static_cast<float>(size.width) + 1);
+      EXPECT_FALSE(Camera().IsMovedState());  // still the full view
+    }
+    // Zoomed in, then resized: the zoom stays inside the new range.
+    Camera().ZoomOrthoCamera({0, 0, 0}, Camera().Size() * 0.5f);
+    float zoomed = Camera().Size();
+    engine::Screen::SetSize(1600, 900);
+    harness->RunFrames(3);
+    EXPECT_TRUE(Camera().IsMovedState());
+    EXPECT_GE(Camera().Size(), Camera().minZoom);
+    EXPECT_LE(Camera().Size(), Camera().maxZoom);
+    EXPECT_NEAR(Camera().Size(), std::min(zoomed, Camera().maxZoom), 1e-4);
+    engine::Screen::SetSize(1080, 1920);
+    harness->RunFrames(3);
+  }
+}
+
+// The won state's layout at the phone size and the desktop's landscape size (layout
+// goldens in tests/app/coloring-screen/layout): share and save side by side over the
+// palette, no message over them, nothing off the screen, no two buttons overlapping.
+TEST_F(ColoringScreenTest, WonStateLayout) {
+  ColoringScreen& screen = OpenFour();
+  TapSvg(250, 220);  // a message just before the finish goes with it
+  for (int c = 0; c < 4; ++c) FillColour(c);
+  ASSERT_TRUE(screen.won);
+  EXPECT_FALSE(Shown(screen.tapContextContainer));
+  struct Size {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"phone", 1080, 1920}, {"desktop", 1600, 900}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(size.name);
+    engine::Screen::SetSize(size.width, size.height);
+    harness->RunFor(1.5);
+    EXPECT_TRUE(layout_golden::MatchesLayout(ScreenCommands::DumpScreen(), "app/coloring-screen",
+                                             std::string("won-") + size.name));
+  }
+  engine::Screen::SetSize(1080, 1920);
+}
+
 // Under a screen manager the back key reaches the coloring screen once per press.
 TEST_F(ColoringScreenTest, BackKeyReachesTheScreenOncePerPress) {
   ColoringScreen& screen = OpenFour();
@@ -311,7 +512,31 @@ TEST_F(ColoringScreenTest, FreestyleModeSwapsInTheFreestylePalette) {
   ASSERT_FALSE(swatches.empty());
   ASSERT_TRUE(RunScript("paint " + swatches[0]->myColor.ToHexRGB() + "\n"));
   EXPECT_TRUE(swatches[0]->active->Object()->ActiveSelf());
+  TapSvg(80, 80);  // a fill to undo (with nothing to undo the buttons take no presses)
   EXPECT_TRUE(RunScript("press UndoBtn\npress RedoBtn\n"));
+}
+
+// Undo and redo look disabled, and take no presses, while they have nothing to do.
+TEST_F(ColoringScreenTest, FreestyleUndoAndRedoShowWhetherTheyCanAct) {
+  ColoringScreen& screen = OpenFour(eState::Freestyle);
+  harness->RunFrames(2);
+  auto* tools = screen.freestyleScreen->GetComponentInChildren<FreestyleColoringScreen>();
+  ASSERT_NE(tools, nullptr);
+  auto state = [&] {
+    harness->RunFrames(2);
+    return std::pair{tools->undo->IsInteractable(), tools->redo->IsInteractable()};
+  };
+  EXPECT_EQ(state(), std::pair(false, false));
+  std::vector<FreeColor*> swatches = screen.freestylePallet->GetComponentsInChildren<FreeColor>();
+  ASSERT_FALSE(swatches.empty());
+  ASSERT_TRUE(RunScript("paint " + swatches[0]->myColor.ToHexRGB() + "\n"));
+  TapSvg(80, 80);
+  EXPECT_EQ(state(), std::pair(true, false));
+  EXPECT_LT(tools->redo->GetComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
+  ASSERT_TRUE(RunScript("press UndoBtn\n"));
+  EXPECT_EQ(state(), std::pair(false, true));
+  ASSERT_TRUE(RunScript("press RedoBtn\n"));
+  EXPECT_EQ(state(), std::pair(true, false));
 }
 
 // The hint points at a numbered shape; freestyle has none, so it shows no hint button.

@@ -19,6 +19,8 @@
 #include "app/gallery/views/RecentThumbnail.h"
 #include "app/scene-flow/views/SplashLoader.h"
 #include "app/coloring/views/ColoringScreen.h"
+#include "app/ui-kit/PopupManager.h"
+#include "app/ui-kit/QuitPrompt.h"
 #include "app/ui-kit/UIScreenManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -33,6 +35,28 @@ namespace {
 
 class CatalogueFlowTest : public SceneFlowTest {
  protected:
+  // On the desktop a back at the bottom of the history asks first: the question shows,
+  // the game goes on, and its "Quit" quits.
+  void ExpectQuitQuestionThenQuit() {
+    EXPECT_FALSE(engine::Engine::Instance().QuitRequested());
+    std::shared_ptr<PopupManager> shown = PopupManager::ShownOrNull();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title->GetText(), QuitPrompt::kTitle);
+    engine::ui::Button* quit = nullptr;
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < shown->buttonsParent->ChildCount(); ++i) {
+      engine::GameObject* b = shown->buttonsParent->Child(i);
+      if (!b->ActiveSelf()) continue;  // the row's hidden template
+      std::string label = b->Child(0)->GetComponent<engine::ui::Text>()->GetText();
+      labels.push_back(label);
+      if (label == QuitPrompt::kQuit) quit = b->GetComponent<engine::ui::Button>();
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Quit", "Cancel"}));
+    ASSERT_NE(quit, nullptr);
+    RunUntil([] { return false; }, 30);  // past the entrance
+    ASSERT_TRUE(quit->Press());
+    EXPECT_TRUE(engine::Engine::Instance().QuitRequested());
+  }
   static void SetUpTestSuite() {
     char pattern[] = "/tmp/numbrush-flow-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -167,7 +191,7 @@ TEST_F(CatalogueFlowTest, AnArtworkFromTheMainPartAndBackHomeThenBackQuits) {
   EXPECT_EQ(UIScreenManager::Instance()->screenStacks, std::vector<std::string>{"GalleryScreen"});
   EXPECT_FALSE(engine::Engine::Instance().QuitRequested());
   UIScreenManager::Instance()->Back();  // the back key at the bottom of the history
-  EXPECT_TRUE(engine::Engine::Instance().QuitRequested());
+  ExpectQuitQuestionThenQuit();
 }
 
 TEST_F(CatalogueFlowTest, OfflineUsesTheStoredAnswersAndBackOnTheStartScreenQuits) {
@@ -182,7 +206,22 @@ TEST_F(CatalogueFlowTest, OfflineUsesTheStoredAnswersAndBackOnTheStartScreenQuit
   EXPECT_EQ(GalleryManager::Instance()->recentBasicArts.size(), 1u);
   EXPECT_EQ(UIScreenManager::Instance()->screenStacks, std::vector<std::string>{"StartScreen"});
   UIScreenManager::Instance()->Back();
+  ExpectQuitQuestionThenQuit();
+}
+
+// A phone keeps the platform's rule: back on the first screen quits at once, no question.
+TEST_F(CatalogueFlowTest, OnAPhoneBackOnTheStartScreenQuitsAtOnce) {
+  engine::Settings::Set("catalogue.host", "127.0.0.1:9");
+  engine::Settings::Set("device.kind", "phone");
+  engine::PlayerPrefs::SetString("LatestArts", R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"a.png"}]})");
+  Boot("offline");
+  ASSERT_TRUE(RunUntil([] {
+    UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+    return screens && screens->IsVisible("StartScreen");
+  }));
+  UIScreenManager::Instance()->Back();
   EXPECT_TRUE(engine::Engine::Instance().QuitRequested());
+  EXPECT_EQ(PopupManager::ShownOrNull(), nullptr);
 }
 
 }  // namespace

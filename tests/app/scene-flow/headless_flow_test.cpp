@@ -84,12 +84,17 @@ TEST_F(HeadlessFlowTest, BackFromTheColoringPartThroughTheWholeStack) {
       "wait-for idle 10\n"
       "dump-state " + (dir / "home.json").string() + "\n"
       "back\n"
+      "wait 1\n"
+      "log asked first\n"
+      "press PopupAction0\n"
       "wait 5\n"
       "log still running\n";
   int status = std::system((Command(script) + " > " + (dir / "out.txt").string() + " 2>&1").c_str());
   std::string out = ReadAll(dir / "out.txt");
   ASSERT_EQ(WEXITSTATUS(status), 0) << out;
-  EXPECT_EQ(out.find("still running"), std::string::npos) << "back on the main part did not quit";
+  // On the desktop the back on the main part asks first ("Quit Numbrush?"); its Quit quits.
+  EXPECT_NE(out.find("asked first"), std::string::npos) << "back on the main part quit without asking";
+  EXPECT_EQ(out.find("still running"), std::string::npos) << "Quit on the question did not quit";
 
   nlohmann::json start = State("start.json");
   EXPECT_EQ(start["scene"], "Splash");

@@ -2,7 +2,10 @@
 #include <algorithm>
 
 #include "app/scene-flow/views/SceneFlowPrefabs.h"
+#include "app/previews/GalleryPreviews.h"
 #include "app/scene-flow/views/SplashLoader.h"
+#include "app/scene-flow/views/StartScreen.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/storage/player_prefs.h"
@@ -72,6 +75,63 @@ TEST_F(SplashTest, TryAgainHidesThePanelAndLoadsThePlayerRecordAgain) {
   EXPECT_TRUE(loader->TryAgainBt->Press());
   EXPECT_FALSE(loader->IsPanelInternetShown());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("SessionCount", 0), sessions + 1);  // a try-again is a session
+  // The press shows that it is retrying, until the loading answers: a failure again...
+  EXPECT_TRUE(loader->IsRetryingShown());
+  loader->ActivatePanelInternet();
+  EXPECT_FALSE(loader->IsRetryingShown());
+  // ...or a step of the bar.
+  EXPECT_TRUE(loader->TryAgainBt->Press());
+  EXPECT_TRUE(loader->IsRetryingShown());
+  loader->SetMaxProgressValue(9);
+  loader->SetProgressValue();
+  EXPECT_FALSE(loader->IsRetryingShown());
+}
+
+// The splash's first picture and the start screen read as one screen: the mark and the
+// title stand at the same place and size in both, so the crossfade shows one of each.
+TEST_F(SplashTest, TheSplashAndTheStartScreenShowOneMarkAndOneTitle) {
+  engine::GameObject* start = engine::Resources::Instantiate("Prefabs/UI/Screens/StartScreen");
+  ASSERT_NE(start, nullptr);
+  harness->Step();
+  auto rectOf = [](engine::GameObject* root, const char* path) {
+    engine::GameObject* o = root->FindChild(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? engine::ui::RectTransform::Of(o) : nullptr;
+  };
+  engine::GameObject* splash = loader->Object();
+  auto* splashTitle = rectOf(splash, "SplashOverlay/Title");
+  auto* startTitle = rectOf(start, "Title");
+  auto* splashMark = rectOf(splash, "SplashOverlay/Mark");
+  auto* startPicture = rectOf(start, "Image");
+  auto* startMark = rectOf(start, "Image/Mark");
+  ASSERT_TRUE(splashTitle && startTitle && splashMark && startPicture && startMark);
+  EXPECT_EQ(splashTitle->AnchoredPosition(), startTitle->AnchoredPosition());
+  EXPECT_EQ(splashTitle->SizeDelta(), startTitle->SizeDelta());
+  EXPECT_EQ(splashMark->SizeDelta(), startMark->SizeDelta());
+  EXPECT_EQ(splashMark->AnchoredPosition(), startPicture->AnchoredPosition() + startMark->AnchoredPosition());
+}
+
+// The start button shows once the start-up loading is done, not under a counting bar;
+// should the loading never end it shows after a while all the same.
+TEST_F(SplashTest, TheStartButtonShowsWhenTheLoadingIsDone) {
+  auto startScreen = [&] {
+    engine::GameObject* o = engine::Resources::Instantiate("Prefabs/UI/Screens/StartScreen");
+    harness->Step();
+    return o->GetComponent<StartScreen>();
+  };
+  StartScreen* waiting = startScreen();
+  ASSERT_NE(waiting, nullptr);
+  harness->RunFor(1.0);
+  EXPECT_FALSE(waiting->StartShown());
+  GalleryPreviews::OnSavedWorksLoaded.Raise();
+  harness->Step();
+  EXPECT_TRUE(waiting->StartShown());
+
+  StartScreen* stalled = startScreen();
+  harness->RunFor(StartScreen::kStartFallbackSeconds - 1.0);
+  EXPECT_FALSE(stalled->StartShown());
+  harness->RunFor(1.5);
+  EXPECT_TRUE(stalled->StartShown());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/gallery/views/GalleryScreen.h"
 #include "app/gallery/views/RecentScreen.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
 #include "tests/app/screens/browse_fixture.h"
 
 namespace browse_test {
@@ -61,6 +62,51 @@ TEST_F(GalleryEventsTest, ThePushMessagesDailyModeReloadsTheShownRecentPanel) {
   gallery->ForceLoadDailyScreen();
   EXPECT_EQ(gallery->CurrentState(), eState::Daily);
   EXPECT_TRUE(recent->dailyPanel->ActiveSelf());
+}
+
+// A push message chooses the daily tab from whatever panel was shown, also while the main
+// part is hidden: the daily tab is the highlighted one and the recent grid lists the daily
+// artworks (three stored, with no readable release: the card without a timer).
+TEST_F(GalleryEventsTest, ThePushMessagesDailyModeChoosesTheDailyTabFromAnyPanel) {
+  struct Case {
+    const char* name;
+    void (GalleryScreen::*before)();
+    bool mainPartShown;
+  };
+  const Case cases[] = {
+      {"latest shown", &GalleryScreen::ShowLatestTab, true},
+      {"my works shown", &GalleryScreen::ShowMyWorksTab, true},
+      {"stories shown", &GalleryScreen::ShowStoriesTab, true},
+      {"latest shown, main part hidden", &GalleryScreen::ShowLatestTab, false},
+      {"my works shown, main part hidden", &GalleryScreen::ShowMyWorksTab, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gallery->dailyArts = Arts(3, "daily");
+    gallery->recentBasicArts = Arts(6, "latest");
+    GalleryScreen* screen = ShowGallery();
+    ASSERT_NE(screen, nullptr);
+    (screen->*c.before)();
+    RunFor(0.2);
+    engine::GameObject* root = screen->Object()->Parent();
+    root->SetActive(c.mainPartShown);
+    gallery->ForceLoadDailyScreen();
+    root->SetActive(true);
+    Step(2);
+    auto* recent = screen->ScreenRecent->GetComponent<RecentScreen>();
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(screen->ScreenRecent->ActiveSelf());
+    EXPECT_FALSE(screen->ScreenMyWorks->ActiveSelf());
+    EXPECT_FALSE(screen->StoryScreen->ActiveSelf());
+    EXPECT_TRUE(recent->dailyPanel->ActiveSelf());
+    EXPECT_EQ(recent->mListItemTotalCount, 3);
+    // The chosen tab's label is white, the others are not.
+    for (size_t tab = 0; tab < screen->tabButtons.size(); ++tab) {
+      auto* label = screen->tabButtons[tab]->FindChild("Text")->GetComponent<engine::ui::Text>();
+      EXPECT_EQ(label->color == engine::Color::White(), tab == 1) << "tab " << tab;
+    }
+    screen->ShowLatestTab();
+  }
 }
 
 }  // namespace

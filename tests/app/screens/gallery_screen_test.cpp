@@ -15,6 +15,7 @@
 #include "engine/ui/recycling_list_view.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "app/ui-kit/PopupManager.h"
 #include "tests/app/screens/browse_fixture.h"
 
 namespace browse_test {
@@ -107,15 +108,19 @@ TEST_F(GalleryScreenTest, PullingTheCategoryGridPastTheEdgeRefreshesOnceUntilThe
   EXPECT_TRUE(screen->isUpdating) << "a new pull asks again";
 }
 
+// "Reset all" lives in the settings, out of the gallery's crowded header.
 TEST_F(GalleryScreenTest, ResetAllAsksFirst) {
   ShowGallery();
+  EXPECT_EQ(FindActive("ResetAllBtn"), nullptr);
+  ASSERT_TRUE(Press("SettingsBtn"));
+  Step(30);
   ASSERT_TRUE(Press("ResetAllBtn"));
   Step(30);
   std::vector<std::string> texts, buttons;
   engine::Engine::Instance().Scenes().ForEachObject([&](engine::GameObject& o) {
     if (!o.ActiveInHierarchy()) return;
     if (auto* text = o.GetComponent<engine::ui::Text>(); text && !text->GetText().empty()) texts.push_back(text->GetText());
-    if (o.Name() == "ActionButton") buttons.push_back(o.Child(0)->GetComponent<engine::ui::Text>()->GetText());
+    if (o.Name().rfind(PopupManager::kActionNamePrefix, 0) == 0) buttons.push_back(o.Child(0)->GetComponent<engine::ui::Text>()->GetText());
   });
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Alert!"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Do you want to reset all the colored artwork? This cannot be undone."),

@@ -189,14 +189,20 @@ TEST_F(RecentPanelTest, LatestListAndItsPullToRefresh) {
   EXPECT_EQ(recent->mListItemTotalCount, 7);
   EXPECT_EQ(recent->mListView->RowCount(), 4);
   EXPECT_TRUE(gallery->currentCategory.empty());
+  EXPECT_FALSE(recent->refreshIndicator->ActiveSelf());
   recent->content->SetAnchoredPosition({0, -150});
   Step();
   EXPECT_TRUE(recent->isUpdating);
+  Step();
+  EXPECT_TRUE(recent->refreshIndicator->ActiveSelf());  // the pull shows it is refreshing
   // The new list ends the refresh and rebuilds the grid.
   gallery->recentBasicArts = Arts(9, "latest");
   MPEvents::OnArtDataFetched.Raise(gallery->recentBasicArts);
   EXPECT_FALSE(recent->isUpdating);
   EXPECT_EQ(recent->mListView->RowCount(), 5);
+  recent->content->SetAnchoredPosition({0, 0});
+  Step(2);
+  EXPECT_FALSE(recent->refreshIndicator->ActiveSelf());
 }
 
 TEST_F(RecentPanelTest, WorksTabsChooseTheListAndColourTheirLabels) {
@@ -323,12 +329,12 @@ TEST_F(ArabicScreenDumpTest, TellsHowEachTextWasShaped) {
   bool found = false;
   nlohmann::json dump = ScreenCommands::DumpScreen();
   for (const nlohmann::json& e : dump["elements"])
-    if (e["name"] == "ResetAllBtn") {
+    if (e["name"] == "TabLatest") {
       found = true;
-      EXPECT_EQ(e["text"], "إعادة ضبط الكل");
+      EXPECT_EQ(e["text"], "الأحدث");
       EXPECT_EQ(e["shaped"]["direction"], "rtl");
       EXPECT_FALSE(e["shaped"]["mixed"].get<bool>());
-      EXPECT_EQ(e["shaped"]["glyphs"], 14);
+      EXPECT_EQ(e["shaped"]["glyphs"], 5) << "lam and alef join into one glyph";
     }
   EXPECT_TRUE(found);
 }

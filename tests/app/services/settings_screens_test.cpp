@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings/SettingSwitch.h"
+#include "engine/ui/scroll_rect.h"
+
 #include <cstdlib>
 
 #include <filesystem>
@@ -131,6 +134,35 @@ TEST_F(SettingsScreensTest, LabelTableAndSwitchesInBothLayouts) {
       harness->Step();
     }
   }
+}
+
+// The switch rows show their state: on while the label reads the setting's on text, in
+// both layouts; the entries scroll (a landscape window is shorter than their list).
+TEST_F(SettingsScreensTest, SwitchesShowTheStateAndTheEntriesScroll) {
+  SettingsScreens* s = Open();
+  auto switchOf = [](const engine::Ref<engine::GameObject>& layout, const char* name) {
+    engine::GameObject* row = layout.Get()->FindChild(std::string("Rows/") + name);
+    return row ? row->GetComponent<SettingSwitch>() : nullptr;
+  };
+  for (const auto* layout : {&s->contentPhone, &s->contentTablet}) {
+    SettingSwitch* notification = switchOf(*layout, "NotificationBt");
+    SettingSwitch* autoNext = switchOf(*layout, "AutoNextBt");
+    ASSERT_TRUE(notification && autoNext);
+    EXPECT_NE(layout->Get()->GetComponent<engine::ui::ScrollRect>(), nullptr);
+  }
+  s->contentTablet.Get()->SetActive(true);
+  harness->Step();
+  auto states = [&] {
+    harness->Step();
+    return std::pair{switchOf(s->contentPhone, "NotificationBt")->IsOn(), switchOf(s->contentTablet, "AutoNextBt")->IsOn()};
+  };
+  EXPECT_EQ(states(), std::pair(true, true));
+  s->DisableNotification();
+  EXPECT_EQ(states(), std::pair(false, true));
+  s->OnAutoNextColor();
+  EXPECT_EQ(states(), std::pair(false, false));
+  s->DisableNotification();
+  EXPECT_EQ(states(), std::pair(true, false));
 }
 
 TEST(SettingsScreensEscape, MyEscapeURLWritesSpacesAsPercentTwentyAndEscapesTheRest) {

@@ -60,11 +60,16 @@ TEST_F(PopupTest, ActionsColourLabelAndClose) {
   EXPECT_FALSE(manager->Root()->FindChild("Alpha")->GetComponent<Graphic>()->raycastTarget);
   auto buttons = Buttons(*manager);
   ASSERT_EQ(buttons.size(), 3u);
-  Color red = *Color::TryParseHtmlString("#FF3400FF"), dark = *Color::TryParseHtmlString("#10570dff");
-  EXPECT_EQ(buttons[0]->GetComponent<Image>()->color, red);
-  EXPECT_EQ(buttons[2]->GetComponent<Image>()->color, dark);  // unknown code
+  // The buttons take the design tokens' styles: the red "Yes" destroys, a button that
+  // only closes is secondary (whatever its code), and the faces are the palette's.
+  EXPECT_EQ(buttons[0]->GetComponent<Image>()->color, DesignTokens::Danger());
+  EXPECT_EQ(buttons[0]->Object()->Child(0)->GetComponent<Text>()->color, DesignTokens::OnAccent());
+  EXPECT_EQ(buttons[1]->GetComponent<Image>()->color, DesignTokens::AccentSoft());
+  EXPECT_EQ(buttons[1]->Object()->Child(0)->GetComponent<Text>()->color, DesignTokens::AccentDeep());
+  EXPECT_EQ(buttons[2]->GetComponent<Image>()->color, DesignTokens::AccentSoft());  // unknown code, closes
   EXPECT_EQ(buttons[1]->Object()->Child(0)->GetComponent<Text>()->GetText(), "Cancel");
-  EXPECT_EQ(PopupManager::GetColor(ColorCode::CC_ORANGE).first, *Color::TryParseHtmlString("#FFD300ff"));
+  EXPECT_EQ(PopupManager::GetColor(ColorCode::CC_ORANGE).first, DesignTokens::AccentSoft());
+  EXPECT_EQ(PopupManager::GetColor(static_cast<ColorCode>(7)).first, DesignTokens::Accent());
 
   Ref<GameObject> root = manager->Root()->GetRef();
   harness->Step();

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/settings.h"
 #include "engine/device/device.h"
 #include "engine/device/share_sheet.h"
 #include "engine/ui/animator.h"
@@ -258,7 +259,31 @@ TEST_F(ScreenManagerTest, SaveResultLogsAndShowsTheToast) {
 
 // While colouring the main part's manager is inactive: the save still shows the toast
 // (on a canvas of its own), and the result is logged once.
+// On the desktop the player looks for a saved picture in a folder: the toast names it;
+// a phone or a tablet saves into its photo gallery and says so.
+TEST_F(ScreenManagerTest, TheSaveToastNamesTheFolderOnTheDesktop) {
+  UIPrefabs::Register();
+  struct Case {
+    const char* kind;
+    const char* expected;
+  } cases[] = {{"desktop", "Saved in /tmp/shots"}, {"phone", "Saved to your photo gallery"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    engine::Settings::Set("device.kind", c.kind);
+    WaterMark::SaveGalleryCallback(true, "/tmp/shots/e.png");
+    harness->Step();
+    UINotification* shown = nullptr;
+    for (UINotification* t : engine::Engine::Instance().Scenes().FindObjectsOfType<UINotification>())
+      if (t->Object()->ActiveInHierarchy()) shown = t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->txtMsg->GetText(), c.expected);
+    GameObject::DestroyImmediate(shown->Object());
+  }
+  engine::Settings::Set("device.kind", "Desktop");
+}
+
 TEST_F(ScreenManagerTest, SaveResultShowsTheToastWhileTheManagerIsInactive) {
+  engine::Settings::Set("device.kind", "phone");  // the phone's words; the desktop's below
   UIPrefabs::Register();
   manager->Object()->SetActive(false);
   LogCapture log;

@@ -11,6 +11,7 @@
 #include "engine/device/device.h"
 #include "engine/testing/engine_harness.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -79,6 +80,21 @@ TEST_F(ShareSheetTest, AnEntryWhoseProgramIsMissingIsGreyedOut) {
 TEST_F(ShareSheetTest, AMissingFileIsNotOffered) {
   EXPECT_EQ(sheet.ShareFile((folder / "none.png").string(), ""), engine::ShareResult::Failed);
   EXPECT_EQ(sheet.Sheet(), nullptr);
+}
+
+// "Cancel" closes the sheet and starts nothing; the labels are drawn bold, as the
+// rest of the game's buttons are.
+TEST_F(ShareSheetTest, CancelClosesTheSheetAndStartsNothing) {
+  ASSERT_EQ(sheet.ShareFile(picture, ""), engine::ShareResult::Done);
+  engine::ui::Button* cancel = Entry("Cancel");
+  ASSERT_NE(cancel, nullptr);
+  auto* label = cancel->Object()->FindChild("Text")->GetComponent<engine::ui::Text>();
+  EXPECT_EQ(label->GetText(), engine::DesktopShareSheet::kCancelLabel);
+  EXPECT_EQ(label->Style(), engine::ui::FontStyle::Bold);
+  EXPECT_TRUE(cancel->Press());
+  harness->Step();
+  EXPECT_EQ(sheet.Sheet(), nullptr);
+  EXPECT_TRUE(launcher->started.empty());
 }
 
 TEST_F(ShareSheetTest, CloseSheetSaysWhetherOneWasShown) {

@@ -65,6 +65,7 @@ TEST_F(RenderTest, ScreenshotCommandWritesTheScreenAsPng) {
   ScreenCamera(*this, Color(1, 0.5f, 0));
   std::filesystem::path dir = std::filesystem::path(NUMBRUSH_BINARY_DIR) / "render_test_output" / "shots";
   std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   std::filesystem::path file = dir / "frame.png";
   ScriptCommands::RegisterBuiltins();
   RegisterRenderScriptCommands();
@@ -83,6 +84,21 @@ TEST_F(RenderTest, ScreenshotCommandWritesTheScreenAsPng) {
   EXPECT_EQ(png.image.channels, 3);
   EXPECT_EQ(png.image.pixels[0], 255);
   EXPECT_NEAR(png.image.pixels[1], 128, 1);
+}
+
+TEST_F(RenderTest, ScreenshotCommandRefusesAFolderThatDoesNotExist) {
+  ScreenCamera(*this, Color(1, 0.5f, 0));
+  std::filesystem::path dir = std::filesystem::path(NUMBRUSH_BINARY_DIR) / "render_test_output" / "missing";
+  std::filesystem::remove_all(dir);
+  std::filesystem::path file = dir / "deeper" / "frame.png";
+  ScriptCommands::RegisterBuiltins();
+  RegisterRenderScriptCommands();
+  GameObject* runnerObject = GameObject::Create("runner");
+  auto* runner = runnerObject->AddComponent<ScriptRunner>();
+  runner->SetScript("frames 1\nscreenshot \"" + file.string() + "\"\n", "test script");
+  ASSERT_TRUE(harness->RunUntil([&] { return runner->Finished() || runner->Failed(); }, 20));
+  EXPECT_TRUE(runner->Failed());
+  EXPECT_FALSE(std::filesystem::exists(dir));  // no folder was made on the way
 }
 
 TEST_F(RenderTest, NothingToCaptureBeforeTheFirstFrame) {
