@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/common/GalleryMode.h"
+#include "app/common/Translate.h"
 #include "app/finishing/ReplayStage.h"
 #include "app/finishing/WaterMark.h"
 #include "app/gallery/GalleryManager.h"
@@ -106,7 +107,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
     ++exportsDone;
     // The player who pressed the button hears how it went.
     if (outDir.empty())
-      UIScreenManager::ShowToast(ok ? "Time-lapse saved to your photo gallery" : outcome.message);
+      UIScreenManager::ShowToast(ok ? Tr("Time-lapse saved to your photo gallery") : Tr(outcome.message));
   };
   const std::string filename = wallpaper->filename();
   bool freestyle = GalleryManager::Instance()->CurrentState() == eState::Freestyle;
