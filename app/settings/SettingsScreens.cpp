@@ -183,18 +183,13 @@ void SettingsScreens::OpenPolicyPage() {
 }
 
 void SettingsScreens::BackUpWorks() {
-  std::string path = WorksBackup::DefaultBackupPath();
-  WorksBackup::ExportResult result = WorksBackup::Export(path);
-  // The log keeps the English line; the player reads it in their language.
-  UIScreenManager::ShowToast(result.ok ? engine::Format(TrN("{0} picture backed up to {1}", "{0} pictures backed up to {1}",
-                                                            static_cast<unsigned long>(result.pictures)),
-                                                        result.pictures, path)
-                                       : result.message);
+  WorksBackup::ExportResult result = WorksBackup::Export(WorksBackup::DefaultBackupPath());
+  UIScreenManager::ShowToast(result.shown);
 }
 
 void SettingsScreens::RestoreWorks() {
   WorksBackup::ImportResult result = WorksBackup::Import(WorksBackup::DefaultBackupPath());
   if (GalleryManager* gallery = GalleryManager::InstanceOrNull()) RestoredWorks::File(*gallery, result.summary.restored);
   bool merged = result.ok || !result.summary.failed.empty();
-  UIScreenManager::ShowToast(merged ? RestoredWorks::SummaryText(result.summary) : result.message);
+  UIScreenManager::ShowToast(merged ? RestoredWorks::SummaryText(result.summary) : result.shown);
 }
