@@ -35,8 +35,10 @@ const char* DetailLabel(ArtworkImport::Detail detail) {
 
 // The artwork maker's reasons a drawing can be refused with (svg_importer.cpp); the maker
 // stays free of the game's translations, so they are marked here, where they are shown.
+// The last two are the heads of reasons that name a detail in brackets.
 [[maybe_unused]] constexpr const char* kMakerReasons[] = {
-    TrNoop("not an SVG document"), TrNoop("the drawing has no size (no viewBox, width or height)")};
+    TrNoop("not an SVG document"), TrNoop("the drawing has no size (no viewBox, width or height)"),
+    TrNoop("the SVG refers to an outside file"), TrNoop("the artwork made from it does not load cleanly")};
 
 // The importer's reasons stay English in the log and the automation output; the player reads
 // them in their language ("the SVG cannot be used: " carries the maker's reason after it).
@@ -44,7 +46,12 @@ std::string ShownReason(const std::string& reason) {
   constexpr std::string_view kSvgRefusal = "the SVG cannot be used: ";
   if (reason.rfind(kSvgRefusal, 0) == 0)
     return engine::Format(Tr("the SVG cannot be used: {0}"), Tr(std::string_view(reason).substr(kSvgRefusal.size())));
-  return Tr(reason);
+  std::string shown = Tr(reason);
+  // "the SVG holds a script (onload)": the reason is translated, the detail in brackets kept.
+  size_t open = reason.find(" (");
+  if (shown == reason && open != std::string::npos && reason.ends_with(")"))
+    return Tr(std::string_view(reason).substr(0, open)) + reason.substr(open);
+  return shown;
 }
 
 void SetActive(const engine::Ref<GameObject>& object, bool active) {
