@@ -72,7 +72,7 @@ bool ArtworkImport::ParseDetail(std::string_view word, Detail& out) {
 }
 
 const char* ArtworkImport::DetailName(Detail detail) {
-  return detail == Detail::Simple ? "simple" : detail == Detail::Detailed ? "detailed" : "medium";
+  return detail == Detail::Simple ? TrNoop("simple") : detail == Detail::Detailed ? TrNoop("detailed") : TrNoop("medium");
 }
 
 std::string ArtworkImport::PhotoToSvg(const std::vector<uint8_t>& rgb, int width, int height, Detail detail,
