@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/common/Translate.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/string_format.h"
 #include "engine/device/device.h"
 #include "engine/device/photo_gallery.h"
 #include "engine/storage/atomic_file.h"
@@ -30,6 +32,7 @@ WorksBackup::ExportResult WorksBackup::Export(const std::string& path, const Wor
   std::optional<std::string> bytes = WorksArchive::Build(items, &detail);
   if (!bytes) {
     result.message = "Could not build the backup: " + detail;
+    result.shown = engine::Format(Tr("Could not build the backup: {0}"), detail);
     engine::Log::Error("[Backup] " + result.message);
     return result;
   }
@@ -40,12 +43,17 @@ WorksBackup::ExportResult WorksBackup::Export(const std::string& path, const Wor
   if (written != engine::FileError::None) {
     result.message = "Could not write the backup " + path + " (" + engine::FileErrorName(written) +
                      "): is the folder full or read-only?";
+    result.shown = engine::Format(Tr("Could not write the backup {0} ({1}): is the folder full or read-only?"), path,
+                                  engine::FileErrorName(written));
     engine::Log::Error("[Backup] " + result.message);
     return result;
   }
   result.ok = true;
   result.message = std::to_string(result.pictures) + (result.pictures == 1 ? " picture" : " pictures") +
                    " backed up to " + path;
+  result.shown = engine::Format(TrN("{0} picture backed up to {1}", "{0} pictures backed up to {1}",
+                                    static_cast<unsigned long>(result.pictures)),
+                                result.pictures, path);
   engine::Log::Info("[Backup] " + result.message);
   return result;
 }
@@ -55,6 +63,7 @@ WorksBackup::ImportResult WorksBackup::Import(const std::string& path, const Wor
   WorksArchive::LoadResult loaded = WorksArchive::Load(path);
   if (!loaded.Ok()) {
     result.message = "Nothing restored: " + loaded.message;
+    result.shown = engine::Format(Tr("Nothing restored: {0}"), loaded.message);
     engine::Log::Error("[Backup] " + result.message);
     return result;
   }
@@ -62,6 +71,7 @@ WorksBackup::ImportResult WorksBackup::Import(const std::string& path, const Wor
   result.summary = WorksMerge::Merge(loaded.items, folders, &plan);
   if (!plan.ok) {
     result.message = "Nothing restored: " + path + ": " + plan.message;
+    result.shown = engine::Format(Tr("Nothing restored: {0}: {1}"), path, plan.message);
     engine::Log::Error("[Backup] " + result.message);
     return result;
   }

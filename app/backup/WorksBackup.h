@@ -14,11 +14,13 @@ class WorksBackup {
     bool ok = false;
     int pictures = 0;      // progress files written into the archive
     std::string message;   // the line logged
+    std::string shown;     // the same for the player, in their language
   };
   struct ImportResult {
     bool ok = false;
     WorksMerge::Summary summary;
     std::string message;   // the summary ("12 pictures restored, 3 kept as they were") or the refusal
+    std::string shown;     // the refusal for the player, in their language (RestoredWorks words the summary)
   };
 
   // The game's own folders (the data and cache folders of this run).

@@ -265,5 +265,5 @@ engine::Task ResetScreen::SaveTextureFromCameraRender() {
 
 void ResetScreen::OnTimeLapsePress() {
   if (!wallpaper) return;
-  if (TimeLapse::FindOrCreate()->Export(wallpaper)) UIScreenManager::ShowToast("Making the time-lapse...");
+  if (TimeLapse::FindOrCreate()->Export(wallpaper)) UIScreenManager::ShowToast(Tr("Making the time-lapse..."));
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/common/GalleryMode.h"
+#include "app/common/Translate.h"
 #include "app/finishing/ReplayStage.h"
 #include "app/finishing/WaterMark.h"
 #include "app/gallery/GalleryManager.h"
@@ -13,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/string_format.h"
 #include "engine/device/device.h"
 #include "engine/media/mp4_encoder.h"
 #include "engine/media/webp_animation.h"
@@ -97,7 +99,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
     }
   } done{this};
   Outcome outcome;
-  auto finish = [&](bool ok, std::string message) {
+  auto finish = [&](bool ok, std::string message, std::string shown = std::string()) {
     outcome.ok = ok;
     outcome.message = std::move(message);
     if (ok) engine::Log::Info("[TimeLapse] " + outcome.message);
@@ -106,13 +108,17 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
     ++exportsDone;
     // The player who pressed the button hears how it went.
     if (outDir.empty())
-      UIScreenManager::ShowToast(ok ? "Time-lapse saved to your photo gallery" : outcome.message);
+      UIScreenManager::ShowToast(ok ? Tr("Time-lapse saved to your photo gallery") : shown.empty() ? outcome.message : shown);
+  };
+  // A failure: the log and the outcome keep the English line, the player's toast is in their language.
+  auto fail = [&](const char* pattern, const auto&... args) {
+    finish(false, engine::Format(pattern, args...), engine::Format(Tr(pattern), args...));
   };
   const std::string filename = wallpaper->filename();
   bool freestyle = GalleryManager::Instance()->CurrentState() == eState::Freestyle;
   stage = std::make_unique<ReplayStage>();
   if (!stage->Build(filename, freestyle, kStagePosition, "TimeLapse")) {
-    finish(false, "No time-lapse of " + filename + ": its stored SVG file does not read");
+    fail(TrNoop("No time-lapse of {0}: its stored SVG file does not read"), filename);
     co_return;
   }
   stage->LoadProgress(wallpaper);  // none: only the line art
@@ -122,7 +128,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
   engine::Mp4Encoder video;
   engine::WebpAnimation animation;
   if (!video.Begin(kSize, kSize, kFps) || !animation.Begin(kSize, kSize)) {
-    finish(false, "No time-lapse: " + video.Error() + animation.Error());
+    fail(TrNoop("No time-lapse: {0}"), video.Error() + animation.Error());
     co_return;
   }
   outcome.codec = video.Codec();
@@ -160,7 +166,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
 
   co_await capture();
   if (!drawn) {
-    finish(false, "No time-lapse of " + filename + ": the picture could not be read back (no renderer)");
+    fail(TrNoop("No time-lapse of {0}: the picture could not be read back (no renderer)"), filename);
     co_return;
   }
   firstFrame = current;
@@ -172,7 +178,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
       stage->Rebuild();
       co_await capture();
       if (!drawn) {
-        finish(false, "No time-lapse of " + filename + ": a step could not be read back");
+        fail(TrNoop("No time-lapse of {0}: a step could not be read back"), filename);
         co_return;
       }
     }
@@ -188,7 +194,7 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
   });
   outcome.encodeSeconds = encodeSeconds;
   if (!encodeOk || !mp4 || !webp) {
-    finish(false, "No time-lapse of " + filename + ": " + (video.Error().empty() ? animation.Error() : video.Error()));
+    fail(TrNoop("No time-lapse of {0}: {1}"), filename, video.Error().empty() ? animation.Error() : video.Error());
     co_return;
   }
   outcome.mp4Bytes = mp4->size();
@@ -219,8 +225,8 @@ engine::Task TimeLapse::Record(HDWallpaperPtr wallpaper, std::string outDir) {
     if (!outcome.mp4Path.empty()) engine::AtomicFile::Remove(outcome.mp4Path);
     outcome.mp4Path.clear();
     outcome.webpPath.clear();
-    finish(false, "The time-lapse of " + filename +
-                      " could not be saved: the pictures folder is full or read-only (nothing was left there)");
+    fail(TrNoop("The time-lapse of {0} could not be saved: the pictures folder is full or read-only (nothing was left there)"),
+         filename);
     co_return;
   }
   finish(true, "Time-lapse saved: " + outcome.mp4Path + " and " + outcome.webpPath + " (" +

@@ -1,10 +1,12 @@
 #include "app/gallery/RestoredWorks.h"
 
 #include "app/backup/WorksArchive.h"
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/persistence/DailySaves.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
+#include "engine/core/string_format.h"
 
 namespace {
 
@@ -38,4 +40,12 @@ int RestoredWorks::File(GalleryManager& gallery, const std::vector<std::string>&
     ++filed;
   }
   return filed;
+}
+
+std::string RestoredWorks::SummaryText(const WorksMerge::Summary& summary) {
+  size_t restored = summary.restored.size(), kept = summary.kept.size(), failed = summary.failed.size();
+  std::string text = engine::Format(TrN("{0} picture restored", "{0} pictures restored", restored), restored) + ", " +
+                     engine::Format(TrN("{0} kept as it was", "{0} kept as they were", kept), kept);
+  if (failed > 0) text += ", " + engine::Format(TrN("{0} could not be written", "{0} could not be written", failed), failed);
+  return text;
 }

@@ -8,6 +8,7 @@
 #include "app/artwork-maker/artwork_writer.h"
 #include "app/artwork-maker/raster_canvas.h"
 #include "app/artwork-maker/svg_importer.h"
+#include "app/common/Translate.h"
 #include "app/import/BoundaryTracer.h"
 #include "app/import/PhotoPalette.h"
 #include "app/import/PictureDecoder.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kNothingToColour = "the drawing has no area to colour (its shapes are empty or lie outside its frame)";
-constexpr const char* kFlatPhoto = "the photo is one flat colour: there is nothing to colour";
+constexpr const char* kNothingToColour = TrNoop("the drawing has no area to colour (its shapes are empty or lie outside its frame)");
+constexpr const char* kFlatPhoto = TrNoop("the photo is one flat colour: there is nothing to colour");
 
 void Report(ArtworkImport::Progress* progress, float done) {
   if (progress) progress->done.store(done, std::memory_order_relaxed);
@@ -71,7 +72,7 @@ bool ArtworkImport::ParseDetail(std::string_view word, Detail& out) {
 }
 
 const char* ArtworkImport::DetailName(Detail detail) {
-  return detail == Detail::Simple ? "simple" : detail == Detail::Detailed ? "detailed" : "medium";
+  return detail == Detail::Simple ? TrNoop("simple") : detail == Detail::Detailed ? TrNoop("detailed") : TrNoop("medium");
 }
 
 std::string ArtworkImport::PhotoToSvg(const std::vector<uint8_t>& rgb, int width, int height, Detail detail,
@@ -99,7 +100,7 @@ std::string ArtworkImport::PhotoToSvg(const std::vector<uint8_t>& rgb, int width
   }
   Report(progress, 0.55f);
   std::string svg = BoundaryTracer::TraceToSvg(cleaned.labels, width, height, palette.colors);
-  if (svg.empty()) error = "the photo's outlines could not be traced";
+  if (svg.empty()) error = TrNoop("the photo's outlines could not be traced");
   Report(progress, 0.75f);
   return svg;
 }
@@ -116,11 +117,11 @@ ArtworkImport::Outcome ArtworkImport::Run(const std::vector<uint8_t>& bytes, Det
     return std::move(outcome);
   };
   if (bytes.empty()) {
-    outcome.message = "the file is empty";
+    outcome.message = TrNoop("the file is empty");
     return finish();
   }
   if (bytes.size() > kMaxFileBytes) {
-    outcome.message = "the file is larger than 256 MB";
+    outcome.message = TrNoop("the file is larger than 256 MB");
     return finish();
   }
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -163,12 +164,12 @@ ArtworkImport::Outcome ArtworkImport::Run(const std::vector<uint8_t>& bytes, Det
     }
     if (outcome.ok && outcome.regions > rule.maxRegions) {
       outcome.ok = false;
-      outcome.message = "the photo keeps more regions than the detail allows; try less detail";
+      outcome.message = TrNoop("the photo keeps more regions than the detail allows; try less detail");
     }
     return finish();
   }
   if (!SvgScreening::LooksLikeSvg(text)) {
-    outcome.message = "the file is not an SVG drawing nor a PNG, JPEG or WebP picture";
+    outcome.message = TrNoop("the file is not an SVG drawing nor a PNG, JPEG or WebP picture");
     return finish();
   }
   outcome.kind = Kind::Svg;

@@ -5,6 +5,7 @@
 
 #include <webp/decode.h>
 
+#include "app/common/Translate.h"
 #include "engine/render/image_codec.h"
 
 namespace {
@@ -42,7 +43,7 @@ PictureDecoder::Result DecodeWebP(std::span<const uint8_t> bytes, int maxSide) {
   PictureDecoder::Result result;
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) {
-    result.error = "the WebP picture is damaged or cut short";
+    result.error = TrNoop("the WebP picture is damaged or cut short");
     return result;
   }
   int width = config.input.width, height = config.input.height;
@@ -60,7 +61,7 @@ PictureDecoder::Result DecodeWebP(std::span<const uint8_t> bytes, int maxSide) {
   config.output.colorspace = MODE_RGBA;
   if (WebPDecode(bytes.data(), bytes.size(), &config) != VP8_STATUS_OK) {
     WebPFreeDecBuffer(&config.output);
-    result.error = "the WebP picture is damaged or cut short";
+    result.error = TrNoop("the WebP picture is damaged or cut short");
     return result;
   }
   result.width = config.output.width, result.height = config.output.height;
@@ -89,8 +90,8 @@ PictureDecoder::Result PictureDecoder::Decode(std::span<const uint8_t> bytes, in
   Result result;
   int width = 0, height = 0;
   if (!engine::ImageCodec::ReadSize(bytes, width, height)) {
-    result.error = LooksLikePicture(bytes) ? "the picture is damaged or cut short"
-                                           : "the file is not a PNG, JPEG or WebP picture";
+    result.error = LooksLikePicture(bytes) ? TrNoop("the picture is damaged or cut short")
+                                           : TrNoop("the file is not a PNG, JPEG or WebP picture");
     return result;
   }
   result.sourceWidth = width, result.sourceHeight = height;
@@ -101,13 +102,13 @@ PictureDecoder::Result PictureDecoder::Decode(std::span<const uint8_t> bytes, in
   engine::ImageDecodeResult decoded = engine::ImageCodec::DecodeToFit(bytes, maxSide, maxSide);
   if (!decoded.Ok()) {
     result.error = decoded.error == engine::ImageError::TooLarge ? SizeError(width, height)
-                                                                  : "the picture is damaged or cut short";
+                                                                  : TrNoop("the picture is damaged or cut short");
     return result;
   }
   result.width = decoded.image.width, result.height = decoded.image.height;
   size_t count = static_cast<size_t>(result.width) * result.height;
   if (decoded.image.channels != 3 && decoded.image.channels != 4) {
-    result.error = "the picture's pixel format cannot be read";
+    result.error = TrNoop("the picture's pixel format cannot be read");
     return result;
   }
   result.rgb = OverWhite(decoded.image.pixels, decoded.image.channels, count);

@@ -1,4 +1,5 @@
 #include "app/import/SvgScreening.h"
+#include "app/common/Translate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,20 +34,20 @@ bool ReachesOutside(std::string_view value) {
 }
 
 std::string CheckNode(const pugi::xml_node& child) {
-  if (child.type() == pugi::node_pi) return "the SVG asks for an outside style sheet";
+  if (child.type() == pugi::node_pi) return TrNoop("the SVG asks for an outside style sheet");
   if (child.type() == pugi::node_doctype) {
     std::string_view value = child.value();
-    if (value.find('[') != std::string_view::npos) return "the SVG declares its own entities (entity expansion)";
+    if (value.find('[') != std::string_view::npos) return TrNoop("the SVG declares its own entities (entity expansion)");
     return {};
   }
   if (child.type() != pugi::node_element) {
     if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && ReachesOutside(child.value()))
-      return "the SVG refers to an outside file in its styles";
+      return TrNoop("the SVG refers to an outside file in its styles");
     return {};
   }
   std::string name = Lower(LocalName(child.name()));
-  if (name == "script") return "the SVG holds a script";
-  if (name == "foreignobject" || name == "iframe") return "the SVG embeds web content";
+  if (name == "script") return TrNoop("the SVG holds a script");
+  if (name == "foreignobject" || name == "iframe") return TrNoop("the SVG embeds web content");
   for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     std::string attributeName = Lower(attribute.name());
     std::string_view value = attribute.value();
@@ -84,9 +85,9 @@ bool SvgScreening::LooksLikeSvg(std::string_view text) {
 }
 
 std::string SvgScreening::Refusal(std::string_view text) {
-  if (text.size() > kMaxBytes) return "the SVG is larger than 16 MB";
+  if (text.size() > kMaxBytes) return TrNoop("the SVG is larger than 16 MB");
   std::string head = Lower(text.substr(0, 65536));
-  if (head.find("<!entity") != std::string::npos) return "the SVG declares its own entities (entity expansion)";
+  if (head.find("<!entity") != std::string::npos) return TrNoop("the SVG declares its own entities (entity expansion)");
   pugi::xml_document document;
   pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_pi);

@@ -187,11 +187,12 @@ void SettingsScreens::OpenPolicyPage() {
 
 void SettingsScreens::BackUpWorks() {
   WorksBackup::ExportResult result = WorksBackup::Export(WorksBackup::DefaultBackupPath());
-  UIScreenManager::ShowToast(result.message);
+  UIScreenManager::ShowToast(result.shown);
 }
 
 void SettingsScreens::RestoreWorks() {
   WorksBackup::ImportResult result = WorksBackup::Import(WorksBackup::DefaultBackupPath());
   if (GalleryManager* gallery = GalleryManager::InstanceOrNull()) RestoredWorks::File(*gallery, result.summary.restored);
-  UIScreenManager::ShowToast(result.message);
+  bool merged = result.ok || !result.summary.failed.empty();
+  UIScreenManager::ShowToast(merged ? RestoredWorks::SummaryText(result.summary) : result.shown);
 }

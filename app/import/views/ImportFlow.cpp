@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/common/Translate.h"
 #include "app/import/ImportJob.h"
 #include "app/import/MyPictures.h"
 #include "app/ui-kit/UIFactory.h"
@@ -9,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/string_format.h"
 #include "engine/device/desktop_file_chooser.h"
 #include "engine/input/text_entry.h"
 #include "engine/render/image_codec.h"
@@ -28,7 +30,28 @@ engine::Ref<ImportFlow>& Installed() {
 }
 
 const char* DetailLabel(ArtworkImport::Detail detail) {
-  return detail == ArtworkImport::Detail::Simple ? "Simple" : detail == ArtworkImport::Detail::Detailed ? "Detailed" : "Medium";
+  return detail == ArtworkImport::Detail::Simple ? TrNoop("Simple") : detail == ArtworkImport::Detail::Detailed ? TrNoop("Detailed") : TrNoop("Medium");
+}
+
+// The artwork maker's reasons a drawing can be refused with (svg_importer.cpp); the maker
+// stays free of the game's translations, so they are marked here, where they are shown.
+// The last two are the heads of reasons that name a detail in brackets.
+[[maybe_unused]] constexpr const char* kMakerReasons[] = {
+    TrNoop("not an SVG document"), TrNoop("the drawing has no size (no viewBox, width or height)"),
+    TrNoop("the SVG refers to an outside file"), TrNoop("the artwork made from it does not load cleanly")};
+
+// The importer's reasons stay English in the log and the automation output; the player reads
+// them in their language ("the SVG cannot be used: " carries the maker's reason after it).
+std::string ShownReason(const std::string& reason) {
+  constexpr std::string_view kSvgRefusal = "the SVG cannot be used: ";
+  if (reason.rfind(kSvgRefusal, 0) == 0)
+    return engine::Format(Tr("the SVG cannot be used: {0}"), Tr(std::string_view(reason).substr(kSvgRefusal.size())));
+  std::string shown = Tr(reason);
+  // "the SVG holds a script (onload)": the reason is translated, the detail in brackets kept.
+  size_t open = reason.find(" (");
+  if (shown == reason && open != std::string::npos && reason.ends_with(")"))
+    return Tr(std::string_view(reason).substr(0, open)) + reason.substr(open);
+  return shown;
 }
 
 void SetActive(const engine::Ref<GameObject>& object, bool active) {
@@ -80,20 +103,20 @@ void ImportFlow::Begin(const std::string& file) {
 void ImportFlow::ChooseFile() {
   std::string reason;
   bool opened = engine::DesktopFileChooser::Open(
-      "Import a picture",
-      {{"Pictures and drawings", {"*.png", "*.jpg", "*.jpeg", "*.webp", "*.svg", "*.PNG", "*.JPG", "*.JPEG", "*.WEBP", "*.SVG"}}},
+      Tr("Import a picture"),
+      {{Tr("Pictures and drawings"), {"*.png", "*.jpg", "*.jpeg", "*.webp", "*.svg", "*.PNG", "*.JPG", "*.JPEG", "*.WEBP", "*.SVG"}}},
       [](const std::string& chosen, const std::string& error) {
         if (!chosen.empty()) Begin(chosen);
         else if (!error.empty()) {
           engine::Log::Warning("[Import] The file chooser failed: " + error);
-          if (ImportFlow* flow = InstanceOrNull()) flow->ShowMessage("Import", kNoPortalMessage);
+          if (ImportFlow* flow = InstanceOrNull()) flow->ShowMessage(Tr("Import"), Tr(kNoPortalMessage));
         }
       },
       reason);
   if (opened) return;
   engine::Log::Info("[Import] No file chooser (" + reason + "); files can be dropped on the window");
   if (!InstanceOrNull()) Install();
-  InstanceOrNull()->ShowMessage("Import", kNoPortalMessage);
+  InstanceOrNull()->ShowMessage(Tr("Import"), Tr(kNoPortalMessage));
 }
 
 void ImportFlow::BuildPanel() {
@@ -106,7 +129,7 @@ void ImportFlow::BuildPanel() {
   RectTransform::Of(card)->Place({0.5f, 0.5f}, {980, 1420});
   UIFactory::RoundedPanel("Panel", card, UIFactory::Panel(), UIFactory::kPanelRadius, true)->GetRectTransform()->Stretch();
   card->FindChild("PanelShadow")->GetComponent<RectTransform>()->Stretch(-28, -34, -28, -22);
-  engine::ui::Text* heading = UIFactory::Label("Title", card, "Import", UIFactory::kTitleSize, UIFactory::Ink(), true);
+  engine::ui::Text* heading = UIFactory::Label("Title", card, Tr("Import"), UIFactory::kTitleSize, UIFactory::Ink(), true);
   heading->GetRectTransform()->Place({0.5f, 1}, {900, 100}, {0, -40}, {0.5f, 1});
   heading->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
   engine::ui::Text* text = UIFactory::Label("Message", card, "", UIFactory::kBodySize, UIFactory::SoftInk());
@@ -120,16 +143,16 @@ void ImportFlow::BuildPanel() {
   raw->raycastTarget = false;
   engine::ui::Slider* bar = UIFactory::ProgressBar("Progress", card, 20);
   RectTransform::Of(bar->Object())->Place({0.5f, 1}, {760, 40}, {0, -700}, {0.5f, 1});
-  cancelButton = FlowButton("CancelBtn", card, "Cancel", UIFactory::Html("#9A96A8"), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
-  keepButton = FlowButton("KeepBtn", card, "Keep", UIFactory::Accent(), {-310, 60}, 300, [](ImportFlow& f) { f.Keep(); }, this)->GetRef();
-  tryButton = FlowButton("TryAnotherBtn", card, "Try another detail", UIFactory::Html("#6FB37A"), {0, 60}, 380,
+  cancelButton = FlowButton("CancelBtn", card, Tr("Cancel").c_str(), UIFactory::Html("#9A96A8"), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
+  keepButton = FlowButton("KeepBtn", card, Tr("Keep").c_str(), UIFactory::Accent(), {-310, 60}, 300, [](ImportFlow& f) { f.Keep(); }, this)->GetRef();
+  tryButton = FlowButton("TryAnotherBtn", card, Tr("Try another detail").c_str(), UIFactory::Html("#6FB37A"), {0, 60}, 380,
                          [](ImportFlow& f) { f.TryAnotherDetail(); }, this)->GetRef();
-  closeButton = FlowButton("CloseBtn", card, "Close", UIFactory::Accent(), {0, 60}, 360, [](ImportFlow& f) { f.Close(); }, this)->GetRef();
+  closeButton = FlowButton("CloseBtn", card, Tr("Close").c_str(), UIFactory::Accent(), {0, 60}, 360, [](ImportFlow& f) { f.Close(); }, this)->GetRef();
   GameObject* row = UIFactory::Element("DetailRow", card);
   RectTransform::Of(row)->Place({0.5f, 0}, {940, 140}, {0, 200}, {0.5f, 0});
-  FlowButton("SimpleBtn", row, "Simple", UIFactory::Accent(), {-310, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Simple); }, this);
-  FlowButton("MediumBtn", row, "Medium", UIFactory::Accent(), {0, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Medium); }, this);
-  FlowButton("DetailedBtn", row, "Detailed", UIFactory::Accent(), {310, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Detailed); }, this);
+  FlowButton("SimpleBtn", row, Tr("Simple").c_str(), UIFactory::Accent(), {-310, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Simple); }, this);
+  FlowButton("MediumBtn", row, Tr("Medium").c_str(), UIFactory::Accent(), {0, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Medium); }, this);
+  FlowButton("DetailedBtn", row, Tr("Detailed").c_str(), UIFactory::Accent(), {310, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Detailed); }, this);
   detailRow = row->GetRef();
   panel = root->GetRef();
   title = heading->GetRef<engine::ui::Text>();
@@ -177,7 +200,8 @@ void ImportFlow::StartFile(const std::string& file, ArtworkImport::Detail detail
   if (!read.Ok()) {
     std::string why = "cannot read the file (" + std::string(engine::FileErrorName(read.error)) + ")";
     engine::Log::Error("[Import] Cannot import " + sourceName + ": " + why);
-    ShowMessage("Cannot import " + sourceName, "The file " + why + ".");
+    ShowMessage(engine::Format(Tr("Cannot import {0}"), sourceName),
+                engine::Format(Tr("The file cannot read the file ({0})."), engine::FileErrorName(read.error)));
     return;
   }
   bytes.assign(read.content.begin(), read.content.end());
@@ -187,9 +211,9 @@ void ImportFlow::StartFile(const std::string& file, ArtworkImport::Detail detail
 void ImportFlow::StartDetail(ArtworkImport::Detail detail) {
   if (bytes.empty()) return;
   job = std::make_unique<ImportJob>(bytes, detail, sourceName);
-  messageText = "Making an artwork of " + sourceName + "...";
+  messageText = engine::Format(Tr("Making an artwork of {0}..."), sourceName);
   ShowStage(Stage::Working);
-  if (engine::ui::Text* t = title.Get()) t->SetText("Import");
+  if (engine::ui::Text* t = title.Get()) t->SetText(Tr("Import"));
   if (engine::ui::Slider* bar = progress.Get()) bar->SetValue(0, false);
 }
 
@@ -221,7 +245,8 @@ void ImportFlow::Finish() {
   }
   if (!outcome.ok) {
     engine::Log::Error("[Import] Cannot import " + sourceName + ": " + outcome.message);
-    ShowMessage("Cannot import " + sourceName, "This file cannot be used: " + outcome.message + ".");
+    ShowMessage(engine::Format(Tr("Cannot import {0}"), sourceName),
+                engine::Format(Tr("This file cannot be used: {0}."), ShownReason(outcome.message)));
     return;
   }
   if (autoKeep) {
@@ -233,10 +258,10 @@ void ImportFlow::Finish() {
       engine::ImageCodec::EncodePng(outcome.previewRgb, ArtworkImport::kPreviewSide, ArtworkImport::kPreviewSide, 3);
   if (texture->LoadImage(png) == engine::ImageError::None)
     if (engine::ui::RawImage* image = preview.Get()) image->SetTexture(texture);
-  messageText = std::to_string(outcome.regions) + " regions to colour in " + std::to_string(outcome.colors) + " colours" +
-                (outcome.kind == ArtworkImport::Kind::Photo
-                     ? std::string(" (") + DetailLabel(outcome.detail) + ")"
-                     : std::string());
+  messageText = outcome.kind == ArtworkImport::Kind::Photo
+                    ? engine::Format(Tr("{0} regions to colour in {1} colours ({2})"), outcome.regions, outcome.colors,
+                                     Tr(DetailLabel(outcome.detail)))
+                    : engine::Format(Tr("{0} regions to colour in {1} colours"), outcome.regions, outcome.colors);
   ShowStage(Stage::Result);
 }
 
@@ -246,7 +271,7 @@ void ImportFlow::Keep() {
   std::optional<MyPictures::Picture> kept = MyPictures::Keep(outcome, sourceName, error);
   if (!kept) {
     engine::Log::Error("[Import] Cannot keep " + sourceName + ": " + error);
-    ShowMessage("Cannot keep " + sourceName, error);
+    ShowMessage(engine::Format(Tr("Cannot keep {0}"), sourceName), Tr(error));
     return;
   }
   engine::Log::Info("[Import] Kept " + sourceName + " as " + kept->file + ": " + std::to_string(outcome.regions) +
@@ -256,12 +281,12 @@ void ImportFlow::Keep() {
     stage = Stage::Hidden;
     return;
   }
-  ShowMessage("Kept", sourceName + " is in My pictures (My works, \"My pictures\").");
+  ShowMessage(Tr("Kept"), engine::Format(Tr("{0} is in My pictures (My works, \"My pictures\")."), sourceName));
 }
 
 void ImportFlow::TryAnotherDetail() {
   if (stage != Stage::Result) return;
-  messageText = "How much detail?";
+  messageText = Tr("How much detail?");
   ShowStage(Stage::ChoosingDetail);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/Translate.h"
 #include "app/import/ArtworkImport.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -46,9 +47,9 @@ class ImportFlow : public engine::Component {
   void Cancel();
   void Close();
 
-  static constexpr const char* kNoPortalMessage =
+  static constexpr const char* kNoPortalMessage = TrNoop(
       "No file chooser answers on this desktop. Drop a picture (PNG, JPEG, WebP) or an SVG drawing on the window to "
-      "import it.";
+      "import it.");
 
  protected:
   void Update() override;

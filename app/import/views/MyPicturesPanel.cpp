@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/common/Translate.h"
 #include "app/gallery/GalleryManager.h"
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/import/views/ImportFlow.h"
@@ -9,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/string_format.h"
 #include "engine/render/texture_2d.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/rect_transform.h"
@@ -35,10 +37,10 @@ std::shared_ptr<engine::Texture2D> LoadPreview(const std::string& path) {
 }  // namespace
 
 void MyPicturesPanel::AddButtons(GameObject* content) {
-  GameObject* pictures = BrowsePrefabs::PillButton("MyPicturesBtn", content, "My pictures", UIFactory::Accent(),
+  GameObject* pictures = BrowsePrefabs::PillButton("MyPicturesBtn", content, Tr("My pictures"), UIFactory::Accent(),
                                                    engine::Color::White(), [] { Show(); });
   RectTransform::Of(pictures)->Place({1, 0}, {330, 110}, {-390, 40}, {1, 0});
-  GameObject* import = BrowsePrefabs::PillButton("ImportBtn", content, "Import", UIFactory::Html("#6FB37A"),
+  GameObject* import = BrowsePrefabs::PillButton("ImportBtn", content, Tr("Import"), UIFactory::Html("#6FB37A"),
                                                  engine::Color::White(), [] { ImportFlow::ChooseFile(); });
   RectTransform::Of(import)->Place({1, 0}, {330, 110}, {-40, 40}, {1, 0});
 }
@@ -64,14 +66,14 @@ void MyPicturesPanel::Build() {
   UIFactory::MakeCanvas(*root, 300);
   RectTransform::Of(root)->Stretch();
   UIFactory::Image("Background", root, UIFactory::Backdrop())->GetRectTransform()->Stretch();
-  engine::ui::Text* title = UIFactory::Label("Title", root, MyPictures::kCategoryName, UIFactory::kTitleSize, UIFactory::Accent(), true);
+  engine::ui::Text* title = UIFactory::Label("Title", root, Tr(MyPictures::kCategoryName), UIFactory::kTitleSize, UIFactory::Accent(), true);
   title->GetRectTransform()->Place({0.5f, 1}, {600, 120}, {0, -40}, {0.5f, 1});
   title->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
-  GameObject* back = BrowsePrefabs::PillButton("MyPicturesBackBtn", root, "Back", UIFactory::Panel(), UIFactory::Ink(), [] {
+  GameObject* back = BrowsePrefabs::PillButton("MyPicturesBackBtn", root, Tr("Back"), UIFactory::Panel(), UIFactory::Ink(), [] {
     if (MyPicturesPanel* p = InstanceOrNull()) p->Hide();
   });
   RectTransform::Of(back)->Place({0, 1}, {200, 110}, {30, -45}, {0, 1});
-  GameObject* import = BrowsePrefabs::PillButton("MyPicturesImportBtn", root, "Import", UIFactory::Html("#6FB37A"),
+  GameObject* import = BrowsePrefabs::PillButton("MyPicturesImportBtn", root, Tr("Import"), UIFactory::Html("#6FB37A"),
                                                  engine::Color::White(), [] { ImportFlow::ChooseFile(); });
   RectTransform::Of(import)->Place({1, 1}, {240, 110}, {-30, -45}, {1, 1});
   for (int i = 0; i < kRowsPerPage; ++i) {
@@ -96,20 +98,20 @@ void MyPicturesPanel::Build() {
         if (MyPicturesPanel* p = InstanceOrNull()) (p->*action)(static_cast<size_t>(p->page * kRowsPerPage) + index, freestyle);
       };
     };
-    GameObject* colour = BrowsePrefabs::PillButton("ColourBtn", row, "Colour", UIFactory::Accent(), engine::Color::White(),
+    GameObject* colour = BrowsePrefabs::PillButton("ColourBtn", row, Tr("Colour"), UIFactory::Accent(), engine::Color::White(),
                                                    act(&MyPicturesPanel::Open, false));
     RectTransform::Of(colour)->Place({0, 0}, {220, 96}, {300, 24}, {0, 0});
-    GameObject* freestyle = BrowsePrefabs::PillButton("FreestyleBtn", row, "Freestyle", UIFactory::Html("#6FB37A"),
+    GameObject* freestyle = BrowsePrefabs::PillButton("FreestyleBtn", row, Tr("Freestyle"), UIFactory::Html("#6FB37A"),
                                                       engine::Color::White(), act(&MyPicturesPanel::Open, true));
     RectTransform::Of(freestyle)->Place({0, 0}, {240, 96}, {535, 24}, {0, 0});
-    GameObject* remove = BrowsePrefabs::PillButton("RemoveBtn", row, "Remove", UIFactory::Backdrop(), UIFactory::Ink(), [index] {
+    GameObject* remove = BrowsePrefabs::PillButton("RemoveBtn", row, Tr("Remove"), UIFactory::Backdrop(), UIFactory::Ink(), [index] {
       if (MyPicturesPanel* p = InstanceOrNull()) p->Remove(static_cast<size_t>(p->page * kRowsPerPage) + index);
     });
     RectTransform::Of(remove)->Place({0, 0}, {200, 96}, {790, 24}, {0, 0});
     rows.push_back({row->GetRef(), raw->GetRef<engine::ui::RawImage>(), name->GetRef<engine::ui::Text>(),
                     about->GetRef<engine::ui::Text>()});
   }
-  engine::ui::Text* none = UIFactory::Label("Empty", root, "No pictures of your own yet. Import one, or drop a picture or an SVG file on the window.",
+  engine::ui::Text* none = UIFactory::Label("Empty", root, Tr("No pictures of your own yet. Import one, or drop a picture or an SVG file on the window."),
                                             UIFactory::kBodySize, UIFactory::SoftInk());
   none->GetRectTransform()->Place({0.5f, 0.5f}, {900, 300});
   none->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
@@ -147,9 +149,9 @@ void MyPicturesPanel::Refresh() {
     if (at >= pictures.size()) continue;
     const MyPictures::Picture& p = pictures[at];
     if (engine::ui::Text* name = rows[i].name.Get()) name->SetText(p.name);
-    std::string about = p.kind == "photo" ? "Photo (" + p.detail + ")" : std::string("Drawing");
+    std::string about = p.kind == "photo" ? engine::Format(Tr("Photo ({0})"), Tr(p.detail)) : Tr("Drawing");
     if (engine::ui::Text* text = rows[i].about.Get())
-      text->SetText(about + " - " + std::to_string(p.regions) + " regions - " + p.date.substr(0, 10));
+      text->SetText(engine::Format(Tr("{0} - {1} regions - {2}"), about, p.regions, p.date.substr(0, 10)));
     if (engine::ui::RawImage* image = rows[i].preview.Get()) image->SetTexture(LoadPreview(MyPictures::ThumbPath(p.file)));
   }
   if (engine::ui::Text* text = empty.Get()) text->Object()->SetActive(pictures.empty());

@@ -1,5 +1,6 @@
 #include "app/search/views/SearchBar.h"
 
+#include "app/common/Translate.h"
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/gallery/views/GalleryItem.h"
 #include "app/gallery/views/GridRows.h"
@@ -9,6 +10,7 @@
 #include "app/search/GallerySearch.h"
 #include "app/ui-kit/UIFactory.h"
 #include "engine/core/game_object.h"
+#include "engine/core/string_format.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/text_entry.h"
@@ -43,10 +45,10 @@ void SearchBar::Build(GameObject* root, float top) {
   frame->Object()->AddComponent<engine::ui::Button>()->onClick.AddPermanent([ref = search->GetRef<SearchBar>()] {
     if (SearchBar* s = ref.Get()) s->Focus(true);
   });
-  engine::ui::Text* text = UIFactory::Label("Text", frame->Object(), kPlaceholder, UIFactory::kBodySize, UIFactory::SoftInk());
+  engine::ui::Text* text = UIFactory::Label("Text", frame->Object(), Tr(kPlaceholder), UIFactory::kBodySize, UIFactory::SoftInk());
   text->GetRectTransform()->Stretch(40, 6, 40, 6);
   text->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
-  GameObject* clear = BrowsePrefabs::PillButton("SearchClearBtn", bar, "Clear", UIFactory::Accent(), engine::Color::White(),
+  GameObject* clear = BrowsePrefabs::PillButton("SearchClearBtn", bar, Tr("Clear"), UIFactory::Accent(), engine::Color::White(),
                                                 [ref = search->GetRef<SearchBar>()] {
                                                   if (SearchBar* s = ref.Get()) s->Clear();
                                                 });
@@ -102,7 +104,7 @@ void SearchBar::ShowText() {
   engine::ui::Text* text = field.Get();
   if (!text) return;
   if (query.empty() && !focused) {
-    text->SetText(kPlaceholder);
+    text->SetText(Tr(kPlaceholder));
     text->color = UIFactory::SoftInk();
   } else {
     text->SetText(query + (focused ? "|" : ""));
@@ -170,8 +172,8 @@ void SearchBar::ShowResults() {
     if (r.art && MyPictures::IsOwn(*r.art))
       if (auto picture = MyPictures::Find(r.art->filename())) MyPictures::PrepareToPlay(*picture);
   if (engine::ui::Text* text = count.Get())
-    text->SetText(found.empty() ? "No picture matches \"" + query + "\""
-                                : std::to_string(found.size()) + (found.size() == 1 ? " picture" : " pictures"));
+    text->SetText(found.empty() ? engine::Format(Tr("No picture matches \"{0}\""), query)
+                                : engine::Format(TrN("{0} picture", "{0} pictures", found.size()), found.size()));
   perRow = GlobalSceneManager::GetItemCountPerRow(nullptr);
   if (engine::ui::RecyclingListView* list = grid.Get())
     list->SetRowCount(GridRows::RowCount(static_cast<int>(found.size()), perRow));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/common/Translate.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/ui/recycling_list_view.h"
@@ -19,7 +20,7 @@ class GameObject;
 class SearchBar : public engine::Component {
  public:
   static constexpr float kHeight = 120;
-  static constexpr const char* kPlaceholder = "Search pictures";
+  static constexpr const char* kPlaceholder = TrNoop("Search pictures");
   // Builds the field at top units below the gallery root's top, and the results panel
   // under it, in front of the panels built before.
   static void Build(engine::GameObject* galleryRoot, float top);

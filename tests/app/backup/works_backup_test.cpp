@@ -15,6 +15,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/device/culture.h"
+#include "engine/device/translations.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/content_hash.h"
 #include "engine/storage/player_prefs.h"
@@ -350,6 +352,35 @@ TEST_F(WorksBackupTest, ExportThatCannotBeWrittenLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty(shut));
 }
 
+// The log keeps English; the player's toast counts in their language's plural forms.
+TEST_F(WorksBackupTest, ToastsAreInThePlayersLanguageAndTheLogStaysEnglish) {
+  engine::Translations::SetLocation(std::string(NUMBRUSH_BINARY_DIR) + "/share/locale");
+  if (!fs::exists(std::string(NUMBRUSH_BINARY_DIR) + "/share/locale/fr/LC_MESSAGES/numbrush.mo"))
+    GTEST_SKIP() << "the catalogues are not built (target numbrush_translations)";
+  Put(Data("42.svg.tpx"), Progress(5, false));
+  Put(Data("7.svg.tpx"), Progress(12, true));
+  struct Case {
+    const char* locale;
+    std::string backedUp;  // the export toast before the path
+    std::string refused;   // the start of the refusal of a missing backup
+  };
+  for (const Case& c : {Case{"en-US", "2 pictures backed up to ", "Nothing restored: "},
+                        Case{"fr-FR", "2 images sauvegardées dans ", "Rien n'a été restauré : "},
+                        Case{"ar", "نُسخت صورتان احتياطيًا إلى ", "لم تتم استعادة أي شيء: "}}) {
+    SCOPED_TRACE(c.locale);
+    engine::Culture::SetCommandLineLocale(c.locale);
+    WorksBackup::ExportResult exported = WorksBackup::Export(Archive());
+    ASSERT_TRUE(exported.ok) << exported.message;
+    EXPECT_EQ(exported.message, "2 pictures backed up to " + Archive());
+    EXPECT_EQ(exported.shown, c.backedUp + Archive());
+    WorksBackup::ImportResult missing = WorksBackup::Import(folder.File("none.zip"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.starts_with("Nothing restored: ")) << missing.message;
+    EXPECT_TRUE(missing.shown.starts_with(c.refused)) << missing.shown;
+  }
+  engine::Culture::SetCommandLineLocale("");
+  engine::Translations::SetLocation("");
+}
 // The game's binary: --export-works / --import-works, and the script commands.
 class WorksCommandLine : public WorksBackupTest {
  protected:
