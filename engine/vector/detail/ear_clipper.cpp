@@ -39,7 +39,8 @@ uint32_t SpreadBits(uint32_t v) {
   return v;
 }
 
-// Below this many points a plain walk round the contour is quicker than the z-order.
+// Below this many points the contour is kept as a plain array (an ear test scans it, a
+// cut moves the rest down); above, as linked lists in contour and z-order.
 constexpr int kZOrderMinimum = 48;
 
 }  // namespace
@@ -152,6 +153,47 @@ void EarClipper::Remove(int v) {
   if (nextZ[size_t(v)] >= 0) prevZ[size_t(nextZ[size_t(v)])] = prevZ[size_t(v)];
 }
 
+bool EarClipper::ClipSmall(uint32_t base, std::vector<uint32_t>& indices) {
+  int m = int(points.size());
+  int k = 0, sinceClip = 0;
+  while (m > 3) {
+    const int ia = k == 0 ? m - 1 : k - 1, ic = k + 1 == m ? 0 : k + 1;
+    const Point pa = points[size_t(ia)], pb = points[size_t(k)], pc = points[size_t(ic)];
+    const double turn = Orient(pa, pb, pc);
+    const bool straight = turn == 0 && (pa.x - pb.x) * (pc.x - pb.x) + (pa.y - pb.y) * (pc.y - pb.y) < 0;
+    bool clip = straight;
+    if (turn > 0) {
+      clip = true;
+      const double minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+      const double minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+      for (int p = 0; p < m; ++p) {
+        const Point& q = points[size_t(p)];
+        if (q.x < minX || q.x > maxX || q.y < minY || q.y > maxY || p == ia || p == k || p == ic) continue;
+        if (Orient(pa, pb, q) >= 0 && Orient(pb, pc, q) >= 0 && Orient(pc, pa, q) >= 0) {
+          clip = false;
+          break;
+        }
+      }
+    }
+    if (clip) {
+      if (!straight)
+        indices.insert(indices.end(), {base + outIndex[size_t(ia)], base + outIndex[size_t(k)], base + outIndex[size_t(ic)]});
+      points.erase(points.begin() + k);
+      outIndex.erase(outIndex.begin() + k);
+      --m;
+      if (k == m) k = 0;  // the next corner, now where the cut one was
+      sinceClip = 0;
+      continue;
+    }
+    k = ic;
+    if (++sinceClip > m) return false;
+  }
+  const double turn = Orient(points[0], points[1], points[2]);
+  if (turn < 0) return false;
+  if (turn > 0) indices.insert(indices.end(), {base + outIndex[0], base + outIndex[1], base + outIndex[2]});
+  return true;
+}
+
 bool EarClipper::Clip(uint32_t base, std::vector<uint32_t>& indices) {
   auto emit = [&](int a, int b, int c) {
     indices.insert(indices.end(), {base + outIndex[size_t(a)], base + outIndex[size_t(b)], base + outIndex[size_t(c)]});
@@ -214,7 +256,7 @@ bool EarClipper::Triangulate(const std::vector<Point>& ring, double tolerance, s
   if (useZOrder) BuildZOrder(ring);
   const size_t vertexBase = vertices.size(), indexBase = indices.size();
   for (const Point& p : ring) vertices.push_back({float(p.x), float(p.y)});
-  if (!Clip(uint32_t(vertexBase), indices)) {
+  if (!(useZOrder ? Clip(uint32_t(vertexBase), indices) : ClipSmall(uint32_t(vertexBase), indices))) {
     vertices.resize(vertexBase);
     indices.resize(indexBase);
     return false;

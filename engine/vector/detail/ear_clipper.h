@@ -32,6 +32,7 @@ class EarClipper {
   void BuildZOrder(const std::vector<Point>& ring);
   bool IsEar(int b);
   bool Clip(uint32_t base, std::vector<uint32_t>& indices);
+  bool ClipSmall(uint32_t base, std::vector<uint32_t>& indices);
   void Remove(int v);
 
   // Scratch state, reused between calls.
