@@ -42,6 +42,9 @@ uint32_t SpreadBits(uint32_t v) {
 // Below this many points the contour is kept as a plain array (an ear test scans it, a
 // cut moves the rest down); above, as linked lists in contour and z-order.
 constexpr int kZOrderMinimum = 48;
+// Above this many the sweep is quicker (big triangles over dense detail make ear tests
+// walk far), so those contours are refused straight away.
+constexpr int kMaximum = 192;
 
 }  // namespace
 
@@ -234,7 +237,7 @@ bool EarClipper::Clip(uint32_t base, std::vector<uint32_t>& indices) {
 bool EarClipper::Triangulate(const std::vector<Point>& ring, double tolerance, std::vector<Vector2>& vertices,
                              std::vector<uint32_t>& indices) {
   const int n = int(ring.size());
-  if (n < 3) return false;
+  if (n < 3 || n > kMaximum) return false;
   double area2 = 0;
   for (int i = 1; i + 1 < n; ++i) area2 += Orient(ring[0], ring[size_t(i)], ring[size_t(i + 1)]);
   if (!(area2 != 0) || !std::isfinite(area2)) return false;

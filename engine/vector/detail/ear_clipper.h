@@ -23,7 +23,8 @@ class EarClipper {
   // Appends the contour's points and its triangles (counter-clockwise in raw x, y values;
   // indices offset by the vertices already in `vertices`). `ring` has no repeated
   // neighbours and no closing duplicate. False, with nothing appended, when the contour
-  // is not proven simple or ear clipping stalls (rounding on a near-degenerate contour).
+  // is not proven simple, has more corners than ear clipping is quick for, or ear
+  // clipping stalls (rounding on a near-degenerate contour).
   bool Triangulate(const std::vector<Point>& ring, double tolerance, std::vector<Vector2>& vertices,
                    std::vector<uint32_t>& indices);
 
