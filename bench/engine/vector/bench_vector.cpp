@@ -276,15 +276,19 @@ void PrintEarcutComparison() {
   std::vector<engine::Vector2> v;
   std::vector<uint32_t> idx;
   for (const auto& [name, list] : polygons.sets) {
+    // Inputs made before the clock starts, as earcut_peer.js makes its arrays.
+    std::vector<std::vector<std::vector<engine::Vector2>>> inputs;
+    inputs.reserve(list.size());
+    for (const auto& polygon : list) inputs.push_back({polygon});
     double best = 1e30;
     size_t triangles = 0;
     for (int round = 0; round < 7; ++round) {
       triangles = 0;
       auto t0 = std::chrono::steady_clock::now();
-      for (const auto& polygon : list) {
+      for (const auto& input : inputs) {
         v.clear();
         idx.clear();
-        triangulator.Triangulate({polygon}, FillRule::NonZero, v, idx);
+        triangulator.Triangulate(input, FillRule::NonZero, v, idx);
         triangles += idx.size() / 3;
       }
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -550,7 +550,7 @@ void FillTriangulator::EmitPolygon(const Polygon& p) {
   }
 }
 
-bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>& contours,
+bool FillTriangulator::TriangulateSingleContour(const std::vector<std::vector<Vector2>>& contours,
                                          std::vector<Vector2>& vertices, std::vector<uint32_t>& indices) {
   if (contours.size() != 1 || contours[0].size() < 3) return false;
   const std::vector<Vector2>& contour = contours[0];
@@ -564,10 +564,10 @@ bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>
   }
   double tol = std::max(hi - lo, maxAbs) * 1e-7;
   const double merge2 = 16 * tol * tol;
-  std::vector<Point>& p = pointScratch;
+  std::vector<EarClipper::Point>& p = ring;
   p.clear();
   for (Vector2 v : contour) {
-    Point q{v.x, v.y};
+    EarClipper::Point q{v.x, v.y};
     if (!p.empty()) {
       double dx = q.x - p.back().x, dy = q.y - p.back().y;
       if (dx * dx + dy * dy <= merge2) continue;
@@ -589,12 +589,12 @@ bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>
   int lastDx = 0, lastDy = 0, firstDx = 0, firstDy = 0;
   auto sign = [](double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
   for (size_t i = 0; i < n; ++i) {
-    const Point &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
+    const EarClipper::Point &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
     double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     if (std::fabs(cross) > flat) {
       int s = cross > 0 ? 1 : -1;
       if (turn == 0) turn = s;
-      else if (s != turn) return false;
+      else if (s != turn) return earClipper.Triangulate(p, tol, vertices, indices);
     }
     int dx = sign(b.x - a.x), dy = sign(b.y - a.y);
     if (dx != 0) {
@@ -610,12 +610,13 @@ bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>
   }
   if (lastDx != 0 && firstDx != 0 && lastDx != firstDx) ++xChanges;
   if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yChanges;
-  if (turn == 0 || xChanges > 2 || yChanges > 2) return turn == 0;  // all on one line: no area, no triangles
+  if (turn == 0) return true;  // all on one line: no area, no triangles
+  if (xChanges > 2 || yChanges > 2) return earClipper.Triangulate(p, tol, vertices, indices);
   uint32_t base = uint32_t(vertices.size());
-  for (const Point& q : p) vertices.push_back({float(q.x), float(q.y)});
+  for (const EarClipper::Point& q : p) vertices.push_back({float(q.x), float(q.y)});
   // Counter-clockwise in raw values: a positive cross product.
   for (size_t i = 1; i + 1 < n; ++i) {
-    const Point &a = p[0], &b = p[i], &c = p[i + 1];
+    const EarClipper::Point &a = p[0], &b = p[i], &c = p[i + 1];
     double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::fabs(cross) <= flat) continue;  // a straight run through the fan's corner
     if (turn > 0) indices.insert(indices.end(), {base, base + uint32_t(i), base + uint32_t(i + 1)});
@@ -626,7 +627,7 @@ bool FillTriangulator::TriangulateConvex(const std::vector<std::vector<Vector2>>
 
 void FillTriangulator::Triangulate(const std::vector<std::vector<Vector2>>& contours, FillRule rule,
                                    std::vector<Vector2>& vertices, std::vector<uint32_t>& indices) {
-  if (TriangulateConvex(contours, vertices, indices)) return;
+  if (TriangulateSingleContour(contours, vertices, indices)) return;
   BuildVertices(contours);
   if (rawEdges.empty()) return;
   SplitEdges();

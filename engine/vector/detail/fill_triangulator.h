@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/vector/detail/ear_clipper.h"
 #include "engine/vector/shape.h"
 
 namespace engine::vector::detail {
@@ -50,9 +51,10 @@ class FillTriangulator {
   };
 
   // A single convex contour (the flattened circles, ellipses and rectangles that make up
-  // most fills) is a fan: exact under both rules, in linear time, no sweep needed.
-  // False (nothing written) when the contours are anything else.
-  bool TriangulateConvex(const std::vector<std::vector<Vector2>>& contours, std::vector<Vector2>& vertices,
+  // most fills) is a fan: exact under both rules, in linear time, no sweep needed. Any
+  // other single contour that is proven simple is ear clipped (the same under both
+  // rules). False (nothing written) when the contours need the sweep.
+  bool TriangulateSingleContour(const std::vector<std::vector<Vector2>>& contours, std::vector<Vector2>& vertices,
                          std::vector<uint32_t>& indices);
   void BuildVertices(const std::vector<std::vector<Vector2>>& contours);
   void RankPoints(size_t sortedCount);
@@ -89,6 +91,8 @@ class FillTriangulator {
   std::vector<EdgeBox> boxScratch;
   std::vector<int> orderScratch, rankScratch;
   std::vector<Point> pointScratch;
+  std::vector<EarClipper::Point> ring;   // the single contour, cleaned
+  EarClipper earClipper;
   std::vector<Region> regions;
   std::vector<Vector2>* outVertices = nullptr;
   std::vector<uint32_t>* outIndices = nullptr;
