@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/coloring/ColoringSession.h"
+#include "app/common/Translate.h"
 #include "app/coloring/PictureFrame.h"
 #include "app/coloring/ShapeColorObject.h"
 #include "app/coloring/SVGNumber.h"
@@ -116,7 +117,7 @@ class SVGManager : public Singleton<SVGManager> {
   // A numbered shape pressed with another colour selected (the labels flash its number).
   static inline engine::Event<int> OnWrongShapePressed;
   // The notice of a hint asked for a colour that has no shape left to fill.
-  static constexpr const char* kColourFinishedNotice = "This colour is finished. Pick another one.";
+  static constexpr const char* kColourFinishedNotice = TrNoop("This colour is finished. Pick another one.");
   // A tap told the player something (raised by the background collider): the screen's
   // tap-context box shows it.
   static inline engine::Event<const std::string&> OnTapContextUsed;

@@ -155,7 +155,7 @@ void SVGManager::UseHint() {
       !session.IsComplete()) {
     ColoringSession::ColorCount count = session.CountColor(session.currentColor);
     if (count.maxShapes > 0 && count.currentFilled >= count.maxShapes)
-      OnNotice.Raise(kColourFinishedNotice);
+      OnNotice.Raise(Tr(kColourFinishedNotice));
   }
   OnHintRequested.Raise();
 }

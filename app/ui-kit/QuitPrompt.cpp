@@ -23,8 +23,8 @@ void QuitPrompt::QuitOrAsk() {
     return;
   }
   Popup popup;
-  popup.title = kTitle;
-  popup.AddAction({kQuit, ColorCode::CC_RED, ActionType::Yes, [] { engine::Engine::Instance().RequestQuit(0); }});
-  popup.AddAction({kCancel, ColorCode::CC_GREEN, ActionType::No, nullptr});
+  popup.title = Tr(kTitle);
+  popup.AddAction({Tr(kQuit), ColorCode::CC_RED, ActionType::Yes, [] { engine::Engine::Instance().RequestQuit(0); }});
+  popup.AddAction({Tr(kCancel), ColorCode::CC_GREEN, ActionType::No, nullptr});
   std::make_shared<PopupManager>()->Show(popup, true);
 }

@@ -15,20 +15,20 @@ std::string TextShareSheet::MailAddress(const std::string& text) {
 
 void TextShareSheet::Show(const std::string& text) {
   Popup popup;
-  popup.title = kTitle;
+  popup.title = Tr(kTitle);
   popup.message = text;
   PopupAction copy;
-  copy.name = kCopy;
+  copy.name = Tr(kCopy);
   copy.action = [text] {
     if (engine::Device::CopyToClipboard(text)) engine::Log::Info("[Share] Copied to the clipboard: " + text);
   };
   popup.AddAction(std::move(copy));
   PopupAction mail;
-  mail.name = kMail;
+  mail.name = Tr(kMail);
   mail.action = [text] { engine::Device::OpenURL(MailAddress(text)); };
   popup.AddAction(std::move(mail));
   PopupAction cancel;
-  cancel.name = kCancel;
+  cancel.name = Tr(kCancel);
   cancel.colorCode = ColorCode::CC_ORANGE;
   cancel.actionType = ActionType::No;
   popup.AddAction(std::move(cancel));

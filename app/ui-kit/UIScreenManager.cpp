@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/common/Translate.h"
 #include "app/ui-kit/PopupManager.h"
 #include "app/ui-kit/AScreen.h"
 #include "app/ui-kit/QuitPrompt.h"
@@ -20,7 +21,7 @@
 namespace {
 std::string SavedInFolderText(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path().string();
-  return "Saved in " + (folder.empty() ? path : folder);
+  return engine::Format(Tr("Saved in {0}"), folder.empty() ? path : folder);
 }
 
 engine::Ref<UIScreenManager>& Registered() {

@@ -67,7 +67,7 @@ GameObject* RefreshIndicator(GameObject* parent) {
   Image* chip = UIFactory::RoundedPanel("RefreshIndicator", parent, DesignTokens::ToastFace(), DesignTokens::kPillRadius, false);
   chip->GetRectTransform()->Place({0.5f, 1}, {420, 96}, {0, -DesignTokens::kSpaceM}, {0.5f, 1});
   chip->raycastTarget = false;
-  engine::ui::Text* label = UIFactory::Label("Text", chip->Object(), "Refreshing\u2026", DesignTokens::kCaptionSize,
+  engine::ui::Text* label = UIFactory::Label("Text", chip->Object(), Tr("Refreshing") + "\u2026", DesignTokens::kCaptionSize,
                                              DesignTokens::OnAccent(), true);
   label->GetRectTransform()->Stretch();
   label->SetAlignment(engine::ui::TextAnchor::MiddleCenter);

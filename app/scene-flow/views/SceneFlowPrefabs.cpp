@@ -86,7 +86,7 @@ void BuildSplash(GameObject& root) {
   RectTransform::Of(slider->Object())->Place({0.5f, 0}, {760, 28}, {0, 160});
   engine::ui::Text* percent = UIFactory::Label("ProgressText", &root, "0%", UIFactory::kBodySize, UIFactory::SoftInk(), true);
   percent->GetRectTransform()->Place({0.5f, 0}, {300, 80}, {0, 230});
-  engine::ui::Text* retrying = UIFactory::Label("RetryingText", &root, "Trying again\u2026", UIFactory::kCaptionSize,
+  engine::ui::Text* retrying = UIFactory::Label("RetryingText", &root, Tr("Trying again") + "\u2026", UIFactory::kCaptionSize,
                                                 UIFactory::SoftInk());
   retrying->GetRectTransform()->Place({0.5f, 0}, {700, 70}, {0, 300});
   retrying->Object()->SetActive(false);
