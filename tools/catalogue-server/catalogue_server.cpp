@@ -356,11 +356,12 @@ bool CatalogueServer::Reload(std::string& error) {
     impl->Problem("catalogue reload refused, the loaded catalogue keeps serving", error);
     return false;
   }
+  // Counted before the new answers are visible, so a client that sees them sees the count.
+  ++impl->metrics.reloads;
   {
     std::lock_guard lock(mutex);
     loaded = std::move(fresh);
   }
-  ++impl->metrics.reloads;
   return true;
 }
 
