@@ -269,6 +269,7 @@ void RenderSystem::Impl::ClearScreen() {
 
 // The resolved screen into the window's drawable, presented.
 void RenderSystem::Show(int w, int h, int dw, int dh) {
+  ++drawnFrames;
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

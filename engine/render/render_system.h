@@ -6,6 +6,7 @@
 // the resolved screen target, so headless pictures equal window pictures.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,8 @@ class RenderSystem : public EngineSystem {
   int ScreenSamples() const { return screenSamples; }
   // Renderers drawn in the last frame, over all cameras (stats and tests).
   int LastDrawCount() const { return lastDrawCount; }
+  // Screen frames drawn since start (frames skipped as unchanged do not count).
+  int64_t DrawnFrameCount() const { return drawnFrames; }
 
   // A screen frame that would draw exactly what the last one drew (same cameras, draw
   // lists, meshes, materials, textures, matrices and overlay) is not drawn again: the
@@ -100,6 +103,7 @@ class RenderSystem : public EngineSystem {
   int maxSamples = 1;
   int screenSamples = 1;
   int lastDrawCount = 0;
+  int64_t drawnFrames = 0;
   bool screenOnDemand = false;
   bool screenRequested = false;
   bool skipUnchanged = true;
