@@ -74,6 +74,16 @@ class RenderSystem : public EngineSystem {
   // frame to draw (the window was uncovered).
   bool LastFrameSkipped() const { return lastFrameSkipped; }
   void SetSkipUnchanged(bool value) { skipUnchanged = value; }
+  // A screen frame whose cameras only clear and whose overlay is axis-aligned rectangles
+  // with edges on whole pixels is drawn without samples: the same picture, for less
+  // work. The setting "render.msaaOnlyWhereNeeded" (true by default) turns it off.
+  void SetMsaaOnlyWhereNeeded(bool value) { msaaOnlyWhereNeeded = value; }
+  // False lets rectangles anywhere go without samples too: faster, but an edge between
+  // pixels (a list while it scrolls) is not softened. The setting
+  // "render.softenRectangleEdges" (true by default).
+  void SetSoftenRectangleEdges(bool value) { softenRectangleEdges = value; }
+  // The last screen frame was drawn without samples (stats and tests).
+  bool LastFrameWithoutSamples() const { return lastFrameWithoutSamples; }
   void Invalidate();
 
   // While a camera moves (the player pans or pinches), its picture comes from a
@@ -107,7 +117,10 @@ class RenderSystem : public EngineSystem {
   bool screenOnDemand = false;
   bool screenRequested = false;
   bool skipUnchanged = true;
+  bool msaaOnlyWhereNeeded = true;
+  bool softenRectangleEdges = true;
   bool lastFrameSkipped = false;
+  bool lastFrameWithoutSamples = false;
 };
 
 }  // namespace engine

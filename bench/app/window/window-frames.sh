@@ -5,22 +5,24 @@
 # marks. Runs on an X display (DISPLAY, or a private Xvfb on --display N), offline on the
 # bundled catalogue, at 1080 x 1920.
 #   bench/app/window/window-frames.sh [--display N] [--runs R] [--scrolls S] [--perf] [--settings FILE]
-# --settings passes a settings file to the game (for instance {"render.msaa": 1} to compare).
+#        [--game BINARY]
+# --game measures another build of the game (before against after); --settings passes a
+# settings file to the game (for instance {"render.msaa": 1} to compare).
 # --perf records the start-up with perf (linux-perf) and prints where its CPU went.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../../.."
-display="" runs=3 scrolls=8 perf=0 extra=()
+display="" runs=3 scrolls=8 perf=0 extra=() game=build/release/bin/numbrush
 while [[ $# -gt 0 ]]; do
   case $1 in
     --display) display=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --scrolls) scrolls=$2; shift 2 ;;
     --perf) perf=1; shift ;;
+    --game) game=$2; shift 2 ;;
     --settings) extra+=(--settings "$2"); shift 2 ;;
     *) echo "window-frames: unknown option $1" >&2; exit 2 ;;
   esac
 done
-game=build/release/bin/numbrush
 if [[ ! -x $game ]]; then
   cmake --preset release >/dev/null
   cmake --build --preset release >/dev/null
