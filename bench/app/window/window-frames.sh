@@ -37,7 +37,7 @@ if [[ -n $display ]]; then
   Xvfb ":$display" -screen 0 1200x2000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   export DISPLAY=":$display"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1 50); do [[ -S /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 fi
 [[ -n ${DISPLAY:-} ]] || { echo "window-frames: no DISPLAY; give --display N to start an Xvfb" >&2; exit 2; }
 
@@ -110,4 +110,6 @@ if ((perf)); then
   echo "--- start-up CPU by library"
   perf report -i "$work/perf.data" --no-children --sort dso --stdio 2>/dev/null | grep -v '^#' | grep -v '^$' | head -15
 fi
+# The data folders are copies of one; the logs stay for a look.
+rm -rf "$work"/data*
 echo "logs: $work"
