@@ -17,7 +17,51 @@ struct Batch2D::State {
   uint64_t contextId = 0;
   uint32_t vao = 0, vbo = 0, ibo = 0;
   bool active = false;
+  bool blendOff = false;
 };
+
+namespace {
+
+// Geometry that covers what lies under it: opaque vertex colours on white or on a texture
+// without alpha. Blending it (source alpha 1) gives exactly its own colour and alpha 1, so
+// it is drawn with blending off, sparing the driver the read of every sample under it.
+bool CoversWhatIsUnder(const std::vector<float>& vertices, const Texture* texture) {
+  if (texture && !texture->IsOpaque()) return false;
+  for (size_t alpha = 7; alpha < vertices.size(); alpha += 8)
+    if (!(vertices[alpha] >= 1.0f)) return false;
+  return true;
+}
+
+// Within 1/64 pixel of a pixel boundary: every sample position of the usual patterns (on
+// a 1/16 grid, kept clear of the edge even after the rasteriser's 1/256 snapping) and the
+// pixel's centre then lie on the same side of an edge there.
+bool OnWholePixel(float value) { return std::fabs(value - std::round(value)) <= 1.0f / 64.0f; }
+
+// Triangles in pairs (a, a+1, a+2), (a, a+2, a+3) over four corners that make a rectangle
+// with edges along the axes, as DrawQuad and the interface's quads give them; wholePixels
+// tells whether all their edges lie on pixel boundaries.
+bool OnlyAxisAlignedQuads(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, bool& wholePixels) {
+  if (indices.size() % 6 != 0) return false;
+  size_t count = vertices.size() / 8;
+  for (size_t i = 0; i < indices.size(); i += 6) {
+    uint32_t a = indices[i];
+    const uint32_t expected[6] = {a, a + 1, a + 2, a, a + 2, a + 3};
+    if (static_cast<size_t>(a) + 3 >= count ||
+        !std::equal(expected, expected + 6, indices.begin() + static_cast<std::ptrdiff_t>(i)))
+      return false;
+    const float* v = vertices.data() + static_cast<size_t>(a) * 8;
+    auto x = [v](int corner) { return v[corner * 8]; };
+    auto y = [v](int corner) { return v[corner * 8 + 1]; };
+    bool alongX = y(0) == y(1) && x(1) == x(2) && y(2) == y(3) && x(3) == x(0);
+    bool alongY = x(0) == x(1) && y(1) == y(2) && x(2) == x(3) && y(3) == y(0);
+    if (!alongX && !alongY) return false;
+    for (int corner = 0; corner < 4 && wholePixels; ++corner)
+      wholePixels = OnWholePixel(x(corner)) && OnWholePixel(y(corner));
+  }
+  return true;
+}
+
+}  // namespace
 
 Batch2D::Batch2D() : state(new State) {}
 
@@ -74,6 +118,7 @@ void Batch2D::Begin(int targetWidth, int targetHeight) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
+  state->blendOff = false;
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
 }
@@ -82,6 +127,8 @@ void Batch2D::End() {
   Flush();
   if (state->active) {
     glDisable(GL_SCISSOR_TEST);
+    if (state->blendOff) glEnable(GL_BLEND);
+    state->blendOff = false;
     glBindVertexArray(0);
     glUseProgram(0);
   }
@@ -92,6 +139,8 @@ void Batch2D::BeginRecording(int targetWidth, int targetHeight) {
   Reset(targetWidth, targetHeight);
   state->active = false;
   recording = true;
+  recordedRectangles = true;
+  recordedWholePixels = true;
   commands.clear();
   recordedVertices.clear();
   recordedIndices.clear();
@@ -232,6 +281,8 @@ void Batch2D::Flush() {
     Command c{Command::Kind::Draw, {}, currentTexture, recordedVertices.size(), vertexData.size(),
               recordedIndices.size(), indexData.size()};
     commands.push_back(c);
+    if (recordedRectangles) recordedRectangles = OnlyAxisAlignedQuads(vertexData, indexData, recordedWholePixels);
+    recordedWholePixels = recordedWholePixels && recordedRectangles;
     recordedVertices.insert(recordedVertices.end(), vertexData.begin(), vertexData.end());
     recordedIndices.insert(recordedIndices.end(), indexData.begin(), indexData.end());
     uint64_t version = currentTexture ? currentTexture->ContentVersion() : 0;
@@ -250,6 +301,12 @@ void Batch2D::Flush() {
     uint32_t id = currentTexture ? const_cast<Texture*>(currentTexture)->BindableTexture() : 0;
     if (!id) id = shaders->WhiteTexture();
     glBindTexture(GL_TEXTURE_2D, id);
+    bool covers = CoversWhatIsUnder(vertexData, currentTexture);
+    if (covers != state->blendOff) {
+      if (covers) glDisable(GL_BLEND);
+      else glEnable(GL_BLEND);
+      state->blendOff = covers;
+    }
     glBindVertexArray(state->vao);
     glBindBuffer(GL_ARRAY_BUFFER, state->vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexData.size() * sizeof(float)), vertexData.data(),

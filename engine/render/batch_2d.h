@@ -50,6 +50,14 @@ class Batch2D {
   // BeginRecording, before Submit: nothing outside them is drawn. None when nothing
   // was recorded.
   std::vector<Rect> RecordedAreas() const;
+  // True when everything recorded since BeginRecording is axis-aligned rectangles (quads
+  // whose edges run along the screen's axes), with wholePixels: whose edges all lie on
+  // pixel boundaries (within 1/64 pixel). Multisampling changes such rectangles only where
+  // an edge falls between pixels, so whole-pixel ones look the same without it. Rotated
+  // quads, fans and other triangles make it false.
+  bool RecordedOnlyRectangles(bool wholePixels) const {
+    return wholePixels ? recordedWholePixels : recordedRectangles;
+  }
 
   // Only pixels inside the clip rectangle (screen pixels) are drawn; clip rectangles
   // do not nest here: callers intersect their own.
@@ -93,6 +101,8 @@ class Batch2D {
   };
   void Hash(const void* bytes, size_t size);
   bool recording = false;
+  bool recordedRectangles = true;
+  bool recordedWholePixels = true;
   uint64_t signature = 0;
   std::vector<Command> commands;
   std::vector<float> recordedVertices;

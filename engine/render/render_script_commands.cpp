@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/task.h"
 #include "engine/render/render_system.h"
+#include "engine/render/timing_script_commands.h"
 
 namespace engine {
 namespace {
@@ -28,6 +29,9 @@ Task Screenshot(ScriptCall call) {
 
 }  // namespace
 
-void RegisterRenderScriptCommands() { ScriptCommands::Register("screenshot", "screenshot FILE", Screenshot); }
+void RegisterRenderScriptCommands() {
+  ScriptCommands::Register("screenshot", "screenshot FILE", Screenshot);
+  RegisterTimingScriptCommands();
+}
 
 }  // namespace engine

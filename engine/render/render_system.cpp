@@ -61,6 +61,10 @@ struct RenderSystem::Impl {
   void SignScreen(std::vector<Camera*>::iterator first, std::vector<Camera*>::iterator last,
                   std::vector<std::vector<DrawItem>>& screenItems);
   uint64_t RecordOverlay(int width, int height);
+  // True when the screen cameras draw nothing this frame (they only clear).
+  bool OnlyClears(std::vector<Camera*>::iterator first, std::vector<Camera*>::iterator last,
+                  const std::vector<std::vector<DrawItem>>& screenItems);
+  void DrawSingleSample(std::vector<Camera*>::iterator first, std::vector<Camera*>::iterator last, bool overlay);
   void ClearScreen();
 };
 
@@ -77,6 +81,8 @@ RenderSystem::RenderSystem(std::unique_ptr<GLContext> ctx)
   long long wanted = Settings::GetInt("render.msaa", 4);
   screenSamples = std::clamp(static_cast<int>(std::clamp(wanted, 1LL, 64LL)), 1, maxSamples);
   skipUnchanged = Settings::GetBool("render.skipUnchanged", true);
+  msaaOnlyWhereNeeded = Settings::GetBool("render.msaaOnlyWhereNeeded", true);
+  softenRectangleEdges = Settings::GetBool("render.softenRectangleEdges", true);
   if (Engine* engine = Engine::InstanceOrNull()) engine->AddSystem(this);
 }
 
@@ -135,6 +141,7 @@ void RenderSystem::Render() {
   }
   lastDrawCount = 0;
   lastFrameSkipped = false;
+  lastFrameWithoutSamples = false;
 
   // Headless runs draw the screen only for frames someone will look at; cameras that
   // draw into render textures run every frame either way.
@@ -186,6 +193,22 @@ void RenderSystem::Render() {
     Matrix4x4 view = camera.WorldToCameraMatrix();
     lastDrawCount +=
         impl->motion.DrawFrame(camera, view, overlay, overlaySignature, screenSamples, *impl->screen, impl->batch);
+    impl->EndFrame();
+    impl->screen->MarkContentChanged();
+    impl->drawn = true;
+    Show(w, h, dw, dh);
+    return;
+  }
+
+  // Cameras that only clear and an overlay of axis-aligned rectangles on whole pixels
+  // (the splash, menus, a gallery at rest): samples would change no pixel, so the frame
+  // goes straight into the single-sample screen, sparing the driver the samples and the
+  // resolve. Without softened rectangle edges, rectangles anywhere go the same way.
+  if (screenSamples > 1 && msaaOnlyWhereNeeded &&
+      (!overlay || impl->batch.RecordedOnlyRectangles(softenRectangleEdges)) &&
+      impl->OnlyClears(screenCameras, cameras.end(), screenItems)) {
+    impl->DrawSingleSample(screenCameras, cameras.end(), overlay);
+    lastFrameWithoutSamples = true;
     impl->EndFrame();
     impl->screen->MarkContentChanged();
     impl->drawn = true;
@@ -261,6 +284,30 @@ uint64_t RenderSystem::Impl::RecordOverlay(int width, int height) {
 }
 
 // The screen's samples cleared to opaque black, for a first camera that does not clear.
+bool RenderSystem::Impl::OnlyClears(std::vector<Camera*>::iterator first, std::vector<Camera*>::iterator last,
+                                    const std::vector<std::vector<DrawItem>>& screenItems) {
+  for (auto it = first; it != last; ++it)
+    if (motion.IsMoving(**it)) return false;
+  for (const std::vector<DrawItem>& items : screenItems)
+    if (!items.empty()) return false;
+  return true;
+}
+
+// What the cameras' clears leave (the last solid colour; black when none clears to one),
+// then the overlay, on the screen's resolved (single-sample) target.
+void RenderSystem::Impl::DrawSingleSample(std::vector<Camera*>::iterator first, std::vector<Camera*>::iterator last,
+                                          bool overlay) {
+  Color background(0, 0, 0, 1);
+  for (auto it = first; it != last; ++it)
+    if ((*it)->clearFlags == CameraClearFlags::SolidColor) background = (*it)->backgroundColor;
+  glBindFramebuffer(GL_FRAMEBUFFER, screen->ReadFramebuffer());
+  glViewport(0, 0, screen->Width(), screen->Height());
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(background.r, background.g, background.b, background.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (overlay) batch.Submit();
+}
+
 void RenderSystem::Impl::ClearScreen() {
   glBindFramebuffer(GL_FRAMEBUFFER, screen->DrawFramebuffer());
   glClearColor(0, 0, 0, 1);
@@ -269,6 +316,7 @@ void RenderSystem::Impl::ClearScreen() {
 
 // The resolved screen into the window's drawable, presented.
 void RenderSystem::Show(int w, int h, int dw, int dh) {
+  ++drawnFrames;
   if (dw > 0 && dh > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->screen->ReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -6,6 +6,7 @@
 // the resolved screen target, so headless pictures equal window pictures.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,8 @@ class RenderSystem : public EngineSystem {
   int ScreenSamples() const { return screenSamples; }
   // Renderers drawn in the last frame, over all cameras (stats and tests).
   int LastDrawCount() const { return lastDrawCount; }
+  // Screen frames drawn since start (frames skipped as unchanged do not count).
+  int64_t DrawnFrameCount() const { return drawnFrames; }
 
   // A screen frame that would draw exactly what the last one drew (same cameras, draw
   // lists, meshes, materials, textures, matrices and overlay) is not drawn again: the
@@ -71,6 +74,16 @@ class RenderSystem : public EngineSystem {
   // frame to draw (the window was uncovered).
   bool LastFrameSkipped() const { return lastFrameSkipped; }
   void SetSkipUnchanged(bool value) { skipUnchanged = value; }
+  // A screen frame whose cameras only clear and whose overlay is axis-aligned rectangles
+  // with edges on whole pixels is drawn without samples: the same picture, for less
+  // work. The setting "render.msaaOnlyWhereNeeded" (true by default) turns it off.
+  void SetMsaaOnlyWhereNeeded(bool value) { msaaOnlyWhereNeeded = value; }
+  // False lets rectangles anywhere go without samples too: faster, but an edge between
+  // pixels (a list while it scrolls) is not softened. The setting
+  // "render.softenRectangleEdges" (true by default).
+  void SetSoftenRectangleEdges(bool value) { softenRectangleEdges = value; }
+  // The last screen frame was drawn without samples (stats and tests).
+  bool LastFrameWithoutSamples() const { return lastFrameWithoutSamples; }
   void Invalidate();
 
   // While a camera moves (the player pans or pinches), its picture comes from a
@@ -100,10 +113,14 @@ class RenderSystem : public EngineSystem {
   int maxSamples = 1;
   int screenSamples = 1;
   int lastDrawCount = 0;
+  int64_t drawnFrames = 0;
   bool screenOnDemand = false;
   bool screenRequested = false;
   bool skipUnchanged = true;
+  bool msaaOnlyWhereNeeded = true;
+  bool softenRectangleEdges = true;
   bool lastFrameSkipped = false;
+  bool lastFrameWithoutSamples = false;
 };
 
 }  // namespace engine

@@ -63,20 +63,12 @@ bool RenderTexture::Create() {
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (samples > 1 && complete) {
-    glGenRenderbuffers(1, &msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glGenFramebuffers(1, &msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // Start transparent black, whatever the driver left in the memory. The multisampled
+  // buffer is made when first drawn into (a screen that only shows rectangles never is).
+  if (complete) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  // Start transparent black, whatever the driver left in the memory.
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (msaaFbo) Resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
     Log::Error("[Render] RenderTexture '" + name + "' of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -107,7 +99,32 @@ uint32_t RenderTexture::BindableTexture() {
 
 uint32_t RenderTexture::DrawFramebuffer() {
   if (!Create()) return 0;
+  if (samples > 1 && !msaaFbo) CreateSamples();
   return msaaFbo ? msaaFbo : resolveFbo;
+}
+
+// The multisampled buffer, transparent black like the texture was made; without it (an
+// incomplete framebuffer, logged) the target draws without samples.
+void RenderTexture::CreateSamples() {
+  glGenRenderbuffers(1, &msaaColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &msaaFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    Log::Error("[Render] RenderTexture '" + name + "' of " + std::to_string(width) + " x " + std::to_string(height) +
+               " cannot be multisampled (incomplete framebuffer); drawing without samples");
+    glDeleteFramebuffers(1, &msaaFbo);
+    glDeleteRenderbuffers(1, &msaaColor);
+    msaaFbo = msaaColor = 0;
+    samples = 1;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 uint32_t RenderTexture::ReadFramebuffer() {

@@ -34,13 +34,16 @@ class RenderTexture : public Texture {
 
   uint32_t BindableTexture() override;
 
-  // Renderer internals: the framebuffer to draw into and the one to read from.
+  // Renderer internals: the framebuffer to draw into (the multisampled buffer is made
+  // on the first call) and the one to read from.
   uint32_t DrawFramebuffer();
   uint32_t ReadFramebuffer();
   // Copies the multisampled buffer into the readable texture.
   void Resolve();
 
  private:
+  void CreateSamples();
+
   int antiAliasing;
   int samples = 0;
   uint32_t colorTexture = 0;

@@ -30,6 +30,9 @@ class Texture {
   // The GL texture to sample, made or refreshed as needed; 0 when there is nothing
   // to sample (the renderer then uses white).
   virtual uint32_t BindableTexture() = 0;
+  // True when every texel samples with alpha 1 (no alpha channel), so an opaque colour
+  // times it needs no blending.
+  virtual bool IsOpaque() const { return false; }
 
   // Changes whenever what sampling the texture gives may have changed (pixels applied,
   // drawn into, resized, sampling modes); the renderer compares it to tell a frame

@@ -63,6 +63,7 @@ class Texture2D : public Texture {
   ImageError LoadImage(std::span<const uint8_t> bytes, int maxWidth, int maxHeight);
 
   uint32_t BindableTexture() override;
+  bool IsOpaque() const override { return format == TextureFormat::RGB24; }
 
  private:
   TextureFormat format;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-SdlGLContext::SdlGLContext(SDL_Window* w, void* c, bool g) : window(w), context(c), gles(g) { MakeCurrent(); }
+SdlGLContext::SdlGLContext(SDL_Window* w, void* c, bool g, bool p) : window(w), context(c), gles(g), paced(p) {
+  MakeCurrent();
+}
 
 SdlGLContext::~SdlGLContext() {
   MarkReleased();
@@ -18,14 +20,37 @@ bool SdlGLContext::MakeCurrent() {
   return true;
 }
 
-void SdlGLContext::Present() { SDL_GL_SwapWindow(window); }
+namespace {
+
+int RefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  return SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+}
+
+}  // namespace
+
+void SdlGLContext::Present() {
+  SDL_GL_SwapWindow(window);
+  // With vsync asked for, frames are not shown faster than the display refreshes even
+  // where the driver does not wait (a software rasteriser on a virtual display): a
+  // frame drawn sooner waits out the rest of the refresh instead of drawing another.
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (paced && lastPresent != 0) {
+    double period = 1.0 / RefreshRate(window);
+    double elapsed = static_cast<double>(now - lastPresent) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (elapsed < period - 0.001) {
+      SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  lastPresent = now;
+}
 
 void SdlGLContext::Idle() {
   // A frame that changed nothing is not presented, so vsync does not pace the loop:
   // wait one refresh of the window's display instead.
-  SDL_DisplayMode mode{};
-  int rate = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-  SDL_Delay(static_cast<Uint32>(1000 / rate));
+  SDL_Delay(static_cast<Uint32>(1000 / RefreshRate(window)));
+  lastPresent = 0;
 }
 
 int SdlGLContext::DrawableWidth() const {

@@ -9,8 +9,9 @@ namespace engine {
 
 class SdlGLContext : public GLContext {
  public:
-  // Takes over a context made for window (SDL_GLContext, as a void pointer).
-  SdlGLContext(SDL_Window* window, void* context, bool gles);
+  // Takes over a context made for window (SDL_GLContext, as a void pointer). With paced,
+  // frames are presented at most once per refresh of the window's display.
+  SdlGLContext(SDL_Window* window, void* context, bool gles, bool paced);
   ~SdlGLContext() override;
 
   bool MakeCurrent() override;
@@ -24,6 +25,9 @@ class SdlGLContext : public GLContext {
   SDL_Window* window;
   void* context;
   bool gles;
+  bool paced;
+  // When the last frame was presented (SDL performance counter; 0 after an idle frame).
+  unsigned long long lastPresent = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool gles = false;
+  bool vsync = true;
   bool contextTaken = false;
   PointerTranslator pointers;
 };
@@ -74,6 +75,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   if (!window->impl->context) return nullptr;
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  window->impl->vsync = options.vsync;
   if (!options.iconPath.empty()) window->SetIcon(options.iconPath);
   if (options.fullscreen) window->SetFullscreen(true);
   window->UpdateScreenSize();
@@ -86,7 +88,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 std::unique_ptr<GLContext> Window::TakeContext() {
   if (impl->contextTaken || !impl->context) return nullptr;
   impl->contextTaken = true;
-  return std::make_unique<SdlGLContext>(impl->window, impl->context, impl->gles);
+  return std::make_unique<SdlGLContext>(impl->window, impl->context, impl->gles, impl->vsync);
 }
 
 int Window::DrawableWidth() const {
