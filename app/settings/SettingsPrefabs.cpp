@@ -45,6 +45,9 @@ const std::vector<Entry>& Entries() {
       {"NotificationBt", SettingsScreens::kDisableNotification, &SettingsScreens::DisableNotification, true},
       {"AutoNextBt", SettingsScreens::kAutoNextOn, &SettingsScreens::OnAutoNextColor, true},
       {"StatisticsBt", SettingsScreens::kStatisticsOff, &SettingsScreens::OnStatistics, true},
+      {SettingsScreens::kColourAidButton, SettingsScreens::kColourAidOff, &SettingsScreens::OnColourAid, true},
+      {SettingsScreens::kLargerNumbersButton, SettingsScreens::kLargerNumbersOff, &SettingsScreens::OnLargerNumbers, true},
+      {SettingsScreens::kInterfaceScaleButton, TrNoop("Interface size: from the desktop"), &SettingsScreens::OnInterfaceScale, false},
       {"RateBt", TrNoop("Rate us"), &SettingsScreens::RateUs, false},
       {"ShareBt", TrNoop("Share the app"), &SettingsScreens::ShareApp, false},
       {"ContactBt", TrNoop("Contact us"), &SettingsScreens::ContactUs, false},
@@ -52,9 +55,6 @@ const std::vector<Entry>& Entries() {
       {"PolicyBt", TrNoop("Privacy policy"), &SettingsScreens::OpenPolicy, false},
       {"BackUpBt", TrNoop("Back up my works"), &SettingsScreens::BackUpWorks, false},
       {"RestoreBt", TrNoop("Restore from a backup"), &SettingsScreens::RestoreWorks, false},
-      {SettingsScreens::kColourAidButton, SettingsScreens::kColourAidOff, &SettingsScreens::OnColourAid, true},
-      {SettingsScreens::kLargerNumbersButton, SettingsScreens::kLargerNumbersOff, &SettingsScreens::OnLargerNumbers, true},
-      {SettingsScreens::kInterfaceScaleButton, TrNoop("Interface size: from the desktop"), &SettingsScreens::OnInterfaceScale, false},
       {"ResetAllBtn", TrNoop("Reset all"), &SettingsScreens::ResetAll, false},
   };
   return entries;
