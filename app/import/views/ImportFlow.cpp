@@ -201,7 +201,7 @@ void ImportFlow::StartFile(const std::string& file, ArtworkImport::Detail detail
     std::string why = "cannot read the file (" + std::string(engine::FileErrorName(read.error)) + ")";
     engine::Log::Error("[Import] Cannot import " + sourceName + ": " + why);
     ShowMessage(engine::Format(Tr("Cannot import {0}"), sourceName),
-                engine::Format(Tr("The file cannot read the file ({0})."), engine::FileErrorName(read.error)));
+                engine::Format(Tr("This file cannot be read ({0})."), engine::FileErrorName(read.error)));
     return;
   }
   bytes.assign(read.content.begin(), read.content.end());
