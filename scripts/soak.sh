@@ -16,7 +16,7 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release -j 3 >/dev/null
 
 work=$(mktemp -d /tmp/numbrush-soak.XXXXXX)
 ./scripts/make-certs.sh "$work/certs" >/dev/null

@@ -15,6 +15,7 @@
 #include "app/previews/StageMesh.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/heap_memory.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -122,6 +123,9 @@ void GalleryPreviews::ReloadCurrentImage() {
 }
 
 void GalleryPreviews::ReCreateImage() {
+  // The coloring part's shapes, meshes and buffers were freed at the switch: their pages
+  // go back to the system instead of staying in the heap between live blocks.
+  engine::HeapMemory::ReturnFreePages();
   HDWallpaperPtr current = catalogue.currentSVG;
   if (!current) return;
   std::string filename = current->filename();
