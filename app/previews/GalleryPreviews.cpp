@@ -142,7 +142,9 @@ void GalleryPreviews::LoadLocalTexture(const std::string& path, const HDWallpape
   auto texture = engine::Texture2D::Create(textureSize, textureSize, engine::TextureFormat::RGBA32);
   bool decoded = bytes.Ok() &&
                  texture->LoadImage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.content.data()),
-                                                             bytes.content.size())) == engine::ImageError::None;
+                                                             bytes.content.size()),
+                                    HttpRequestService::PictureMaxSide(),
+                                    HttpRequestService::PictureMaxSide()) == engine::ImageError::None;
   if (!decoded) {
     // Treated as missing: the picture is made again from the catalogue.
     engine::Log::Warning("[Gallery] The preview file " + path + " cannot be decoded; making it again");

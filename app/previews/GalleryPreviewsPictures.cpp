@@ -322,7 +322,8 @@ void GalleryPreviews::CreateSpecialImage(const std::string& filepath, engine::Ga
     return;
   }
   auto texture = engine::Texture2D::Create(512, 512, engine::TextureFormat::RGBA32);
-  if (texture->LoadImage(*bytes) != engine::ImageError::None) return;
+  // Drawn into a textureSize preview: twice that is all it can show, whatever it holds.
+  if (texture->LoadImage(*bytes, 2 * textureSize, 2 * textureSize) != engine::ImageError::None) return;
   // The picture covers the 512-unit drawing (5.12 world units) whatever its pixel size.
   float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
   auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, width, height), {0.5f, 0.5f}, width / 5.12f);
