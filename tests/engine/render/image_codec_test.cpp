@@ -309,6 +309,51 @@ TEST(ImageCodec, PngThatInflatesBeyondItsHeaderIsRefused) {
   }
 }
 
+// A 16 x 16 grey progressive JPEG whose every AC coefficient is sent in its own scans,
+// refined bit by bit from bit `firstBit`: 1 + 63 * (firstBit + 1) scans.
+std::vector<uint8_t> ProgressiveJpeg(int firstBit) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = info.image_height = 16;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({1, {0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    scans.push_back({1, {0}, k, k, 0, firstBit});
+    for (int bit = firstBit; bit > 0; --bit) scans.push_back({1, {0}, k, k, bit, bit - 1});
+  }
+  info.scan_info = scans.data();
+  info.num_scans = static_cast<int>(scans.size());
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(16);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < 16; ++x) row[x] = uint8_t((x * 37 + info.next_scanline * 91) & 0xFF);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return out;
+}
+
+TEST(ImageCodec, JpegWithTooManyScansIsRefused) {
+  ImageDecodeResult fine = ImageCodec::Decode(ProgressiveJpeg(3));  // 253 scans
+  EXPECT_TRUE(fine.Ok()) << fine.message;
+  ImageDecodeResult hostile = ImageCodec::Decode(ProgressiveJpeg(9));  // 631 scans
+  EXPECT_EQ(hostile.error, ImageError::Corrupt);
+  EXPECT_NE(hostile.message.find("more than 500 scans"), std::string::npos) << hostile.message;
+  EXPECT_TRUE(hostile.image.pixels.empty());
+}
+
 TEST(ImageCodec, BombLoadedIntoATextureLogsOneLine) {
   Texture2D texture(4, 4, TextureFormat::RGB24);
   LogCapture log;
