@@ -55,6 +55,7 @@ done
     echo "wait-for idle 10"
     (( i % every == 0 )) && echo "log gallery-scroll mark $i" && echo "wait 1"
   done
+  echo "wait 3"  # the last sample is taken before the game starts to quit
   echo "quit"
 } >"$work/script.txt"
 
