@@ -4,6 +4,7 @@
 #include "app/automation/ColoringCommands.h"
 #include "app/automation/FinishingCommands.h"
 #include "app/automation/PlayCommands.h"
+#include "app/automation/MemoryCommands.h"
 #include "app/automation/PreviewCommands.h"
 #include "app/automation/SceneFlowCommands.h"
 #include "app/automation/ScreenCommands.h"
@@ -30,6 +31,7 @@ void GameBoot::Start(const Options& options) {
   SceneFlowCommands::Register();
   ScreenCommands::Register();
   PreviewCommands::Register();
+  MemoryCommands::Register();
   ServicesCommands::Register();
   UIPrefabs::Register();
   engine::ui::RegisterUIScriptCommands();

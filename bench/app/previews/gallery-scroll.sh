@@ -3,13 +3,13 @@
 # scrolled to its end: the headless game (release build) against the catalogue server
 # on a generated catalogue (the bundled artworks under 10,000 names, made in a temporary
 # folder, never kept). One line per interval of scrolls gives the scrolls so far and
-# the resident memory; the end gives the growth once the preview
+# the resident memory as the game logged it; the end gives the growth once the preview
 # cache is full.
 # --cache N sets the preview cache's capacity (previews.cacheSize).
 #   bench/app/previews/gallery-scroll.sh [--artworks N] [--scrolls N] [--every N] [--cache N]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../../.."
-artworks=10000 scrolls=2400 every=100 cache=""
+artworks=10000 scrolls=520 every=40 cache=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --artworks) artworks="$2"; shift 2 ;;
@@ -29,9 +29,7 @@ work=$(mktemp -d /tmp/numbrush-gallery-scroll.XXXXXX)
 ./build/release/bin/numbrush-catalogue-server --catalogue "$work/catalogue" --cert "$work/certs/server.pem" \
   --key "$work/certs/server.key" --port 0 --events-db "$work/events.db" --quiet >"$work/port" 2>"$work/server.log" &
 server_pid=$!
-game_pid=""
 cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
   kill "$server_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work/catalogue"
@@ -46,16 +44,16 @@ done
 [[ -n $port ]] || { echo "gallery-scroll: the catalogue server did not start" >&2; exit 1; }
 
 # Each scroll drags the list a screenful on and waits until the previews it asked for
-# have come; every interval the script logs a mark that the sampler below answers.
+# have come; every interval the game logs its resident memory (log-memory), read from
+# its log once the run is over.
 {
   echo "wait-for scene Main 60"
   echo "wait-for idle 60"
   for i in $(seq 1 "$scrolls"); do
     echo "scroll RecentList 1800"
     echo "wait-for idle 10"
-    (( i % every == 0 )) && echo "log gallery-scroll mark $i" && echo "wait 1"
+    if (( i % every == 0 )); then echo "log gallery-scroll mark $i"; echo "log-memory"; fi
   done
-  echo "wait 3"  # the last sample is taken before the game starts to quit
   echo "quit"
 } >"$work/script.txt"
 
@@ -66,25 +64,14 @@ if [[ -n $cache ]]; then
 fi
 NUMBRUSH_CATALOGUE_HOST="127.0.0.1:$port" NUMBRUSH_NET_CAFILE="$work/certs/ca.pem" NUMBRUSH_NET_REACHABILITY=online \
   ./build/release/bin/numbrush --headless --script "$work/script.txt" --data-dir "$work/data" "${settings[@]}" \
-  >"$work/game.log" 2>&1 &
-game_pid=$!
+  >"$work/game.log" 2>&1 || true
 
 echo "scrolls rss_MB"
-seen=0 first_full="" last=""
-while kill -0 "$game_pid" 2>/dev/null; do
-  sleep 0.5
-  mark=$( (grep -o "gallery-scroll mark [0-9]*" "$work/game.log" || true) | tail -1 | awk '{print $3}')
-  [[ -n $mark && $mark != "$seen" ]] || continue
-  seen=$mark
-  rss=$(awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$game_pid/status" 2>/dev/null || true)
-  [[ -n $rss ]] || break
-  echo "$mark $rss"
-  last=$rss
-  [[ -z $first_full && $mark -ge $((scrolls / 4)) ]] && first_full=$rss
-done
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
+awk '/gallery-scroll mark/ {mark = $NF} /\[Memory\] resident/ {print mark, $(NF - 1)}' "$work/game.log" >"$work/curve"
+cat "$work/curve"
+quarter=$(awk -v q=$((scrolls / 4)) '$1 >= q {print $2; exit}' "$work/curve")
+last=$(tail -1 "$work/curve" | awk '{print $2}')
 errors=$(grep -c "^\[error\]" "$work/game.log" || true)
-echo "rss after a quarter of the scrolls ${first_full:-?} MB, at the end ${last:-?} MB"
+echo "rss after a quarter of the scrolls ${quarter:-?} MB, at the end ${last:-?} MB"
 echo "error lines $errors"
 echo "log: $work/game.log"
