@@ -137,21 +137,26 @@ TEST(Tasks, FinishedChildrenLeaveTheirParentsRecords) {
   engine::EngineHarness h;
   auto* host = GameObject::Create("h")->AddComponent<Host>();
   struct Local {
-    static Task Children(Host* host, int* order, bool* done) {
-      for (int i = 0; i < 40; ++i) co_await host->Child(order);
+    static Task OneFrame(int* count) {
+      ++*count;
+      co_await engine::NextFrame();
+    }
+    static Task Children(int* count, bool* done) {
+      for (int i = 0; i < 40; ++i) co_await OneFrame(count);
       *done = true;
       co_await engine::Until([] { return false; });
     }
   };
-  int order = 0;
+  int count = 0;
   bool done = false;
-  engine::TaskHandle t = host->StartTask(Local::Children(host, &order, &done));
+  engine::TaskHandle t = host->StartTask(Local::Children(&count, &done));
   engine::TaskScheduler& tasks = h.GetEngine().Tasks();
   for (int frame = 0; frame < 100 && !done; ++frame) {
     EXPECT_LE(tasks.ChildRecordCount(t.id), 1u) << frame;
     h.Step();
   }
   ASSERT_TRUE(done);
+  EXPECT_EQ(count, 40);
   EXPECT_TRUE(t.IsRunning());
   EXPECT_EQ(tasks.ChildRecordCount(t.id), 0u);
 }
