@@ -32,7 +32,9 @@ server_pid=$!
 cleanup() {
   kill "$server_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$work/catalogue"
+  # The catalogue's links and the previews of 10,000 artworks (about 650 MB): only the
+  # log is kept.
+  rm -rf "$work/catalogue" "$work/data"
 }
 trap cleanup EXIT
 port=""
