@@ -9,6 +9,7 @@
 #include "app/automation/KeyCommands.h"
 #include "app/automation/ImportCommands.h"
 #include "app/automation/PlayCommands.h"
+#include "app/automation/MemoryCommands.h"
 #include "app/automation/PreviewCommands.h"
 #include "app/automation/SceneFlowCommands.h"
 #include "app/automation/ScreenCommands.h"
@@ -37,6 +38,7 @@ void GameBoot::Start(const Options& options) {
   SceneFlowCommands::Register();
   ScreenCommands::Register();
   PreviewCommands::Register();
+  MemoryCommands::Register();
   ServicesCommands::Register();
   BackupCommands::Register();
   KeyCommands::Register();

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release -j 3 >/dev/null
 work=$(mktemp -d /tmp/numbrush-gallery-peak.XXXXXX)
 ./scripts/make-certs.sh "$work/certs" >/dev/null
 

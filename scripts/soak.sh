@@ -16,7 +16,7 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release -j 3 >/dev/null
 
 work=$(mktemp -d /tmp/numbrush-soak.XXXXXX)
 ./scripts/make-certs.sh "$work/certs" >/dev/null
@@ -42,14 +42,8 @@ done
 
 # One round of play; the script repeats it more often than the time allows (a round
 # takes a fraction of a second of real time), and the run is ended when the time is up.
-{
-  echo "wait-for scene Main 60"
-  echo "wait-for idle 60"
-  for round in $(seq 0 $((minutes * 1200))); do
-    i=$((round % 2))
-    cat <<EOF
-log soak round $round
-open-art basic $i
+round_text='log soak round ROUND
+open-art basic INDEX
 select 1
 hint
 wait 0.5
@@ -62,7 +56,7 @@ scroll RecentList 600
 scroll RecentList -600
 press TabFreestyle
 wait 0.5
-open-art freestyle $i
+open-art freestyle INDEX
 wait 0.5
 back
 wait-for scene Main 20
@@ -73,9 +67,18 @@ wait 0.5
 press TabMyWorks
 wait 0.5
 press TabLatest
-wait-for idle 30
-EOF
-  done
+wait-for idle 30'
+{
+  echo "wait-for scene Main 60"
+  echo "wait-for idle 60"
+  ROUND_TEXT="$round_text" awk -v rounds=$((minutes * 1200)) 'BEGIN {
+    for (round = 0; round <= rounds; ++round) {
+      out = ENVIRON["ROUND_TEXT"]
+      gsub(/ROUND/, round, out)
+      gsub(/INDEX/, round % 2, out)
+      print out
+    }
+  }'
 } >"$work/script.txt"
 
 NUMBRUSH_CATALOGUE_HOST="127.0.0.1:$port" NUMBRUSH_NET_CAFILE="$work/certs/ca.pem" NUMBRUSH_NET_REACHABILITY=online \

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/heap_memory.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
@@ -14,6 +15,7 @@
 #include "shell/run_modes.h"
 
 int main(int argc, char** argv) {
+  engine::HeapMemory::KeepLargeBlocksApart();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = shell::CommandLine::Parse(args, error);

@@ -113,7 +113,8 @@ std::shared_ptr<HttpRequestService::Texture2D> HttpRequestService::GetTexture(co
 
 int HttpRequestService::PictureMaxSide() {
   // A row of the gallery holds at least two cells, and no cell is larger than that.
-  return std::max(kMinPictureSide, (engine::Screen::Width() + 1) / 2);
+  int side = shownPictureSide > 0 ? shownPictureSide : (engine::Screen::Width() + 1) / 2;
+  return std::max(kMinPictureSide, side);
 }
 
 void HttpRequestService::KeepCopy(const std::string& storedCopy, const std::string& url, engine::WebRequest& request) {

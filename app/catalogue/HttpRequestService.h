@@ -94,9 +94,12 @@ class HttpRequestService : public engine::Component {
   static std::shared_ptr<Texture2D> GetTexture(engine::WebRequest& www, const std::string& url);
   // The same from the bytes of a picture (the embedded catalogue's files).
   static std::shared_ptr<Texture2D> GetTexture(const std::string& body, const std::string& url);
-  // The largest side a downloaded picture is kept at: a gallery cell's pixels (half the
-  // screen width), and never below kMinPictureSide.
+  // The largest side a downloaded picture is kept at: the pixels of the gallery's cells
+  // (SetShownPictureSide; half the screen width until a cell has told), and never below
+  // kMinPictureSide, the side of the previews the gallery caches.
   static int PictureMaxSide();
+  // The side, in screen pixels, at which the gallery's cells show their pictures.
+  static void SetShownPictureSide(int pixels) { shownPictureSide = pixels; }
   static constexpr int kMinPictureSide = 256;
   void DebugLog(const std::string& msg) const;
 
@@ -117,6 +120,7 @@ class HttpRequestService : public engine::Component {
   engine::Task ProcessQueue(HttpQueue* queue);
 
   static inline int pendingTextRequests = 0;
+  static inline int shownPictureSide = 0;
   // The queues this service is processing, so that a service going away frees them.
   bool processingSlow = false;
   bool processingFast = false;

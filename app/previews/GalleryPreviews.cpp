@@ -4,7 +4,9 @@
 #include "app/previews/GalleryPreviews.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <set>
 
 #include "app/catalogue/HttpRequestService.h"
 #include "app/catalogue/ServerApi.h"
@@ -124,7 +126,7 @@ engine::Task GalleryPreviews::LoadImageFromLocal(HDWallpaperPtr wallpaper) {
   if (!filename.empty() && filename == engine::PlayerPrefs::GetString(MPConstants::LastModifiedFile) &&
       SVG::Utils::FileExist(filename)) {
     co_await engine::EndOfFrame();
-    pendingSources[filename] = PreviewSource::LastModified;
+    SetPending(filename, PreviewSource::LastModified);
     if (ReCreateImageFull(*wallpaper)) co_return;
     pendingSources.erase(filename);
   }
@@ -142,7 +144,9 @@ void GalleryPreviews::LoadLocalTexture(const std::string& path, const HDWallpape
   auto texture = engine::Texture2D::Create(textureSize, textureSize, engine::TextureFormat::RGBA32);
   bool decoded = bytes.Ok() &&
                  texture->LoadImage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.content.data()),
-                                                             bytes.content.size())) == engine::ImageError::None;
+                                                             bytes.content.size()),
+                                    HttpRequestService::PictureMaxSide(),
+                                    HttpRequestService::PictureMaxSide()) == engine::ImageError::None;
   if (!decoded) {
     // Treated as missing: the picture is made again from the catalogue.
     engine::Log::Warning("[Gallery] The preview file " + path + " cannot be decoded; making it again");
@@ -152,7 +156,7 @@ void GalleryPreviews::LoadLocalTexture(const std::string& path, const HDWallpape
     return;
   }
   texture->SetName(CacheName(filename));
-  pendingSources[filename] = PreviewSource::PreviewFile;
+  SetPending(filename, PreviewSource::PreviewFile);
   OnCreateSprite(filename, texture);
 }
 
@@ -198,7 +202,7 @@ void GalleryPreviews::LoadPng(const HDWallpaperPtr& wallpaper) {
                                         HdWallpaperExtension::FreestyleLocalPath(*wallpaper, true)})
           if (!path.empty() && engine::AtomicFile::Write(path, bytes) != engine::FileError::None)
             engine::Log::Warning("[Gallery] Cannot write the preview file " + path);
-        gallery->pendingSources[filename] = PreviewSource::Picture;
+        gallery->SetPending(filename, PreviewSource::Picture);
         gallery->OnCreateSprite(filename, texture);
       },
       [self, previews, wallpaper] {
@@ -225,7 +229,7 @@ void GalleryPreviews::CreateImageFromUrl(const HDWallpaperPtr& wallpaper) {
         // next needed; the preview is made from the answer either way.
         static_cast<void>(SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*wallpaper, false), text));
         if (!gallery->InOrder(filename)) return;  // the order was cleared: only stored
-        gallery->pendingSources[filename] = PreviewSource::Svg;
+        gallery->SetPending(filename, PreviewSource::Svg);
         gallery->CreateImage(wallpaper, text, false);
       },
       [self, previews, filename] {
@@ -283,7 +287,35 @@ bool GalleryPreviews::InOrder(const std::string& filename) const {
                      [&](const HDWallpaperPtr& entry) { return entry && entry->filename() == filename; });
 }
 
+namespace {
+
+// Keeps a map of names to at most limit entries, dropping the names added longest ago;
+// order lists the names as they were added (a name may repeat after being erased).
+template <typename Map>
+void KeepNewest(Map& map, std::deque<std::string>& order, size_t limit) {
+  while (map.size() > limit && !order.empty()) {
+    map.erase(order.front());
+    order.pop_front();
+  }
+  if (order.size() <= 2 * limit) return;
+  // Names erased since they were added, and repeats, leave the list.
+  std::deque<std::string> kept;
+  std::set<std::string> seen;
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (map.count(*it) && seen.insert(*it).second) kept.push_front(*it);
+  order = std::move(kept);
+}
+
+}  // namespace
+
+void GalleryPreviews::SetPending(const std::string& filename, PreviewSource source) {
+  if (pendingSources.insert_or_assign(filename, source).second) pendingOrder.push_back(filename);
+  KeepNewest(pendingSources, pendingOrder, kRecordLimit);
+}
+
 void GalleryPreviews::Record(const std::string& cacheName, const std::string& filename, PreviewSource source) {
+  if (previewRecords.try_emplace(cacheName).second) recordOrder.push_back(cacheName);
+  KeepNewest(previewRecords, recordOrder, kRecordLimit);
   PreviewRecord& record = previewRecords[cacheName];
   record.filename = filename;
   record.cacheName = cacheName;

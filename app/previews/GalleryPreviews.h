@@ -75,7 +75,10 @@ class GalleryPreviews {
   // Destroys the stage, empties the order and stops the waiting picture jobs (the
   // preview half of the gallery's ClearOrder).
   void ClearPreviewOrder();
-  // Where each preview of this run came from (dump-previews), by cache name.
+  // Where each preview of this run came from (dump-previews), by cache name: the last
+  // kRecordLimit previews, so that a long browse of a large catalogue keeps no record
+  // of every cell that left.
+  static constexpr size_t kRecordLimit = 1024;
   const std::map<std::string, PreviewRecord>& PreviewRecords() const { return previewRecords; }
 
   // Raised when a preview is ready: the artwork's file name and the picture.
@@ -147,6 +150,8 @@ class GalleryPreviews {
   // Drops the head entry when it is this artwork (a load that cannot finish).
   void DropHead(const std::string& filename, const std::string& reason);
   void Record(const std::string& cacheName, const std::string& filename, PreviewSource source);
+  // The source a load in progress will report (bounded as the records are).
+  void SetPending(const std::string& filename, PreviewSource source);
   bool InOrder(const std::string& filename) const;
   void StartNextBuild();
   bool Freestyle() const { return catalogue.mode == eState::Freestyle; }
@@ -179,6 +184,7 @@ class GalleryPreviews {
   PreviewCatalogue catalogue;
   std::map<std::string, PreviewRecord> previewRecords;
   std::map<std::string, PreviewSource> pendingSources;
+  std::deque<std::string> recordOrder, pendingOrder;  // names as they were added
   std::deque<PendingBuild> pendingBuilds;
   bool captureRunning = false;
   std::shared_ptr<PreviewCamera> previewCamera;

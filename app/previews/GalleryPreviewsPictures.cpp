@@ -15,6 +15,7 @@
 #include "app/previews/StageMesh.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/heap_memory.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -122,6 +123,9 @@ void GalleryPreviews::ReloadCurrentImage() {
 }
 
 void GalleryPreviews::ReCreateImage() {
+  // The coloring part's shapes, meshes and buffers were freed at the switch: their pages
+  // go back to the system instead of staying in the heap between live blocks.
+  engine::HeapMemory::ReturnFreePages();
   HDWallpaperPtr current = catalogue.currentSVG;
   if (!current) return;
   std::string filename = current->filename();
@@ -318,7 +322,8 @@ void GalleryPreviews::CreateSpecialImage(const std::string& filepath, engine::Ga
     return;
   }
   auto texture = engine::Texture2D::Create(512, 512, engine::TextureFormat::RGBA32);
-  if (texture->LoadImage(*bytes) != engine::ImageError::None) return;
+  // Drawn into a textureSize preview: twice that is all it can show, whatever it holds.
+  if (texture->LoadImage(*bytes, 2 * textureSize, 2 * textureSize) != engine::ImageError::None) return;
   // The picture covers the 512-unit drawing (5.12 world units) whatever its pixel size.
   float width = static_cast<float>(texture->Width()), height = static_cast<float>(texture->Height());
   auto sprite = engine::Sprite::Create(texture, engine::Rect(0, 0, width, height), {0.5f, 0.5f}, width / 5.12f);

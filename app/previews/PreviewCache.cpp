@@ -26,6 +26,9 @@ std::shared_ptr<engine::Texture2D> PreviewCache::Find(const std::string& name) c
 }
 
 void PreviewCache::Put(const std::string& name, std::shared_ptr<engine::Texture2D> texture) {
+  // A cached preview is only drawn: its CPU copy goes once it is on the GPU, which
+  // halves what the cache costs (a read brings the pixels back from the GPU).
+  if (texture) texture->ReleasePixelsAfterUpload();
   if (auto it = byName.find(name); it != byName.end()) {
     it->second->texture = std::move(texture);
     order.splice(order.begin(), order, it->second);

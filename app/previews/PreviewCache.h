@@ -15,7 +15,7 @@ class Texture2D;
 // with "_freestyle" in freestyle mode). It holds at most Capacity() pictures: storing
 // one beyond that drops the one announced longest ago, which its preview file brings
 // back when it is asked for again. Announcing a cached picture (Touch) makes it the
-// most recent.
+// most recent. A stored picture keeps only its GPU copy (Texture2D::ReleasePixelsAfterUpload).
 class PreviewCache {
  public:
   // The capacity from the setting "previews.cacheSize" (512 when unset; at least 1).

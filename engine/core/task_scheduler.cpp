@@ -81,6 +81,13 @@ void TaskScheduler::Finish(Entry& entry) {
   entry.finished = true;
   if (!wasLive) return;
   if (auto it = liveByOwner.find(entry.owner); it != liveByOwner.end() && --it->second <= 0) liveByOwner.erase(it);
+  // A finished child leaves its parent's list: a task that runs for the whole game and
+  // awaits one child after another (the script runner, request loops) keeps no record
+  // of every child it ever had.
+  if (Entry* parent = entry.parentId ? FindEntry(entry.parentId) : nullptr) {
+    auto& siblings = parent->children;
+    if (auto it = std::find(siblings.begin(), siblings.end(), entry.id); it != siblings.end()) siblings.erase(it);
+  }
   ++depth;  // keep entries in place while walking them
   // Children of a finished task end with it; a task waiting on this one resumes.
   uint64_t id = entry.id;
@@ -134,6 +141,11 @@ void TaskScheduler::StopAll() {
 bool TaskScheduler::IsRunning(uint64_t id) const {
   Entry* entry = FindEntry(id);
   return entry && !entry->finished;
+}
+
+size_t TaskScheduler::ChildRecordCount(uint64_t id) const {
+  Entry* entry = FindEntry(id);
+  return entry ? entry->children.size() : 0;
 }
 
 size_t TaskScheduler::RunningCount() const {

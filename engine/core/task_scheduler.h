@@ -34,6 +34,9 @@ class TaskScheduler {
   void StopAll();
   bool IsRunning(uint64_t id) const;
   size_t RunningCount() const;
+  // The child tasks task id keeps a record of: only those still running, so a task that
+  // awaits one child after another does not grow; 0 for an unknown task.
+  size_t ChildRecordCount(uint64_t id) const;
 
   void ResumeFrame(int64_t frame, double time, double realtime);
   void ResumeEndOfFrame(int64_t frame);

@@ -52,6 +52,7 @@ void Texture2D::Reinitialize(int newWidth, int newHeight, TextureFormat newForma
   width = std::clamp(newWidth, 1, 16384);
   height = std::clamp(newHeight, 1, 16384);
   format = newFormat;
+  pixelsReleased = false;
   pixels.assign(static_cast<size_t>(width) * height * ChannelsOf(format), 0);
   gpuDirty = true;
 }
@@ -59,6 +60,7 @@ void Texture2D::Reinitialize(int newWidth, int newHeight, TextureFormat newForma
 Color Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);
+  RestorePixels();
   int channels = ChannelsOf(format);
   const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * channels;
   switch (format) {
@@ -71,6 +73,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  RestorePixels();
   int channels = ChannelsOf(format);
   uint8_t* p = pixels.data() + (static_cast<size_t>(y) * width + x) * channels;
   if (format == TextureFormat::Alpha8) {
@@ -86,6 +89,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 std::vector<uint8_t> Texture2D::GetPixels32() const {
   size_t count = static_cast<size_t>(width) * height;
   std::vector<uint8_t> out(count * 4);
+  RestorePixels();
   int channels = ChannelsOf(format);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = pixels.data() + i * channels;
@@ -110,6 +114,7 @@ void Texture2D::SetPixels32(std::span<const uint8_t> rgba) {
                std::to_string(rgba.size()));
     return;
   }
+  RestorePixels();
   int channels = ChannelsOf(format);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* s = rgba.data() + i * 4;
@@ -128,6 +133,7 @@ void Texture2D::Fill(Color color) {
 }
 
 void Texture2D::Apply() {
+  RestorePixels();
   gpuDirty = true;
   MarkContentChanged();
   if (GLContext::Current()) BindableTexture();
@@ -136,8 +142,9 @@ void Texture2D::Apply() {
 uint32_t Texture2D::BindableTexture() {
   if (!GLContext::Current()) return 0;
   if (contextId != GLContext::CurrentId()) {
-    contextId = GLContext::CurrentId();
     glTexture = 0;
+    RestorePixels();  // a released copy cannot come back from a context that is gone
+    contextId = GLContext::CurrentId();
   }
   if (!glTexture) {
     glGenTextures(1, &glTexture);
@@ -203,6 +210,7 @@ bool Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
     return false;
   }
   int w = x1 - x0, h = y1 - y0;
+  RestorePixels();
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -221,6 +229,7 @@ bool Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+  RestorePixels();
   int channels = ChannelsOf(format);
   size_t stride = static_cast<size_t>(width) * channels;
   std::vector<uint8_t> topDown(pixels.size());
@@ -248,6 +257,7 @@ ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, in
               std::to_string(maxHeight) + ")");
   }
   const DecodedImage& image = result.image;
+  pixelsReleased = false;
   width = image.width;
   height = image.height;
   format = image.channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
@@ -257,6 +267,39 @@ ImageError Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxWidth, in
     std::memcpy(pixels.data() + stride * y, image.pixels.data() + stride * (height - 1 - y), stride);
   Apply();
   return ImageError::None;
+}
+
+void Texture2D::ReleasePixelsAfterUpload() {
+  if (pixelsReleased || format == TextureFormat::Alpha8 || !GLContext::Current()) return;
+  if (!BindableTexture()) return;
+  pixels = std::vector<uint8_t>();
+  pixelsReleased = true;
+}
+
+void Texture2D::RestorePixels() const {
+  if (!pixelsReleased) return;
+  pixelsReleased = false;
+  int channels = ChannelsOf(format);
+  pixels.assign(static_cast<size_t>(width) * height * channels, 0);
+  if (!glTexture || !GLContext::Current() || contextId != GLContext::CurrentId()) {
+    Log::Error("[Render] Texture '" + name + "': its pixels were let go after upload and the GPU copy is gone");
+    return;
+  }
+  // The GPU copy read through a framebuffer (GLES has no glGetTexImage), rows bottom first.
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture, 0);
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &framebuffer);
+  for (size_t i = 0, count = static_cast<size_t>(width) * height; i < count; ++i)
+    std::memcpy(pixels.data() + i * channels, rgba.data() + i * 4, static_cast<size_t>(channels));
 }
 
 }  // namespace engine

@@ -34,8 +34,14 @@ class Texture2D : public Texture {
   // Resizes (pixels become transparent black). Sizes are clamped to 1..16384.
   void Reinitialize(int newWidth, int newHeight, TextureFormat newFormat);
 
-  std::span<uint8_t> RawPixels() { return pixels; }
-  std::span<const uint8_t> RawPixels() const { return pixels; }
+  std::span<uint8_t> RawPixels() {
+    RestorePixels();
+    return pixels;
+  }
+  std::span<const uint8_t> RawPixels() const {
+    RestorePixels();
+    return pixels;
+  }
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color color);
   // Every pixel as RGBA bytes, bottom row first.
@@ -45,6 +51,14 @@ class Texture2D : public Texture {
 
   // Uploads the pixels to the GPU for drawing.
   void Apply();
+  // Uploads the pixels and lets the CPU copy go: a picture kept only to be drawn (the
+  // gallery's previews) then costs its GPU copy alone. Any later read or change of the
+  // pixels reads them back from the GPU first. Nothing happens without a GL context or
+  // for Alpha8 textures.
+  void ReleasePixelsAfterUpload();
+  bool IsPixelsReleased() const { return pixelsReleased; }
+  // Bytes of the CPU copy (0 once released).
+  size_t CpuBytes() const { return pixels.capacity(); }
 
   // Copies a rectangle of the active render target (RenderTexture::Active(), or the
   // screen when none) into this texture with its lower-left corner at (destX, destY).
@@ -66,8 +80,13 @@ class Texture2D : public Texture {
   bool IsOpaque() const override { return format == TextureFormat::RGB24; }
 
  private:
+  // Brings a released CPU copy back from the GPU (transparent black, with one line,
+  // when the GL copy is gone).
+  void RestorePixels() const;
+
   TextureFormat format;
-  std::vector<uint8_t> pixels;
+  mutable std::vector<uint8_t> pixels;
+  mutable bool pixelsReleased = false;
   uint32_t glTexture = 0;
   uint64_t contextId = 0;
   bool gpuDirty = true;

@@ -1,5 +1,7 @@
 #include "app/gallery/views/RecentThumbnail.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 
@@ -9,11 +11,15 @@
 #include "app/ui-kit/UIScreenManager.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
+#include "app/catalogue/HttpRequestService.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/core/screen.h"
 #include "engine/device/culture.h"
 #include "engine/render/texture_2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -69,6 +75,12 @@ void RecentThumbnail::HideBadges() {
 
 void RecentThumbnail::LoadImage() {
   HideBadges();
+  // Downloaded pictures are decoded at most at the pixels this cell shows them at.
+  if (auto* canvas = Object()->GetComponentInParent<engine::ui::Canvas>()) {
+    float scale = canvas->ScaleFactorFor({float(engine::Screen::Width()), float(engine::Screen::Height())});
+    engine::Vector2 size = engine::ui::RectTransform::Of(Object())->SizeDelta();
+    HttpRequestService::SetShownPictureSide(static_cast<int>(std::ceil(std::max(size.x, size.y) * scale)));
+  }
   GalleryManager::Instance()->LoadImageinOrder(currentWallpaper);
 }
 

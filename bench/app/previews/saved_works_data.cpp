@@ -49,12 +49,12 @@ void MakeSavedWorks(int count, int shapes) {
   std::string_view pngBytes(reinterpret_cast<const char*>(png.data()), png.size());
   for (int i = 0; i < count; ++i) {
     HDWallpaperPtr record = WorkRecord(i);
-    SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*record, false), svg);
+    (void)SVG::Utils::SaveFile(HdWallpaperExtension::LocalPath(*record, false), svg);
     (void)engine::AtomicFile::Write(HdWallpaperExtension::LocalPath(*record, true), pngBytes);
     PlayerArtworkData data;
     data.isCompleted = i % 3 == 0;
     for (int s = 0; s < shapes; s += 2) data.coloredShapes.push_back(s);
-    SVG::Utils::SerializeAndSave(data, HdWallpaperExtension::PlayerName(*record, false));
+    (void)SVG::Utils::SerializeAndSave(data, HdWallpaperExtension::PlayerName(*record, false));
   }
 }
 

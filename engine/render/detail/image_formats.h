@@ -21,6 +21,10 @@ ImageDecodeResult DecodePngToFit(std::span<const uint8_t> bytes, const ImageLimi
 ImageDecodeResult DecodeJpegToFit(std::span<const uint8_t> bytes, const ImageLimits& limits, bool headerOnly,
                                   int fitWidth, int fitHeight);
 std::vector<uint8_t> EncodePngRows(std::span<const uint8_t> pixels, int width, int height, int channels);
+// False, with result filled (TooLarge), when the PNG's image stream inflates to more
+// than its header's size calls for, or its text and profile chunks to more than a few
+// megabytes: counted in scratch space before libpng inflates anything.
+bool InflatesWithinHeader(std::span<const uint8_t> bytes, ImageDecodeResult& result);
 // Fills result with TooLarge and returns false when the size is above the limits.
 bool WithinLimits(unsigned long long width, unsigned long long height, const ImageLimits& limits,
                   ImageDecodeResult& result);

@@ -20,6 +20,7 @@ struct ErrorManager {
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
   bool truncated;
+  jpeg_progress_mgr progress;  // counts the scans (see kMaxScans)
 };
 
 void OnError(j_common_ptr info) {
@@ -32,6 +33,25 @@ void OnMessage(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<ErrorManager*>(info->err);
   // A picture that ends early is decoded with grey filling by libjpeg; we refuse it.
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+}
+
+// A hostile progressive JPEG can ask for thousands of scans over the whole picture
+// (seconds of work from a few kilobytes), and a progressive one keeps every coefficient
+// of the whole picture while it decodes, whatever the output size. Both are bounded:
+// more scans than this are refused, as libjpeg-turbo's own tools do.
+constexpr int kMaxScans = 500;
+// libjpeg's working memory (coefficients, rows); above it the decode fails cleanly
+// ("backing store not supported") instead of growing. A baseline picture needs a few
+// rows; a progressive 4096 x 4096 colour picture about 100 MB.
+constexpr long kMaxWorkingBytes = 160L * 1024 * 1024;
+
+void OnProgress(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    std::snprintf(errors->message, sizeof errors->message, "more than %d scans; refused as a hostile picture",
+                  kMaxScans);
+    std::longjmp(errors->jump, 1);
+  }
 }
 
 enum class Stage { Ok, Failed, TooLarge };
@@ -49,6 +69,9 @@ Stage Run(const uint8_t* data, size_t size, const ImageLimits* limits, bool head
     return Stage::Failed;
   }
   jpeg_create_decompress(info);
+  info->mem->max_memory_to_use = kMaxWorkingBytes;
+  errors->progress.progress_monitor = OnProgress;
+  info->progress = &errors->progress;
   jpeg_mem_src(info, data, static_cast<unsigned long>(size));
   jpeg_read_header(info, TRUE);
   out->width = static_cast<int>(info->image_width);

@@ -26,6 +26,7 @@ ImageDecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& l
     };
     if (!WithinLimits(read32(16), read32(20), limits, result)) return result;
   }
+  if (!headerOnly && !InflatesWithinHeader(bytes, result)) return result;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -205,6 +206,7 @@ ImageDecodeResult DecodePngToFit(std::span<const uint8_t> bytes, const ImageLimi
   if (!header.Ok() || (header.image.width <= maxWidth && header.image.height <= maxHeight))
     return header.Ok() ? DecodePng(bytes, limits, false) : header;
   ImageDecodeResult result;
+  if (!InflatesWithinHeader(bytes, result)) return result;
   MemoryReader reader{bytes.data(), bytes.size(), 0};
   std::vector<uint8_t> row;
   RowReducer reducer{};

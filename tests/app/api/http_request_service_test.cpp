@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/persistence/Utils.h"
+#include "engine/core/screen.h"
 #include "engine/core/settings.h"
 #include "engine/net/url.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture_2d.h"
 #include "engine/net/web_request.h"
 #include "tests/support/api_fixture.h"
 
@@ -244,6 +247,27 @@ TEST_F(HttpRequestServiceTest, ClearQueuesKeepsJobInFlightAndFastQueue) {
   auto targets = TestServer::Get().Targets();
   EXPECT_EQ(std::count(targets.begin(), targets.end(), "/catalogue/files/icons/boats.png"), 1);
   EXPECT_EQ(std::count(targets.begin(), targets.end(), "/catalogue/files/thumbs/sun.png"), 0);
+}
+
+// Downloaded pictures are kept at the pixels the gallery's cells show them at (half the
+// screen until a cell has told), never below the side of the cached previews.
+TEST(DownloadedPictureSize, FollowsTheCellsSide) {
+  engine::Screen::SetSize(1080, 1920);
+  std::vector<uint8_t> pixels(1000 * 1000 * 3, 200);
+  std::vector<uint8_t> png = engine::ImageCodec::EncodePng(pixels, 1000, 1000, 3);
+  std::string body(png.begin(), png.end());
+  struct Case {
+    int shownSide;
+    int expected;
+  };
+  for (Case c : {Case{0, 540}, Case{470, 470}, Case{235, 256}, Case{2000, 1000}}) {
+    Service::SetShownPictureSide(c.shownSide);
+    std::shared_ptr<Service::Texture2D> picture = Service::GetTexture(body, "https://example.invalid/a.png");
+    ASSERT_TRUE(picture) << c.shownSide;
+    EXPECT_EQ(picture->Width(), c.expected) << c.shownSide;
+    EXPECT_EQ(picture->Height(), c.expected) << c.shownSide;
+  }
+  Service::SetShownPictureSide(0);
 }
 
 }  // namespace

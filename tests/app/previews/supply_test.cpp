@@ -163,6 +163,27 @@ TEST_F(SupplyTest, DumpPreviewsNamesSourceCacheNameFileAndSize) {
   EXPECT_EQ(dump["cache"]["capacity"], 512);
 }
 
+// A long browse keeps records of the latest previews only, and a cached preview keeps
+// only its GPU copy (its pixels still read back).
+TEST_F(SupplyTest, RecordsAreBoundedAndCachedPicturesLeaveTheCpu) {
+  const size_t count = GalleryPreviews::kRecordLimit + 100;
+  for (size_t i = 0; i < count; ++i) {
+    auto picture = engine::Texture2D::Create(4, 4);
+    picture->Fill(engine::Color(0, 0, 1, 1));
+    gallery->OnCreateSprite("art-" + std::to_string(i) + ".svg", picture);
+  }
+  EXPECT_EQ(gallery->PreviewRecords().size(), GalleryPreviews::kRecordLimit);
+  EXPECT_EQ(SourceOf("art-0.svg"), "");
+  EXPECT_EQ(SourceOf("art-" + std::to_string(count - 1) + ".svg"), "render");
+  std::shared_ptr<engine::Texture2D> newest = gallery->catchedSprite.Find("art-" + std::to_string(count - 1) + ".svg");
+  ASSERT_TRUE(newest);
+  if (HasRenderer()) {
+    EXPECT_TRUE(newest->IsPixelsReleased());
+    EXPECT_EQ(newest->CpuBytes(), 0u);
+  }
+  EXPECT_EQ(newest->GetPixel(2, 2), engine::Color(0, 0, 1, 1));
+}
+
 TEST(PreviewCacheTest, KeepsTheMostRecentlyAnnouncedUpToItsCapacity) {
   PreviewCache cache(3);
   auto t = [] { return engine::Texture2D::Create(1, 1); };

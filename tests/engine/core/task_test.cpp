@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/task_scheduler.h"
 #include "engine/core/time.h"
 #include "engine/testing/engine_harness.h"
 
@@ -127,6 +129,36 @@ TEST(Tasks, AwaitingAChildTaskResumesWhenItFinishes) {
   h.Step();
   EXPECT_EQ(order, 123);
   EXPECT_FALSE(t.IsRunning());
+}
+
+// A task that runs for the whole game and awaits one child after another (the script
+// runner does, once per command) keeps records of its running children only.
+TEST(Tasks, FinishedChildrenLeaveTheirParentsRecords) {
+  engine::EngineHarness h;
+  auto* host = GameObject::Create("h")->AddComponent<Host>();
+  struct Local {
+    static Task OneFrame(int* count) {
+      ++*count;
+      co_await engine::NextFrame();
+    }
+    static Task Children(int* count, bool* done) {
+      for (int i = 0; i < 40; ++i) co_await OneFrame(count);
+      *done = true;
+      co_await engine::Until([] { return false; });
+    }
+  };
+  int count = 0;
+  bool done = false;
+  engine::TaskHandle t = host->StartTask(Local::Children(&count, &done));
+  engine::TaskScheduler& tasks = h.GetEngine().Tasks();
+  for (int frame = 0; frame < 100 && !done; ++frame) {
+    EXPECT_LE(tasks.ChildRecordCount(t.id), 1u) << frame;
+    h.Step();
+  }
+  ASSERT_TRUE(done);
+  EXPECT_EQ(count, 40);
+  EXPECT_TRUE(t.IsRunning());
+  EXPECT_EQ(tasks.ChildRecordCount(t.id), 0u);
 }
 
 TEST(Tasks, UntilChecksEachFrameAndStartRefusedWhenInactive) {

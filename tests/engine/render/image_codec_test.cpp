@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -165,6 +167,13 @@ std::vector<BadCase> BadCases() {
       {"TruncatedJpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), ImageError::Corrupt},
       {"JpegHeaderOnly", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20), ImageError::Corrupt},
       {"HugePngHeader", PngHeaderClaiming(100000, 100000), ImageError::TooLarge},
+      {"WebP", {'R', 'I', 'F', 'F', 26, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' ', 14, 0, 0, 0, 0x30, 1, 0,
+                0x9D, 0x01, 0x2A, 1, 0, 1, 0}, ImageError::UnknownFormat},
+      {"PngIdatLengthPastTheEnd", [&] {
+         auto cut = png;
+         cut[33] = 0x7F;  // the first chunk after the header claims about 2 GB
+         return cut;
+       }(), ImageError::Corrupt},
   };
 }
 
@@ -218,6 +227,140 @@ TEST(ImageCodec, TextureLoadAndEncodeKeepPictureOrientation) {
   ImageDecodeResult again = ImageCodec::Decode(texture.EncodeToPNG());
   ASSERT_TRUE(again.Ok());
   EXPECT_EQ(again.image.pixels, topRedBottomBlue);
+}
+
+// A PNG built by hand: the header, optional extra chunks, and an image stream that
+// inflates to inflatedBytes zero bytes (every filter byte "none", every pixel black).
+struct HandPng {
+  uint32_t width = 100, height = 100;
+  uint8_t bitDepth = 8, colourType = 2, interlace = 0;
+  size_t inflatedBytes = 0;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> extraChunks;
+
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+      for (int s = 24; s >= 0; s -= 8) png.push_back(uint8_t(data.size() >> s));
+      size_t start = png.size();
+      png.insert(png.end(), type, type + 4);
+      png.insert(png.end(), data.begin(), data.end());
+      uint32_t crc = uint32_t(crc32(0, png.data() + start, uInt(png.size() - start)));
+      for (int s = 24; s >= 0; s -= 8) png.push_back(uint8_t(crc >> s));
+    };
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+      for (int s = 24; s >= 0; s -= 8) header.push_back(uint8_t(v >> s));
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, interlace});
+    chunk("IHDR", header);
+    for (const auto& [type, data] : extraChunks) chunk(type.c_str(), data);
+    chunk("IDAT", Deflate(std::vector<uint8_t>(inflatedBytes, 0)));
+    chunk("IEND", {});
+    return png;
+  }
+  static std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, raw.data(), uLong(raw.size()), 9);
+    out.resize(size);
+    return out;
+  }
+};
+
+// A zTXt chunk whose text inflates to the given size.
+std::pair<std::string, std::vector<uint8_t>> CompressedText(size_t inflatedBytes) {
+  std::vector<uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  std::vector<uint8_t> text = HandPng::Deflate(std::vector<uint8_t>(inflatedBytes, 'a'));
+  data.insert(data.end(), text.begin(), text.end());
+  return {"zTXt", data};
+}
+
+// Decompression bombs are refused before libpng inflates them; pictures whose streams
+// are exactly as long as their headers say (interlaced and low bit depths included) pass.
+TEST(ImageCodec, PngThatInflatesBeyondItsHeaderIsRefused) {
+  struct Case {
+    const char* name;
+    HandPng png;
+    ImageError expected;
+  };
+  const size_t exact = 100 * (1 + 300);
+  std::vector<Case> cases = {
+      {"ExactStream", {.inflatedBytes = exact}, ImageError::None},
+      {"SixtyMegabyteStream", {.inflatedBytes = 60u << 20}, ImageError::TooLarge},
+      // Adam7 passes of 100 x 100 RGB: 13+13+13+25+25+50+50 rows of 13,13,25,25,50,50,100 pixels.
+      {"InterlacedExact",
+       {.interlace = 1, .inflatedBytes = 13 * 40 + 13 * 40 + 13 * 76 + 25 * 76 + 25 * 151 + 50 * 151 + 50 * 301},
+       ImageError::None},
+      {"InterlacedBomb", {.interlace = 1, .inflatedBytes = 20u << 20}, ImageError::TooLarge},
+      {"OneBitGreyExact", {.width = 37, .height = 23, .bitDepth = 1, .colourType = 0, .inflatedBytes = 23 * 6},
+       ImageError::None},
+      {"TextBomb", {.inflatedBytes = exact, .extraChunks = {CompressedText(20u << 20)}}, ImageError::TooLarge},
+      {"SmallText", {.inflatedBytes = exact, .extraChunks = {CompressedText(1000)}}, ImageError::None},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = c.png.Bytes();
+    ImageDecodeResult whole = ImageCodec::Decode(bytes);
+    EXPECT_EQ(whole.error, c.expected) << c.name << ": " << whole.message;
+    ImageDecodeResult fitted = ImageCodec::DecodeToFit(bytes, 50, 50);
+    EXPECT_EQ(fitted.error, c.expected) << c.name << " (to fit): " << fitted.message;
+    if (c.expected == ImageError::TooLarge) {
+      EXPECT_NE(whole.message.find("decompression bomb"), std::string::npos) << c.name << ": " << whole.message;
+      EXPECT_TRUE(whole.image.pixels.empty()) << c.name;
+    }
+  }
+}
+
+// A 16 x 16 grey progressive JPEG whose every AC coefficient is sent in its own scans,
+// refined bit by bit from bit `firstBit`: 1 + 63 * (firstBit + 1) scans.
+std::vector<uint8_t> ProgressiveJpeg(int firstBit) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = info.image_height = 16;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({1, {0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    scans.push_back({1, {0}, k, k, 0, firstBit});
+    for (int bit = firstBit; bit > 0; --bit) scans.push_back({1, {0}, k, k, bit, bit - 1});
+  }
+  info.scan_info = scans.data();
+  info.num_scans = static_cast<int>(scans.size());
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(16);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < 16; ++x) row[x] = uint8_t((x * 37 + info.next_scanline * 91) & 0xFF);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return out;
+}
+
+TEST(ImageCodec, JpegWithTooManyScansIsRefused) {
+  ImageDecodeResult fine = ImageCodec::Decode(ProgressiveJpeg(3));  // 253 scans
+  EXPECT_TRUE(fine.Ok()) << fine.message;
+  ImageDecodeResult hostile = ImageCodec::Decode(ProgressiveJpeg(9));  // 631 scans
+  EXPECT_EQ(hostile.error, ImageError::Corrupt);
+  EXPECT_NE(hostile.message.find("more than 500 scans"), std::string::npos) << hostile.message;
+  EXPECT_TRUE(hostile.image.pixels.empty());
+}
+
+TEST(ImageCodec, BombLoadedIntoATextureLogsOneLine) {
+  Texture2D texture(4, 4, TextureFormat::RGB24);
+  LogCapture log;
+  EXPECT_EQ(texture.LoadImage(HandPng{.inflatedBytes = 60u << 20}.Bytes(), 64, 64), ImageError::TooLarge);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("decompression bomb"));
+  EXPECT_EQ(texture.Width(), 4);
 }
 
 }  // namespace
