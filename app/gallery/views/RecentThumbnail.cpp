@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 
-
 #include "app/gallery/GalleryManager.h"
 #include "app/persistence/PlayerArtworkData.h"
 #include "app/finishing/ResetScreen.h"
