@@ -21,6 +21,7 @@
 #include "app/coloring/views/ColoringScreen.h"
 #include "app/persistence/HdWallpaperExtension.h"
 #include "app/persistence/Utils.h"
+#include "engine/automation/script_commands.h"
 #include "engine/automation/script_runner.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -197,6 +198,11 @@ class PlayTest : public ArtworkTest {
     harness->Step();
     return ok;
   }
+
+  // A "play-labels" script command: selects each number and taps each of its labels
+  // where the full view shows them, through the game's own select and tap commands.
+  // Counts the labels it taps into labelCount when one is given.
+  static engine::Task PlayLabelsAtFullView(engine::ScriptCall call, int* labelCount = nullptr);
 
   std::unique_ptr<engine::InputSystem> input;
 };

@@ -37,6 +37,13 @@ Camera* RenderTest::MakeCamera(int size, float orthographicSize, int antiAliasin
   return camera;
 }
 
+Camera* RenderTest::MakeScreenCamera(Color background) {
+  Camera* camera = MakeCamera(1, 1.0f);
+  camera->SetTargetTexture(nullptr);
+  camera->backgroundColor = background;
+  return camera;
+}
+
 std::vector<uint8_t> ScreenPixels(RenderSystem& render) {
   Texture2D shot(1, 1, TextureFormat::RGB24);
   EXPECT_TRUE(render.CaptureScreen(shot));

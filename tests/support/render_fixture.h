@@ -30,6 +30,8 @@ class RenderTest : public ::testing::Test {
 
   // A camera object at the origin looking along +z into a size x size target.
   engine::Camera* MakeCamera(int size, float orthographicSize, int antiAliasing = 4);
+  // A camera object that draws straight to the screen over a background colour.
+  engine::Camera* MakeScreenCamera(engine::Color background);
   // Draws the camera and reads its target back as RGBA32.
   std::shared_ptr<engine::Texture2D> RenderAndRead(engine::Camera& camera);
   // A mesh object with one material.

@@ -56,6 +56,14 @@ const std::vector<uint8_t>& Photo(bool webp) {
   return webp ? lossy : png;
 }
 
+// Imports bytes at medium detail into outcome; false, the benchmark skipped with the
+// import's message, when it fails.
+bool Import(const std::vector<uint8_t>& bytes, ArtworkImport::Outcome& outcome, benchmark::State& state) {
+  outcome = ArtworkImport::Run(bytes, ArtworkImport::Detail::Medium);
+  if (!outcome.ok) state.SkipWithError(outcome.message.c_str());
+  return outcome.ok;
+}
+
 void Keep(const ArtworkImport::Outcome& outcome, benchmark::State& state) {
   std::string folder = (std::filesystem::temp_directory_path() / "numbrush_import_bench").string();
   std::string error;
@@ -67,11 +75,7 @@ void BM_PhotoToKeptArtwork(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = Photo(webp);
   ArtworkImport::Outcome outcome;
   for (auto _ : state) {
-    outcome = ArtworkImport::Run(bytes, ArtworkImport::Detail::Medium);
-    if (!outcome.ok) {
-      state.SkipWithError(outcome.message.c_str());
-      break;
-    }
+    if (!Import(bytes, outcome, state)) break;
     Keep(outcome, state);
   }
   state.SetLabel(webp ? "12 MP WebP, medium" : "12 MP PNG, medium");
@@ -107,13 +111,8 @@ void BM_Svg2000Shapes(benchmark::State& state) {
   std::string text = Svg2000();
   std::vector<uint8_t> bytes(text.begin(), text.end());
   ArtworkImport::Outcome outcome;
-  for (auto _ : state) {
-    outcome = ArtworkImport::Run(bytes, ArtworkImport::Detail::Medium);
-    if (!outcome.ok) {
-      state.SkipWithError(outcome.message.c_str());
-      break;
-    }
-  }
+  for (auto _ : state)
+    if (!Import(bytes, outcome, state)) break;
   state.counters["regions"] = outcome.regions;
   state.counters["under_radius"] = outcome.underRadius;
 }

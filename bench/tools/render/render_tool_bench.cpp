@@ -38,6 +38,16 @@ namespace fs = std::filesystem;
 const std::string kTool = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-render";
 const fs::path kCorpus = fs::path(NUMBRUSH_SOURCE_DIR) / "../shared/corpus";
 
+// The corpus's SVG files in name order; none when the corpus is absent.
+std::vector<fs::path> CorpusSvgFiles() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(kCorpus, ec))
+    if (entry.path().extension() == ".svg") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 // Seconds a program took, or -1 when it failed.
 double Seconds(const std::vector<std::string>& argv) {
   auto start = std::chrono::steady_clock::now();
@@ -101,15 +111,11 @@ void BM_SingleFile(benchmark::State& state) {
 BENCHMARK(BM_SingleFile)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_Batch(benchmark::State& state) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kCorpus, ec))
-    if (entry.path().extension() == ".svg") files.push_back(entry.path());
+  std::vector<fs::path> files = CorpusSvgFiles();
   if (files.empty()) {
     state.SkipWithError("../shared/corpus is absent: nothing to measure");
     return;
   }
-  std::sort(files.begin(), files.end());
   Scratch scratch;
   std::string list = (scratch.path / "list.txt").string(), out = (scratch.path / "out.png").string();
   {
@@ -162,15 +168,11 @@ std::string FirstLine(const std::string& command) {
 }
 
 void BM_PerFileCpuVersusResvg(benchmark::State& state) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kCorpus, ec))
-    if (entry.path().extension() == ".svg") files.push_back(entry.path());
+  std::vector<fs::path> files = CorpusSvgFiles();
   if (files.empty()) {
     state.SkipWithError("../shared/corpus is absent: nothing to measure");
     return;
   }
-  std::sort(files.begin(), files.end());
   const std::string script = (fs::path(NUMBRUSH_SOURCE_DIR) / "bench/tools/render/resvg_per_file.js").string();
   Scratch scratch;
   std::string list = (scratch.path / "list.txt").string();

@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<Box> kBoxes = {
-    {40, 40, 200, 200, "#E03030"},
-    {272, 40, 200, 200, "#FFC040"},
-    {40, 272, 432, 200, "#3060E0"},
-};
-
 bool Shown(const engine::Ref<engine::GameObject>& object) { return object && object->ActiveInHierarchy(); }
 
 class ActionsScreenTest : public FinishingTest {
@@ -29,7 +23,7 @@ class ActionsScreenTest : public FinishingTest {
   // Stores the artwork with a progress record and opens its actions screen.
   ResetScreen* OpenWith(const std::string& filename, PlayerArtworkData record, eState mode) {
     GalleryManager::Instance()->SetState(mode);
-    StoreArtwork(filename, ArtworkSvg(kBoxes));
+    StoreArtwork(filename, ArtworkSvg(kThreeColourBoxes));
     StoreProgress(filename, record, mode == eState::Freestyle);
     ResetScreen* screen = nullptr;
     EXPECT_EQ(FinishingCommands::OpenActions(filename, &screen), "");

@@ -38,6 +38,13 @@ struct Box {
   std::string fill;
 };
 
+// Two boxes side by side over one as wide: red, yellow and blue.
+inline const std::vector<Box> kThreeColourBoxes = {
+    {40, 40, 200, 200, "#E03030"},
+    {272, 40, 200, 200, "#FFC040"},
+    {40, 272, 432, 200, "#3060E0"},
+};
+
 // An artwork of the game's kind: a colour layer with one group per box (and a marker
 // in each), a line-art layer with one stroked outline per box. With a photograph it is
 // a special artwork: a first layer with the embedded picture, then colours, then lines.

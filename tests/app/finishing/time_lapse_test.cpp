@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<Box> kBoxes = {
-    {40, 40, 200, 200, "#E03030"},
-    {272, 40, 200, 200, "#FFC040"},
-    {40, 272, 432, 200, "#3060E0"},
-};
-
 // A replay picture (256 x 256, bottom row first) as RGB rows top first.
 engine::RgbFrame FromTexture(const engine::Texture2D& texture) {
   engine::RgbFrame frame{texture.Width(), texture.Height(), {}};
@@ -66,7 +60,7 @@ TEST_F(TimeLapseTest, StepsFillFourSecondsWhateverTheirNumber) {
 }
 
 TEST_F(TimeLapseTest, FirstAndLastFramesAreTheReplaysFirstAndLastPictures) {
-  StoreArtwork("boxes.svg", ArtworkSvg(kBoxes));
+  StoreArtwork("boxes.svg", ArtworkSvg(kThreeColourBoxes));
   PlayerArtworkData record;
   record.coloredShapes = {2, 0, 1};
   record.isCompleted = true;
@@ -123,7 +117,7 @@ TEST_F(TimeLapseTest, FirstAndLastFramesAreTheReplaysFirstAndLastPictures) {
 }
 
 TEST_F(TimeLapseTest, AFolderThatCannotBeWrittenLeavesNoFile) {
-  StoreArtwork("boxes.svg", ArtworkSvg(kBoxes));
+  StoreArtwork("boxes.svg", ArtworkSvg(kThreeColourBoxes));
   PlayerArtworkData record;
   record.coloredShapes = {0};
   StoreProgress("boxes.svg", record, false);

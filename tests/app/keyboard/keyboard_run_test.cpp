@@ -17,19 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/catalogue-server/catalogue_server.h"
+#include "tests/support/game_binary.h"
 
 namespace keyboard_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using game_binary::ReadAll;
 
 // Six squares in three colours, each followed by its marker (a magenta square at its centre).
 std::string Artwork() {
@@ -61,15 +56,8 @@ class KeyboardRunTest : public ::testing::Test {
       "wallpaper_image": "svg/squares.svg", "non_color_wallpaper_image": "pictures/squares.png",
       "wallpaper_image_thumb": "thumbs/squares.png", "image_description": ""}]}], "latest": ["101"]},
       "story": {"categories": []}, "freestyle": {"categories": []}})";
-    std::string certs = std::string(NUMBRUSH_SOURCE_DIR) + "/scripts/make-certs.sh " + (dir / "certs").string() +
-                        " >/dev/null";
-    ASSERT_EQ(std::system(certs.c_str()), 0);
-    catalogue::CatalogueServer::Options options;
-    options.catalogueFolder = catalogue.string();
-    options.certificateFile = (dir / "certs/server.pem").string();
-    options.keyFile = (dir / "certs/server.key").string();
     std::string error;
-    ASSERT_TRUE(server.Start(options, error)) << error;
+    ASSERT_TRUE(game_binary::StartServer(server, dir, catalogue.string(), error)) << error;
   }
   void TearDown() override {
     server.Stop();
@@ -79,11 +67,7 @@ class KeyboardRunTest : public ::testing::Test {
   // Runs the game on the script; gives its exit code, the log in out.
   int Run(const std::string& script, std::string& out) {
     std::ofstream(dir / "script.txt") << script;
-    std::string command = "NUMBRUSH_CATALOGUE_HOST=127.0.0.1:" + std::to_string(server.Port()) +
-                          " NUMBRUSH_NET_CAFILE=" + (dir / "certs/ca.pem").string() +
-                          " NUMBRUSH_NET_REACHABILITY=online " + NUMBRUSH_BINARY_DIR + "/bin/numbrush --headless --script " +
-                          (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " > " +
-                          (dir / "out.txt").string() + " 2>&1";
+    std::string command = game_binary::HeadlessCommand(server, dir) + " > " + (dir / "out.txt").string() + " 2>&1";
     int status = std::system(command.c_str());
     out = ReadAll(dir / "out.txt");
     return WEXITSTATUS(status);

@@ -101,6 +101,17 @@ class CatalogueFlowTest : public SceneFlowTest {
     }
     return condition();
   }
+  // Boots offline with one latest artwork stored from an earlier run; true once the
+  // start screen shows.
+  bool BootOfflineToTheStartScreen() {
+    engine::PlayerPrefs::SetString("LatestArts", R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"a.png"}]})");
+    Boot("offline");
+    return RunUntil([] {
+      UIScreenManager* screens = UIScreenManager::InstanceOrNull();
+      return screens && screens->IsVisible("StartScreen");
+    });
+  }
+
   // A loopback port nothing listens on.
   static int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -196,12 +207,7 @@ TEST_F(CatalogueFlowTest, AnArtworkFromTheMainPartAndBackHomeThenBackQuits) {
 
 TEST_F(CatalogueFlowTest, OfflineUsesTheStoredAnswersAndBackOnTheStartScreenQuits) {
   engine::Settings::Set("catalogue.host", "127.0.0.1:9");
-  engine::PlayerPrefs::SetString("LatestArts", R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"a.png"}]})");
-  Boot("offline");
-  ASSERT_TRUE(RunUntil([] {
-    UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-    return screens && screens->IsVisible("StartScreen");
-  }));
+  ASSERT_TRUE(BootOfflineToTheStartScreen());
   EXPECT_FALSE(Splash()->IsPanelInternetShown());
   EXPECT_EQ(GalleryManager::Instance()->recentBasicArts.size(), 1u);
   EXPECT_EQ(UIScreenManager::Instance()->screenStacks, std::vector<std::string>{"StartScreen"});
@@ -213,12 +219,7 @@ TEST_F(CatalogueFlowTest, OfflineUsesTheStoredAnswersAndBackOnTheStartScreenQuit
 TEST_F(CatalogueFlowTest, OnAPhoneBackOnTheStartScreenQuitsAtOnce) {
   engine::Settings::Set("catalogue.host", "127.0.0.1:9");
   engine::Settings::Set("device.kind", "phone");
-  engine::PlayerPrefs::SetString("LatestArts", R"({"HD_WALLPAPER":[{"wallpaper_image_thumb":"a.png"}]})");
-  Boot("offline");
-  ASSERT_TRUE(RunUntil([] {
-    UIScreenManager* screens = UIScreenManager::InstanceOrNull();
-    return screens && screens->IsVisible("StartScreen");
-  }));
+  ASSERT_TRUE(BootOfflineToTheStartScreen());
   UIScreenManager::Instance()->Back();
   EXPECT_TRUE(engine::Engine::Instance().QuitRequested());
   EXPECT_EQ(PopupManager::ShownOrNull(), nullptr);

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
-#include "tools/catalogue-server/catalogue_server.h"
+#include "tests/support/game_binary.h"
 
 extern char** environ;
 
@@ -28,12 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using game_binary::ReadAll;
 
 class HeadlessFlowTest : public ::testing::Test {
  protected:
@@ -41,15 +36,9 @@ class HeadlessFlowTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("numbrush_headless_flow_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string command = std::string(NUMBRUSH_SOURCE_DIR) + "/scripts/make-certs.sh " + (dir / "certs").string() +
-                          " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    catalogue::CatalogueServer::Options options;
-    options.catalogueFolder = std::string(NUMBRUSH_SOURCE_DIR) + "/assets/catalogue";
-    options.certificateFile = (dir / "certs/server.pem").string();
-    options.keyFile = (dir / "certs/server.key").string();
     std::string error;
-    ASSERT_TRUE(server.Start(options, error)) << error;
+    ASSERT_TRUE(game_binary::StartServer(server, dir, std::string(NUMBRUSH_SOURCE_DIR) + "/assets/catalogue", error))
+        << error;
   }
   void TearDown() override {
     server.Stop();
@@ -59,10 +48,7 @@ class HeadlessFlowTest : public ::testing::Test {
   // The game's command line with the server's address and authority in its environment.
   std::string Command(const std::string& script, const std::string& extra = {}) {
     std::ofstream(dir / "script.txt") << script;
-    return "NUMBRUSH_CATALOGUE_HOST=127.0.0.1:" + std::to_string(server.Port()) + " NUMBRUSH_NET_CAFILE=" +
-           (dir / "certs/ca.pem").string() + " NUMBRUSH_NET_REACHABILITY=online " + NUMBRUSH_BINARY_DIR +
-           "/bin/numbrush --headless --script " + (dir / "script.txt").string() + " --data-dir " +
-           (dir / "data").string() + " " + extra;
+    return game_binary::HeadlessCommand(server, dir) + " " + extra;
   }
   nlohmann::json State(const char* name) { return nlohmann::json::parse(ReadAll(dir / name)); }
 

@@ -14,13 +14,6 @@ namespace {
 
 using namespace engine;
 
-Camera* ScreenCamera(RenderTest& t, Color background) {
-  Camera* camera = t.MakeCamera(1, 1.0f);
-  camera->SetTargetTexture(nullptr);
-  camera->backgroundColor = background;
-  return camera;
-}
-
 // A filled circle as a fan of triangles, as the interface's round shapes are.
 void DrawCircle(Batch2D& batch, Vector2 center, float radius, Color color) {
   std::vector<Vertex2D> vertices{{center, {0.5f, 0.5f}, color}};
@@ -98,8 +91,8 @@ TEST_F(RenderTest, RecordedOnlyRectanglesTellsAxisAlignedQuadsFromOtherGeometry)
 }
 
 TEST_F(RenderTest, RectangleFramesWithoutSamplesShowTheSamePicture) {
-  ScreenCamera(*this, Color(1, 0, 0));
-  ScreenCamera(*this, Color(0.2f, 0.4f, 0.6f))->depth = 1;  // the later clear is what shows
+  MakeScreenCamera(Color(1, 0, 0));
+  MakeScreenCamera(Color(0.2f, 0.4f, 0.6f))->depth = 1;  // the later clear is what shows
   auto photo = Texture2D::Create(2, 2, TextureFormat::RGB24);
   photo->SetFilterMode(FilterMode::Point);
   photo->SetPixel(0, 0, Color(0, 1, 0));
@@ -140,7 +133,7 @@ TEST_F(RenderTest, RectangleFramesWithoutSamplesShowTheSamePicture) {
 
 TEST_F(RenderTest, RectangleEdgesBetweenPixelsKeepTheirSamplesUnlessAskedOtherwise) {
   const Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
-  ScreenCamera(*this, Color(0, 0, 0));
+  MakeScreenCamera(Color(0, 0, 0));
   render->AddOverlayPass(0, [](Batch2D& batch) { batch.DrawQuad(Rect(10.5f, 10.5f, 20, 20), nullptr); });
   harness->Step();
   Texture2D shot(1, 1);
@@ -157,7 +150,7 @@ TEST_F(RenderTest, RectangleEdgesBetweenPixelsKeepTheirSamplesUnlessAskedOtherwi
 
 TEST_F(RenderTest, CurvesAndSceneShapesKeepTheirSamples) {
   const Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
-  ScreenCamera(*this, Color(0, 0, 0));
+  MakeScreenCamera(Color(0, 0, 0));
   int circle = render->AddOverlayPass(0, [&](Batch2D& batch) { DrawCircle(batch, {32, 32}, 20, Color::White()); });
   harness->Step();
   Texture2D shot(1, 1);

@@ -16,15 +16,18 @@ namespace {
 
 using namespace engine;
 
-Camera* ScreenCamera(RenderTest& t, Color background) {
-  Camera* camera = t.MakeCamera(1, 1.0f);
-  camera->SetTargetTexture(nullptr);
-  camera->backgroundColor = background;
-  return camera;
+// A script runner on one frame and a screenshot to file, the script commands registered.
+ScriptRunner* StartScreenshotScript(const std::filesystem::path& file) {
+  ScriptCommands::RegisterBuiltins();
+  RegisterRenderScriptCommands();
+  GameObject* runnerObject = GameObject::Create("runner");
+  auto* runner = runnerObject->AddComponent<ScriptRunner>();
+  runner->SetScript("frames 1\nscreenshot \"" + file.string() + "\"\n", "test script");
+  return runner;
 }
 
 TEST_F(RenderTest, OverlayPassesDrawOverCamerasInOrderWithClipping) {
-  ScreenCamera(*this, Color(0, 0, 0));
+  MakeScreenCamera(Color(0, 0, 0));
   MakeShape("scene", Quad(-1, -1, 2, 2, Color(0, 0, 1)), Material::Create(ShaderKind::Solid));
   auto glyphs = Texture2D::Create(2, 1, TextureFormat::Alpha8);
   glyphs->SetPixel(0, 0, Color(1, 1, 1, 1));
@@ -62,16 +65,12 @@ TEST_F(RenderTest, OverlayPassesDrawOverCamerasInOrderWithClipping) {
 }
 
 TEST_F(RenderTest, ScreenshotCommandWritesTheScreenAsPng) {
-  ScreenCamera(*this, Color(1, 0.5f, 0));
+  MakeScreenCamera(Color(1, 0.5f, 0));
   std::filesystem::path dir = std::filesystem::path(NUMBRUSH_BINARY_DIR) / "render_test_output" / "shots";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::filesystem::path file = dir / "frame.png";
-  ScriptCommands::RegisterBuiltins();
-  RegisterRenderScriptCommands();
-  GameObject* runnerObject = GameObject::Create("runner");
-  auto* runner = runnerObject->AddComponent<ScriptRunner>();
-  runner->SetScript("frames 1\nscreenshot \"" + file.string() + "\"\n", "test script");
+  ScriptRunner* runner = StartScreenshotScript(file);
   ASSERT_TRUE(harness->RunUntil([&] { return runner->Finished() || runner->Failed(); }, 20));
   EXPECT_FALSE(runner->Failed());
   std::ifstream in(file, std::ios::binary);
@@ -87,15 +86,11 @@ TEST_F(RenderTest, ScreenshotCommandWritesTheScreenAsPng) {
 }
 
 TEST_F(RenderTest, ScreenshotCommandRefusesAFolderThatDoesNotExist) {
-  ScreenCamera(*this, Color(1, 0.5f, 0));
+  MakeScreenCamera(Color(1, 0.5f, 0));
   std::filesystem::path dir = std::filesystem::path(NUMBRUSH_BINARY_DIR) / "render_test_output" / "missing";
   std::filesystem::remove_all(dir);
   std::filesystem::path file = dir / "deeper" / "frame.png";
-  ScriptCommands::RegisterBuiltins();
-  RegisterRenderScriptCommands();
-  GameObject* runnerObject = GameObject::Create("runner");
-  auto* runner = runnerObject->AddComponent<ScriptRunner>();
-  runner->SetScript("frames 1\nscreenshot \"" + file.string() + "\"\n", "test script");
+  ScriptRunner* runner = StartScreenshotScript(file);
   ASSERT_TRUE(harness->RunUntil([&] { return runner->Finished() || runner->Failed(); }, 20));
   EXPECT_TRUE(runner->Failed());
   EXPECT_FALSE(std::filesystem::exists(dir));  // no folder was made on the way

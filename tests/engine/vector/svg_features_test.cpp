@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/vector/svg_parser.h"
+#include "tests/engine/vector/svg_scene_checks.h"
 #include "engine/vector/tessellator.h"
 
 namespace {
@@ -16,31 +17,13 @@ using engine::Color;
 using engine::Matrix2D;
 using engine::Vector2;
 using namespace engine::vector;
+using svg_scene_checks::FirstLeaf;
+using svg_scene_checks::FirstShape;
+using svg_scene_checks::ExpectColor;
 
 const char* kOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 100 100\">";
 
 std::string Svg(const std::string& body) { return std::string(kOpen) + body + "</svg>"; }
-
-const SceneNode* FirstLeaf(const SceneNode* node) {
-  while (node->shapes.empty() && !node->children.empty()) node = node->children.front().get();
-  return node;
-}
-
-Shape FirstShape(const std::string& text) {
-  ParseResult r = SvgParser::Parse(text);
-  EXPECT_TRUE(r.scene) << r.error;
-  if (!r.scene) return {};
-  const SceneNode* node = FirstLeaf(r.scene->scene.root.get());
-  EXPECT_FALSE(node->shapes.empty());
-  return node->shapes.empty() ? Shape{} : node->shapes.front();
-}
-
-void ExpectColor(Color got, Color want, const std::string& what) {
-  EXPECT_NEAR(got.r, want.r, 2e-3) << what;
-  EXPECT_NEAR(got.g, want.g, 2e-3) << what;
-  EXPECT_NEAR(got.b, want.b, 2e-3) << what;
-  EXPECT_NEAR(got.a, want.a, 2e-3) << what;
-}
 
 void Bounds(const Shape& shape, Vector2& lo, Vector2& hi) {
   lo = {1e9f, 1e9f};

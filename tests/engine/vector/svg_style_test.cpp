@@ -5,33 +5,18 @@
 #include <string>
 
 #include "engine/vector/svg_parser.h"
+#include "tests/engine/vector/svg_scene_checks.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vector2;
 using namespace engine::vector;
+using svg_scene_checks::FirstShape;
+using svg_scene_checks::ExpectColor;
 
 std::string Svg(const std::string& body) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">" + body + "</svg>";
-}
-
-// The shape of the first leaf node, walking first children.
-Shape FirstShape(const std::string& text) {
-  ParseResult r = SvgParser::Parse(text);
-  EXPECT_TRUE(r.scene) << r.error;
-  if (!r.scene) return {};
-  const SceneNode* node = r.scene->scene.root.get();
-  while (node->shapes.empty() && !node->children.empty()) node = node->children.front().get();
-  EXPECT_FALSE(node->shapes.empty());
-  return node->shapes.empty() ? Shape{} : node->shapes.front();
-}
-
-void ExpectColor(Color got, Color want, const std::string& what) {
-  EXPECT_NEAR(got.r, want.r, 2e-3) << what;
-  EXPECT_NEAR(got.g, want.g, 2e-3) << what;
-  EXPECT_NEAR(got.b, want.b, 2e-3) << what;
-  EXPECT_NEAR(got.a, want.a, 2e-3) << what;
 }
 
 TEST(SvgColors, EverySyntaxParses) {

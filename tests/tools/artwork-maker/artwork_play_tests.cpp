@@ -30,7 +30,8 @@ class ArtworkPlayTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    engine::ScriptCommands::Register("play-labels", "play-labels", PlayLabels);
+    engine::ScriptCommands::Register("play-labels", "play-labels",
+                                     [](engine::ScriptCall call) { return PlayLabelsAtFullView(std::move(call), &labels); });
     engine::ScriptCommands::Register("note-outcome", "note-outcome", NoteOutcome);
   }
 
@@ -44,39 +45,6 @@ class ArtworkPlayTest : public PlayTest {
     for (const std::string& path : paths) script += "open " + path + "\nplay-labels\nwait 0.5\nnote-outcome\n";
     if (!RunScript(script, 2000000)) ADD_FAILURE() << "the play script failed";
     return outcomes;
-  }
-
-  static engine::Task PlayLabels(engine::ScriptCall call) {
-    SVGManager* manager = SVGManager::InstanceOrNull();
-    ColoringCamera* controller = manager ? manager->cam.Get() : nullptr;
-    engine::Camera* camera = controller ? controller->cam.Get() : nullptr;
-    if (!camera) {
-      call.Fail("no artwork open");
-      co_return;
-    }
-    std::map<int, std::vector<engine::Vector2>> byColour;
-    labels = 0;
-    for (const SVGNumber& n : manager->numbers) {
-      if (n.baseColorID < 0) continue;
-      engine::Vector3 at = camera->WorldToScreenPoint({n.coords.x, n.coords.y, 0});
-      byColour[n.baseColorID].push_back({at.x, static_cast<float>(engine::Screen::Height()) - at.y});
-      ++labels;
-    }
-    const engine::ScriptCommands::Handler* select = engine::ScriptCommands::Find("select");
-    const engine::ScriptCommands::Handler* tap = engine::ScriptCommands::Find("tap");
-    for (const auto& [colour, points] : byColour) {
-      engine::ScriptCall choose = call;
-      choose.args = {std::to_string(colour + 1)};
-      co_await (*select)(choose);
-      for (const engine::Vector2& p : points) {
-        engine::ScriptCall press = call;
-        char x[32], y[32];
-        std::snprintf(x, sizeof x, "%.3f", p.x);
-        std::snprintf(y, sizeof y, "%.3f", p.y);
-        press.args = {x, y};
-        co_await (*tap)(press);
-      }
-    }
   }
 
   static engine::Task NoteOutcome(engine::ScriptCall) {

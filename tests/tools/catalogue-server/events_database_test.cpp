@@ -20,6 +20,7 @@
 
 #include "tests/tools/catalogue-server/postgres_server.h"
 #include "tests/tools/catalogue-server/server_fixture.h"
+#include "tests/tools/catalogue-server/server_test_helpers.h"
 #include "tools/catalogue-server/event_store.h"
 #include "tools/catalogue-server/events_address.h"
 #include "tools/catalogue-server/postgres_event_store.h"
@@ -34,25 +35,6 @@ namespace servertest {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
-int RunProgram(const std::string& arguments, std::string& output) {
-  std::string command = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-catalogue-server " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A batch of count events of one installation, ids first..first+count-1.
 std::string Batch(const std::string& client, int first, int count) {

@@ -13,6 +13,7 @@
 #include "tests/tools/catalogue-server/raw_client.h"
 #include "tests/tools/catalogue-server/static_host.h"
 #include "tests/tools/catalogue-server/server_fixture.h"
+#include "tests/tools/catalogue-server/server_test_helpers.h"
 #include "tools/catalogue-server/push_bus_address.h"
 #include "tools/catalogue-server/server_config.h"
 
@@ -22,15 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kStreamRequest = "GET /push/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n";
-
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 size_t Occurrences(const std::string& text, const std::string& fragment) {
   size_t count = 0;

@@ -14,6 +14,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/tools/catalogue-server/server_fixture.h"
+#include "tests/tools/catalogue-server/server_test_helpers.h"
 #include "tests/tools/catalogue-server/static_host.h"
 #include "tools/catalogue-server/catalogue.h"
 #include "tools/catalogue-server/public_address.h"
@@ -39,16 +40,6 @@ std::string ReadAll(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-int RunProgram(const std::string& arguments, std::string& output) {
-  std::string command = std::string(NUMBRUSH_BINARY_DIR) + "/bin/numbrush-catalogue-server " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(PublicAddressTest, TakesHttpAddressesWithOneTrailingSlash) {
