@@ -189,7 +189,9 @@ TEST_F(KeyboardRunTest, FocusOrderPerScreen) {
   // Start shows once the loading is done, when the flow may already be moving on to the
   // main part: whenever the start screen has stops, Start is the first.
   std::vector<std::string> start = OrderNames(Json("start.json"));
-  if (!start.empty()) EXPECT_EQ(start.front(), "btnStart");
+  if (!start.empty()) {
+    EXPECT_EQ(start.front(), "btnStart");
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     nlohmann::json dump = Json(c.file);
