@@ -143,11 +143,14 @@ void ImportFlow::BuildPanel() {
   raw->raycastTarget = false;
   engine::ui::Slider* bar = UIFactory::ProgressBar("Progress", card, 20);
   RectTransform::Of(bar->Object())->Place({0.5f, 1}, {760, 40}, {0, -700}, {0.5f, 1});
-  cancelButton = FlowButton("CancelBtn", card, Tr("Cancel").c_str(), UIFactory::Html("#9A96A8"), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
+  cancelButton = FlowButton("CancelBtn", card, Tr("Cancel").c_str(), UIFactory::Accent(), {0, 60}, 360, [](ImportFlow& f) { f.Cancel(); }, this)->GetRef();
   keepButton = FlowButton("KeepBtn", card, Tr("Keep").c_str(), UIFactory::Accent(), {-310, 60}, 300, [](ImportFlow& f) { f.Keep(); }, this)->GetRef();
-  tryButton = FlowButton("TryAnotherBtn", card, Tr("Try another detail").c_str(), UIFactory::Html("#6FB37A"), {0, 60}, 380,
+  tryButton = FlowButton("TryAnotherBtn", card, Tr("Try another detail").c_str(), UIFactory::Accent(), {0, 60}, 380,
                          [](ImportFlow& f) { f.TryAnotherDetail(); }, this)->GetRef();
   closeButton = FlowButton("CloseBtn", card, Tr("Close").c_str(), UIFactory::Accent(), {0, 60}, 360, [](ImportFlow& f) { f.Close(); }, this)->GetRef();
+  // Keep and Close lead; Cancel and Try another detail are the quieter choices.
+  for (const engine::Ref<GameObject>& quiet : {cancelButton, tryButton})
+    if (GameObject* b = quiet.Get()) UIFactory::ApplyButtonStyle(*b, ButtonStyle::Secondary);
   GameObject* row = UIFactory::Element("DetailRow", card);
   RectTransform::Of(row)->Place({0.5f, 0}, {940, 140}, {0, 200}, {0.5f, 0});
   FlowButton("SimpleBtn", row, Tr("Simple").c_str(), UIFactory::Accent(), {-310, 10}, 290, [](ImportFlow& f) { f.StartDetail(ArtworkImport::Detail::Simple); }, this);
@@ -180,6 +183,10 @@ void ImportFlow::ShowStage(Stage next) {
   SetActive(keepButton, next == Stage::Result);
   SetActive(tryButton, next == Stage::Result && photo);
   SetActive(closeButton, next == Stage::Message);
+  // A message takes a short card; the preview and the progress need the full one.
+  if (GameObject* p = panel.Get())
+    if (GameObject* card = p->FindChild("Card"))
+      RectTransform::Of(card)->Place({0.5f, 0.5f}, {980, next == Stage::Message ? 560.0f : 1420.0f});
   SetActive(detailRow, next == Stage::ChoosingDetail);
   if (engine::ui::Slider* bar = progress.Get()) bar->Object()->SetActive(next == Stage::Working);
   if (engine::ui::RawImage* image = preview.Get()) image->Object()->SetActive(next == Stage::Result || next == Stage::ChoosingDetail);

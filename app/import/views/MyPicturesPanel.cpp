@@ -40,9 +40,11 @@ void MyPicturesPanel::AddButtons(GameObject* content) {
   GameObject* pictures = BrowsePrefabs::PillButton("MyPicturesBtn", content, Tr("My pictures"), UIFactory::Accent(),
                                                    engine::Color::White(), [] { Show(); });
   RectTransform::Of(pictures)->Place({1, 0}, {330, 110}, {-390, 40}, {1, 0});
-  GameObject* import = BrowsePrefabs::PillButton("ImportBtn", content, Tr("Import"), UIFactory::Html("#6FB37A"),
+  UIFactory::ApplyButtonStyle(*pictures, ButtonStyle::Secondary);
+  GameObject* import = BrowsePrefabs::PillButton("ImportBtn", content, Tr("Import"), UIFactory::Accent(),
                                                  engine::Color::White(), [] { ImportFlow::ChooseFile(); });
   RectTransform::Of(import)->Place({1, 0}, {330, 110}, {-40, 40}, {1, 0});
+  UIFactory::ApplyButtonStyle(*import, ButtonStyle::Primary);
 }
 
 MyPicturesPanel* MyPicturesPanel::InstanceOrNull() { return Shown().Get(); }
@@ -73,7 +75,7 @@ void MyPicturesPanel::Build() {
     if (MyPicturesPanel* p = InstanceOrNull()) p->Hide();
   });
   RectTransform::Of(back)->Place({0, 1}, {200, 110}, {30, -45}, {0, 1});
-  GameObject* import = BrowsePrefabs::PillButton("MyPicturesImportBtn", root, Tr("Import"), UIFactory::Html("#6FB37A"),
+  GameObject* import = BrowsePrefabs::PillButton("MyPicturesImportBtn", root, Tr("Import"), UIFactory::Accent(),
                                                  engine::Color::White(), [] { ImportFlow::ChooseFile(); });
   RectTransform::Of(import)->Place({1, 1}, {240, 110}, {-30, -45}, {1, 1});
   for (int i = 0; i < kRowsPerPage; ++i) {
@@ -101,7 +103,7 @@ void MyPicturesPanel::Build() {
     GameObject* colour = BrowsePrefabs::PillButton("ColourBtn", row, Tr("Colour"), UIFactory::Accent(), engine::Color::White(),
                                                    act(&MyPicturesPanel::Open, false));
     RectTransform::Of(colour)->Place({0, 0}, {220, 96}, {300, 24}, {0, 0});
-    GameObject* freestyle = BrowsePrefabs::PillButton("FreestyleBtn", row, Tr("Freestyle"), UIFactory::Html("#6FB37A"),
+    GameObject* freestyle = BrowsePrefabs::PillButton("FreestyleBtn", row, Tr("Freestyle"), UIFactory::Accent(),
                                                       engine::Color::White(), act(&MyPicturesPanel::Open, true));
     RectTransform::Of(freestyle)->Place({0, 0}, {240, 96}, {535, 24}, {0, 0});
     GameObject* remove = BrowsePrefabs::PillButton("RemoveBtn", row, Tr("Remove"), UIFactory::Backdrop(), UIFactory::Ink(), [index] {
