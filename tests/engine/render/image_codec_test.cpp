@@ -28,14 +28,31 @@ std::vector<uint8_t> Pattern(int w, int h, int channels) {
   return pixels;
 }
 
-std::vector<uint8_t> EncodeJpeg(int w, int h, int quality) {
+// A libjpeg compressor writing into memory; Finish gives the file's bytes.
+struct JpegInMemory {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
+  JpegInMemory() {
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+  }
+  JpegInMemory(const JpegInMemory&) = delete;
+  JpegInMemory& operator=(const JpegInMemory&) = delete;
+  std::vector<uint8_t> Finish() {
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return out;
+  }
+};
+
+std::vector<uint8_t> EncodeJpeg(int w, int h, int quality) {
+  JpegInMemory jpeg;
+  jpeg_compress_struct& info = jpeg.info;
   info.image_width = unsigned(w);
   info.image_height = unsigned(h);
   info.input_components = 3;
@@ -53,11 +70,7 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, int quality) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&info, &r, 1);
   }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
-  return out;
+  return jpeg.Finish();
 }
 
 // A PNG whose header claims a huge size, with a valid checksum, followed by no data.
@@ -312,13 +325,8 @@ TEST(ImageCodec, PngThatInflatesBeyondItsHeaderIsRefused) {
 // A 16 x 16 grey progressive JPEG whose every AC coefficient is sent in its own scans,
 // refined bit by bit from bit `firstBit`: 1 + 63 * (firstBit + 1) scans.
 std::vector<uint8_t> ProgressiveJpeg(int firstBit) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
+  JpegInMemory jpeg;
+  jpeg_compress_struct& info = jpeg.info;
   info.image_width = info.image_height = 16;
   info.input_components = 1;
   info.in_color_space = JCS_GRAYSCALE;
@@ -338,11 +346,7 @@ std::vector<uint8_t> ProgressiveJpeg(int firstBit) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&info, &r, 1);
   }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
-  return out;
+  return jpeg.Finish();
 }
 
 TEST(ImageCodec, JpegWithTooManyScansIsRefused) {
