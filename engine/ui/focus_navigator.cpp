@@ -277,12 +277,10 @@ void FocusNavigator::Activate(GameObject* target) {
 }
 
 void FocusNavigator::DrawRing(Batch2D& batch) {
-  GameObject* o = RingShown() ? Focused() : nullptr;
+  GameObject* o = ringShown ? Focused() : nullptr;
   if (!o) return;
   auto* rect = o->GetComponent<RectTransform>();
-  Canvas* canvas = nullptr;
-  for (GameObject* g = o; g && !canvas; g = g->Parent())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) canvas = c;
+  Canvas* canvas = CanvasOf(o);  // the space the stop's reachability was checked in
   if (!rect || !canvas) return;
   float scale = canvas->renderMode == RenderMode::ScreenSpaceOverlay ? canvas->ScaleFactor() : Canvas::InterfaceScale();
   Rect r = BoundsOf(canvas->ToScreen() * o->LocalToWorld(), rect->GetRect());

@@ -225,11 +225,6 @@ const Font::Glyph& Font::Rasterise(uint64_t key, int faceIndex, uint32_t glyphIn
 
 int Font::FaceCount() const { return static_cast<int>(impl->faces.size()); }
 
-std::string Font::FacePath(int face) const {
-  if (face < 0 || face >= FaceCount()) return {};
-  return impl->faces[static_cast<size_t>(face)].path;
-}
-
 bool Font::FaceHas(int face, char32_t code) {
   if (face < 0 || face >= FaceCount()) return false;
   return FT_Get_Char_Index(impl->faces[static_cast<size_t>(face)].face, code) != 0;

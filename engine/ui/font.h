@@ -85,8 +85,6 @@ class Font {
   const Glyph& GetShapedGlyph(int face, uint32_t glyphIndex, int pixelSize);
   // How many faces are open (this one and the fallbacks loaded so far).
   int FaceCount() const;
-  // The file of a face.
-  std::string FacePath(int face) const;
 
   // Line metrics at a pixel size, in pixels (descender is negative).
   float Ascender(int pixelSize);

@@ -149,8 +149,8 @@ size_t EmitLine(Font& font, const Paragraph& p, const Line& l, float x, float ba
       count += piece.end - piece.begin;
       continue;
     }
-    // A copy: rasterising may not touch the run cache, but the next Shape may reset it.
-    std::vector<Font::ShapedGlyph> glyphs = font.Shape(piece.run->face, p.text.substr(piece.begin, piece.end - piece.begin),
+    // Only a later Shape resets the run cache; rasterising the glyphs below leaves it alone.
+    const std::vector<Font::ShapedGlyph>& glyphs = font.Shape(piece.run->face, p.text.substr(piece.begin, piece.end - piece.begin),
                                                        piece.run->script, piece.run->level % 2 != 0, px);
     for (const Font::ShapedGlyph& s : glyphs) {
       const Font::Glyph& g = font.GetShapedGlyph(piece.run->face, s.index, px);

@@ -396,7 +396,6 @@ bool CatalogueServer::Start(const Options& startOptions, std::string& error) {
 #endif
   }
 
-  std::shared_ptr<Catalogue> checked;
   if (!options.catalogueFolder.empty()) {
     // Checked before binding so that a broken catalogue fails fast; the answers need
     // the port and are built once it is known.

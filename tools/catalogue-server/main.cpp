@@ -98,14 +98,6 @@ int Export(const catalogue::ServerConfig& config) {
   return 0;
 }
 
-// The first line of a file (a key), empty when it cannot be read.
-std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 // What run.sh recorded about the server it started.
 nlohmann::json RunState() {
   std::ifstream in("var/catalogue-server.json");
@@ -121,7 +113,11 @@ int SendPush(const std::string& data, std::string server, std::string caFile) {
   if (caFile.empty()) caFile = Environment("NUMBRUSH_NET_CAFILE");
   if (caFile.empty()) caFile = state.value("caFile", "");
   std::string key = Environment("NUMBRUSH_CATALOGUE_ADMIN_KEY");
-  if (key.empty() && state.contains("adminKeyFile")) key = FirstLine(state.value("adminKeyFile", ""));
+  if (key.empty() && state.contains("adminKeyFile")) {
+    // The server's own reader, so a key file the server takes (a trailing CR, spaces) is sent alike.
+    std::string unreadable;
+    if (!catalogue::AdminKeyFile::Read(state.value("adminKeyFile", ""), key, unreadable)) key.clear();
+  }
   if (server.empty() || key.empty()) {
     std::fputs("numbrush-catalogue-server: --push needs --server (or NUMBRUSH_CATALOGUE_URL) and "
                "NUMBRUSH_CATALOGUE_ADMIN_KEY, or a server started by scripts/run.sh\n", stderr);

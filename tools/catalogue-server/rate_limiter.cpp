@@ -13,7 +13,10 @@ int RateLimiter::Take(const std::string& address, Clock::time_point now) {
     bucket.tokens = std::min(burst, bucket.tokens + std::max(0.0, seconds) * perSecond);
     bucket.updated = now;
   };
-  if (buckets.size() >= kMaxAddresses) {
+  // At the cap, full buckets are swept out at most once a second: a flood of new addresses
+  // that frees nothing would otherwise pay a sweep of the whole table on every request.
+  if (buckets.size() >= kMaxAddresses && now - lastSweep >= std::chrono::seconds(1)) {
+    lastSweep = now;
     for (auto it = buckets.begin(); it != buckets.end();) {
       refill(it->second);
       it = it->second.tokens >= burst ? buckets.erase(it) : std::next(it);

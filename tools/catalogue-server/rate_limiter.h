@@ -24,6 +24,7 @@ class RateLimiter {
     double tokens;
     Clock::time_point updated;
   };
+  Clock::time_point lastSweep{};
   static constexpr size_t kMaxAddresses = 100000;  // full buckets are forgotten past this
 
   const double perSecond;
