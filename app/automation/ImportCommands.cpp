@@ -44,7 +44,7 @@ engine::Task Import(engine::ScriptCall call) {
     co_return;
   }
   std::vector<uint8_t> bytes(read.content.begin(), read.content.end());
-  auto job = std::make_unique<ImportJob>(std::move(bytes), detail, source);
+  auto job = std::make_unique<ImportJob>(std::move(bytes), detail);
   // Each frame gives the worker up to a frame's time, so a headless run on the manual
   // clock counts the frames an import takes on a real one instead of spinning.
   while (!job->Done()) {

@@ -245,12 +245,13 @@ engine::Task HttpRequestService::ProcessQueue(HttpQueue* queue) {
     release();
     co_return;
   }
+  // The stored copy and its validators are read once: a failed attempt leaves them as they were.
+  std::string stored;
+  std::optional<DownloadValidators> validators =
+      job.StoredCopy.empty() ? std::nullopt : DownloadValidators::Read(job.StoredCopy, url, &stored);
   for (int64_t attempt = 0; attempt <= job.DownloadRetries; ++attempt) {
     DebugLog(engine::Format("[HttpRequestService] Downloading {0} ({1})", url, attempt));
     std::unique_ptr<engine::WebRequest> request = engine::WebRequest::GetPicture(url);
-    std::string stored;
-    std::optional<DownloadValidators> validators =
-        job.StoredCopy.empty() ? std::nullopt : DownloadValidators::Read(job.StoredCopy, url, &stored);
     if (validators) validators->AddTo(*request);
     request->Send();
 

@@ -13,12 +13,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsMobilePlatform() {
+}  // namespace
+
+bool PlatformDetect::IsMobilePlatform() {
   std::string kind = Lower(engine::Device::Kind());
   return kind == "phone" || kind == "tablet";
 }
-
-}  // namespace
 
 bool PlatformDetect::IsTablet() {
   return IsTablet(engine::Device::Model(), engine::Device::ScreenWidth(), engine::Device::ScreenHeight());

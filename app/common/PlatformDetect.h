@@ -22,6 +22,8 @@ class PlatformDetect : public engine::Component {
   static bool IsTabletDevice() { return DeviceType == ::DeviceType::TABLET; }
   // The tablet test of the current device (model and screen from the device settings).
   static bool IsTablet();
+  // Whether the device reports itself as a phone or a tablet (else a desktop).
+  static bool IsMobilePlatform();
   // The rule itself: "ipad" or "tablet" in the model (any case) is a tablet, "iphone"
   // is not, otherwise a longer-to-shorter side ratio below 1.75 is.
   static bool IsTablet(const std::string& model, int screenWidth, int screenHeight);

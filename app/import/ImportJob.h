@@ -14,7 +14,7 @@
 // its outcome over through the done flag (release, then acquire), so no lock is needed.
 class ImportJob {
  public:
-  ImportJob(std::vector<uint8_t> bytes, ArtworkImport::Detail detail, std::string sourceName);
+  ImportJob(std::vector<uint8_t> bytes, ArtworkImport::Detail detail);
   ~ImportJob();  // cancels and waits for the worker
   ImportJob(const ImportJob&) = delete;
   ImportJob& operator=(const ImportJob&) = delete;
@@ -25,8 +25,6 @@ class ImportJob {
   // Valid once Done().
   const ArtworkImport::Outcome& Outcome() const { return state->outcome; }
   ArtworkImport::Outcome& Outcome() { return state->outcome; }
-  const std::string& SourceName() const { return sourceName; }
-  ArtworkImport::Detail Detail() const { return detail; }
 
  private:
   struct State {
@@ -35,7 +33,5 @@ class ImportJob {
     std::atomic<bool> done{false};
   };
   std::shared_ptr<State> state;
-  std::string sourceName;
-  ArtworkImport::Detail detail;
   std::thread worker;
 };

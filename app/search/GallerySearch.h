@@ -33,7 +33,6 @@ class GallerySearch {
   const std::vector<Result>& Results() const { return results; }
   // Whether the server's answer to the current text has arrived (or cannot come).
   bool ServerAnswered() const { return serverAnswered; }
-  size_t IndexedCount() const { return index.Count(); }
   void Clear();
 
   // Adds the records of one server answer (the catalogue list's JSON shape with a

@@ -1,20 +1,15 @@
 #include "app/ui-kit/QuitPrompt.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
+#include "app/common/PlatformDetect.h"
 #include "app/ui-kit/PopupManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 
-bool QuitPrompt::OnDesktop() {
-  std::string kind = engine::Device::Kind();
-  std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
-  return kind != "phone" && kind != "tablet";
-}
+bool QuitPrompt::OnDesktop() { return !PlatformDetect::IsMobilePlatform(); }
 
 void QuitPrompt::QuitOrAsk() {
   if (!OnDesktop()) {

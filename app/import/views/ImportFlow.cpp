@@ -217,7 +217,7 @@ void ImportFlow::StartFile(const std::string& file, ArtworkImport::Detail detail
 
 void ImportFlow::StartDetail(ArtworkImport::Detail detail) {
   if (bytes.empty()) return;
-  job = std::make_unique<ImportJob>(bytes, detail, sourceName);
+  job = std::make_unique<ImportJob>(bytes, detail);
   messageText = engine::Format(Tr("Making an artwork of {0}..."), sourceName);
   ShowStage(Stage::Working);
   if (engine::ui::Text* t = title.Get()) t->SetText(Tr("Import"));

@@ -37,10 +37,8 @@ class ImportFlow : public engine::Component {
   // dropped on the window where no portal answers.
   static void ChooseFile();
 
-  // The panel's state, for scripts and tests.
+  // The panel's state.
   enum class Stage { Hidden, Working, Result, ChoosingDetail, Message };
-  Stage CurrentStage() const { return stage; }
-  const std::string& MessageText() const { return messageText; }
   void Keep();
   void TryAnotherDetail();
   void StartDetail(ArtworkImport::Detail detail);

@@ -1,5 +1,8 @@
 #include "app/search/views/SearchBar.h"
 
+#include <optional>
+#include <vector>
+
 #include "app/common/Translate.h"
 #include "app/gallery/views/BrowsePrefabs.h"
 #include "app/gallery/views/GalleryItem.h"
@@ -8,6 +11,7 @@
 #include "app/import/MyPictures.h"
 #include "app/scene-flow/GlobalSceneManager.h"
 #include "app/search/GallerySearch.h"
+#include "app/ui-kit/DesignTokens.h"
 #include "app/ui-kit/UIFactory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/string_format.h"
@@ -111,7 +115,7 @@ void SearchBar::ShowText() {
     text->color = UIFactory::Ink();
   }
   if (GameObject* b = box.Get())
-    if (auto* image = b->GetComponent<engine::ui::Image>()) image->color = focused ? UIFactory::Html("#F3E6F5") : UIFactory::Panel();
+    if (auto* image = b->GetComponent<engine::ui::Image>()) image->color = focused ? DesignTokens::AccentSoft() : UIFactory::Panel();
   if (GameObject* c = clearButton.Get()) c->SetActive(!query.empty() || focused);
 }
 
@@ -168,9 +172,13 @@ void SearchBar::ShowResults() {
   panel->SetActive(true);
   const auto& found = GallerySearch::Instance().Results();
   // An own picture plays from where the coloring part reads artworks.
-  for (const GallerySearch::Result& r : found)
-    if (r.art && MyPictures::IsOwn(*r.art))
-      if (auto picture = MyPictures::Find(r.art->filename())) MyPictures::PrepareToPlay(*picture);
+  std::optional<std::vector<MyPictures::Picture>> own;  // the list read once, when a result needs it
+  for (const GallerySearch::Result& r : found) {
+    if (!r.art || !MyPictures::IsOwn(*r.art)) continue;
+    if (!own) own = MyPictures::List();
+    for (const MyPictures::Picture& picture : *own)
+      if (picture.file == r.art->filename()) MyPictures::PrepareToPlay(picture);
+  }
   if (engine::ui::Text* text = count.Get())
     text->SetText(found.empty() ? engine::Format(Tr("No picture matches \"{0}\""), query)
                                 : engine::Format(TrN("{0} picture", "{0} pictures", found.size()), found.size()));
