@@ -66,23 +66,19 @@ screenshot SHOT/02-splash-crossfade.png
 wait-for screen StartScreen 10
 wait 0.8
 screenshot SHOT/03-start.png"
+  # Each tab pressed, then its picture.
+  local tabs="" tab
+  for tab in Daily:05-gallery-daily Freestyle:06-gallery-freestyle Stories:07-gallery-stories MyWorks:08-my-works-empty; do
+    tabs+="press Tab${tab%%:*}
+wait 1
+screenshot SHOT/${tab#*:}.png
+"
+  done
   run "$size" "$device" browse "wait-for scene Main 30
 wait-for idle 30
 wait 1
 screenshot SHOT/04-gallery-latest.png
-press TabDaily
-wait 1
-screenshot SHOT/05-gallery-daily.png
-press TabFreestyle
-wait 1
-screenshot SHOT/06-gallery-freestyle.png
-press TabStories
-wait 1
-screenshot SHOT/07-gallery-stories.png
-press TabMyWorks
-wait 1
-screenshot SHOT/08-my-works-empty.png
-press TabLatest
+${tabs}press TabLatest
 wait 0.5
 press MenuBtn
 wait 1
